@@ -1,0 +1,46 @@
+// The engine's clock: a millisecond timer that starts at 0 with the application and the wall
+// time in seconds since the epoch. The real clock reads the system; the virtual clock is moved
+// by whoever drives it (the headless driver, tests).
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Milliseconds since the application started.
+  virtual double ms() const = 0;
+  // Wall time in seconds since the epoch (fractional).
+  virtual double wallSeconds() const = 0;
+  // Whole seconds since the epoch, as stored times are kept.
+  int64_t wallSecondsWhole() const { return static_cast<int64_t>(wallSeconds()); }
+};
+
+class RealClock final : public Clock {
+ public:
+  RealClock();
+  double ms() const override;
+  double wallSeconds() const override;
+
+ private:
+  double startSteady_;
+};
+
+class VirtualClock final : public Clock {
+ public:
+  explicit VirtualClock(double wallStartSeconds = 1767268800.0) : wall_(wallStartSeconds) {}
+  double ms() const override { return ms_; }
+  double wallSeconds() const override { return wall_ + ms_ / 1000.0; }
+  // Runs time forward: both the timer and the wall clock move.
+  void advance(double ms) { ms_ += ms; }
+  // Moves only the wall clock (time spent suspended, a changed date).
+  void jumpWall(double seconds) { wall_ += seconds; }
+
+ private:
+  double ms_ = 0;
+  double wall_;
+};
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#include "engine/app/runtime.h"
+
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "engine/input/touch.h"
+
+namespace engine {
+
+Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
+  if (options_.virtualTime) {
+    auto vc = std::make_unique<VirtualClock>(options_.nowEpochSeconds);
+    virtualClock_ = vc.get();
+    clock_ = std::move(vc);
+  } else {
+    clock_ = std::make_unique<RealClock>();
+  }
+  stage_ = newGroup();
+  stage_->markAsStageRoot();
+  stage_->name = "stage";
+  screen_.pixelWidth = options_.pixelWidth;
+  screen_.pixelHeight = options_.pixelHeight;
+  random_.reseed(options_.seed ? *options_.seed : static_cast<uint64_t>(clock_->wallSecondsWhole()));
+  environment_.platformName = options_.platformName;
+  environment_.environment = options_.device ? "device" : "simulator";
+  documents_ = std::make_unique<Documents>(options_.documentsDir);
+  scheduler_.onError = [this](const std::string& what) { reportUnhandledError(what); };
+  if (options_.withAudio) audio_ = createAudio(options_.resourceDir);
+  if (options_.withRenderer && options_.headless) {
+    renderer_ = render::createHeadlessRenderer(options_.pixelWidth, options_.pixelHeight, options_.resourceDir);
+  }
+}
+
+Runtime::~Runtime() {
+  scheduler_.cancelAll();
+  frameListeners_.clear();
+  stage_->removeAllChildren();
+}
+
+void Runtime::setScreenSize(int w, int h) {
+  screen_.pixelWidth = w;
+  screen_.pixelHeight = h;
+  if (renderer_) renderer_->resize(w, h);
+}
+
+std::string Runtime::resourcePath(const std::string& relative) const {
+  if (options_.resourceDir.empty()) return relative;
+  return options_.resourceDir + "/" + relative;
+}
+
+bool Runtime::touch(TouchEvent::Phase phase, double x, double y) {
+  if (phase == TouchEvent::Phase::Began) touchStartX_ = x, touchStartY_ = y;
+  TouchEvent ev;
+  ev.phase = phase;
+  ev.x = x, ev.y = y, ev.xStart = touchStartX_, ev.yStart = touchStartY_;
+  return dispatchTouch(stage_, ev, [this](const std::string& what) { reportUnhandledError(what); });
+}
+
+int Runtime::addFrameListener(std::function<void(double)> fn) {
+  int id = nextFrameListener_++;
+  frameListeners_[id] = std::move(fn);
+  return id;
+}
+
+void Runtime::removeFrameListener(int id) { frameListeners_.erase(id); }
+
+void Runtime::stepFrame() {
+  if (virtualClock_) virtualClock_->advance(kFrameMs);
+  double t = now();
+  scheduler_.step(t);
+  if (audio_) audio_->poll();
+  std::vector<int> ids;
+  ids.reserve(frameListeners_.size());
+  for (const auto& [id, fn] : frameListeners_) ids.push_back(id);
+  for (int id : ids) {
+    auto it = frameListeners_.find(id);
+    if (it == frameListeners_.end()) continue;  // removed by an earlier listener
+    auto fn = it->second;
+    try {
+      fn(t);
+    } catch (const std::exception& e) {
+      reportUnhandledError(e.what());
+    }
+  }
+}
+
+void Runtime::reportUnhandledError(const std::string& message) {
+  // Listeners may themselves fail; the app goes on regardless.
+  if (!systemEvents_.hasErrorListeners()) {
+    std::fprintf(stderr, "unhandled error: %s\n", message.c_str());
+    return;
+  }
+  try {
+    systemEvents_.unhandledError(message);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "unhandled error in error listener: %s\n", e.what());
+  }
+}
+
+bool Runtime::screenshot(const std::string& path) {
+  if (!renderer_) return false;
+  renderer_->drawFrame(*stage_, screen_);
+  return renderer_->savePng(path);
+}
+
+std::string Runtime::captureScreen() {
+  if (!renderer_) return {};
+  return renderer_->captureScreen(*stage_, screen_);
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+// The engine as the shell sees it: clock, timers and tweens, the stage and its screen metrics,
+// touch, frame listeners, system events, the random generator, audio, the renderer and the
+// platform services. One Runtime per application (tests make one per case).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/anim/clock.h"
+#include "engine/anim/scheduler.h"
+#include "engine/audio/audio.h"
+#include "engine/display/displayObject.h"
+#include "engine/display/screen.h"
+#include "engine/platform/documents.h"
+#include "engine/platform/environment.h"
+#include "engine/platform/random.h"
+#include "engine/platform/systemEvents.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+struct RuntimeOptions {
+  bool headless = true;
+  bool virtualTime = true;             // headless runs and tests use the virtual clock
+  double nowEpochSeconds = 1767268800; // start of the virtual wall clock (2026-01-01 12:00 UTC)
+  std::optional<uint64_t> seed;        // without one the generator is seeded from the clock
+  int pixelWidth = 375, pixelHeight = 667;
+  std::string resourceDir;
+  std::string documentsDir;            // empty: SDL's preference folder
+  bool device = false;                 // report a device instead of the simulator
+  std::string platformName = "Linux";
+  bool withAudio = false;              // open the mixer (dummy driver when headless)
+  bool withRenderer = false;           // create the headless renderer (window runs bring their own)
+};
+
+class Runtime {
+ public:
+  explicit Runtime(const RuntimeOptions& options);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  const RuntimeOptions& options() const { return options_; }
+
+  // Time.
+  Clock& clock() { return *clock_; }
+  VirtualClock* virtualClock() { return virtualClock_; }
+  double now() const { return clock_->ms(); }
+  static constexpr double kFrameMs = 1000.0 / 60.0;
+
+  // Timers and tweens.
+  Scheduler& scheduler() { return scheduler_; }
+  TimerHandle timer(double delay, std::function<void()> listener, int iterations = 1) {
+    return scheduler_.startTimer(now(), delay, std::move(listener), iterations);
+  }
+  TweenHandle tween(const DisplayObjectPtr& target, TweenParams params) {
+    return scheduler_.startTween(now(), target, std::move(params));
+  }
+
+  // Display.
+  const DisplayObjectPtr& stage() const { return stage_; }
+  ScreenMetrics& screen() { return screen_; }
+  const ScreenMetrics& screen() const { return screen_; }
+  void setScreenSize(int pixelWidth, int pixelHeight);
+  std::string resourcePath(const std::string& relative) const;
+  const std::string& resourceDir() const { return options_.resourceDir; }
+
+  // Touch at content coordinates; true when consumed.
+  bool touch(TouchEvent::Phase phase, double x, double y);
+
+  // Frame listeners, called once per frame after timers and tweens with the frame's time.
+  int addFrameListener(std::function<void(double nowMs)> fn);
+  void removeFrameListener(int id);
+  // One frame: timers, tweens, audio completions, frame listeners. With the virtual clock the
+  // clock first moves one frame forward.
+  void stepFrame();
+
+  SystemEvents& systemEvents() { return systemEvents_; }
+  // Hands an error that escaped a listener to the unhandled-error listeners (or to stderr when
+  // nobody listens). The application goes on.
+  void reportUnhandledError(const std::string& message);
+
+  Random& random() { return random_; }
+  Environment& environment() { return environment_; }
+  Documents& documents() { return *documents_; }
+
+  // Optional services: null when not opened.
+  Audio* audio() { return audio_.get(); }
+  render::Renderer* renderer() { return renderer_.get(); }
+  void setRenderer(std::unique_ptr<render::Renderer> renderer) { renderer_ = std::move(renderer); }
+
+  // Draws the current frame and writes a PNG. False without a renderer or on failure.
+  bool screenshot(const std::string& path);
+  // Captures the current frame as a picture name for an Image object; empty without a renderer.
+  std::string captureScreen();
+
+ private:
+  RuntimeOptions options_;
+  std::unique_ptr<Clock> clock_;
+  VirtualClock* virtualClock_ = nullptr;
+  Scheduler scheduler_;
+  DisplayObjectPtr stage_;
+  ScreenMetrics screen_;
+  std::map<int, std::function<void(double)>> frameListeners_;
+  int nextFrameListener_ = 1;
+  double touchStartX_ = 0, touchStartY_ = 0;
+  SystemEvents systemEvents_;
+  Random random_;
+  Environment environment_;
+  std::unique_ptr<Documents> documents_;
+  std::unique_ptr<Audio> audio_;
+  std::unique_ptr<render::Renderer> renderer_;
+};
+
+}  // namespace engine

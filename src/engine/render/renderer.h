@@ -1,0 +1,49 @@
+// Draws the display tree through SDL_Renderer: in a window on the GPU backend SDL picks, or
+// headless on a software surface. Shapes are triangle meshes with a feathered one-pixel edge,
+// pictures and texts are cached textures (texts rasterised at the device scale), masks are
+// composed on the CPU into cached textures.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display/displayObject.h"
+#include "engine/display/screen.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace engine::render {
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  // Clears to black (the letter-box bands) and draws the tree rooted at `stage`.
+  virtual void drawFrame(const DisplayObject& stage, const ScreenMetrics& metrics) = 0;
+  // Shows the drawn frame (window) or does nothing (headless).
+  virtual void present() = 0;
+  // Writes the last drawn frame as a PNG at the output's pixel size. False on failure.
+  virtual bool savePng(const std::string& path) = 0;
+  // Draws `stage` now and keeps the result as an in-memory picture; returns its name, usable as
+  // the `image` of an Image object ("capture:N").
+  virtual std::string captureScreen(const DisplayObject& stage, const ScreenMetrics& metrics) = 0;
+  // Output size in pixels.
+  virtual int pixelWidth() const = 0;
+  virtual int pixelHeight() const = 0;
+  // Called when the window's drawable size changes.
+  virtual void resize(int pixelWidth, int pixelHeight) = 0;
+  // Files that were asked for and could not be loaded (each named once).
+  virtual const std::vector<std::string>& missingFiles() const = 0;
+};
+
+// `resourceDir` is the root that image and font names are relative to.
+std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, const std::string& resourceDir);
+std::unique_ptr<Renderer> createHeadlessRenderer(int pixelWidth, int pixelHeight, const std::string& resourceDir);
+
+// Installs the SDL_ttf text measurer for texts (font names resolve to fonts/<name>.ttf under
+// `resourceDir`, a missing font falls back to the first font found there). Measurements are in
+// content units and do not depend on the screen scale.
+void installTextMeasurer(const std::string& resourceDir);
+
+}  // namespace engine::render

@@ -1,0 +1,93 @@
+#include "shell/shell.h"
+
+namespace shell {
+
+Shell::Shell(engine::Runtime& rt, BuildFlags f, ProductConfig p)
+    : runtime(rt), flags(std::move(f)), product(std::move(p)) {
+  // Utilities exist from the start so that anything can log, even before bring-up.
+  utils = std::make_unique<Utils>(flags, runtime);
+}
+
+Shell::~Shell() {
+  // Timers and tweens may hold callbacks into managers: stop them before the managers go.
+  runtime.scheduler().cancelAll();
+  if (layers.sg) layers.sg->removeSelf();
+}
+
+void Shell::start() {
+  printBanner();
+  createLayers();
+  bringUp();
+  openFirstScreen();
+  splashScreenManager->hide();
+}
+
+void Shell::printBanner() {
+  if (flags.releaseBuild) {
+    // Console printing goes nowhere; the real printer stays reachable.
+    auto real = utils->printNow;
+    utils->print = [](const std::string&) {};
+    utils->printNow = real;
+    return;
+  }
+  utils->printNow("\n\n\n\n************* THIS IS A TEST BUILD *************\n\n\n");
+}
+
+void Shell::createLayers() {
+  const auto& stage = runtime.stage();
+  layers.cacheGroup = engine::newGroup(stage);
+  layers.cacheGroup->name = "cacheGroup";
+  layers.stagebg = engine::newGroup(stage);
+  layers.stagebg->name = "stagebg";
+  layers.sg = engine::newGroup(stage);
+  layers.sg->name = "sg";
+  layers.mg = engine::newGroup(layers.sg);
+  layers.mg->name = "mg";
+  layers.top = engine::newGroup(layers.sg);
+  layers.top->name = "top";
+}
+
+void Shell::bringUp() {
+  // 1 splash image, shown from here on
+  splashScreenManager = std::make_unique<SplashScreenManager>(*this);
+  splashScreenManager->init();
+  // 2, 3 JSON codec and UTF-8 library: linked in (nlohmann-json, utf8proc)
+  // 4 utilities and logging: made with the Shell
+  // 5 timer and transition registry
+  tntManager = std::make_unique<TntManager>(runtime, *utils);
+  // 6, 7 unhandled-error reporter and analytics fan-out
+  // 8 message-digest library: linked in (OpenSSL libcrypto)
+  // 9 integrity digests
+  // 10 data store (init loads the data file and checks the guarded fields)
+  // 11 settings
+  // 12 localisation (init)
+  // 13 sound (init)
+  // 14 vibration (init)
+  // 15 user info (init counts this launch)
+  // 16 visual layout utilities
+  // 17 popups, loader and touch blocker utilities
+  // 18, 19 buttons and button actions
+  // 20 popups
+  // 21, 22 ad provider core and rewarded videos
+  // 23 screen manager
+  // 24 rating prompt
+  // 25 sessions (init)
+  // 26 daily puzzle manager (init)
+  // 27 daily reminders (init)
+  // 28 game-package resolver
+  gameIncludeManager = std::make_unique<GameIncludeManager>(*this, flags.gameId);
+  // 29 the game package frame, which loads the whole package
+  game = gameIncludeManager->includeGameFile("gameMain");
+  // 30 debug overlay: only when neither a release build nor trailer mode
+}
+
+void Shell::openFirstScreen() {
+  // The first start of the puzzle game opens the tutorial board; every other start the menu.
+  main();
+}
+
+void Shell::main() {
+  // The main menu opens here once the screen manager is brought up.
+}
+
+}  // namespace shell

@@ -1,0 +1,66 @@
+// The application shell: owns every manager, creates them in the fixed start-up order and opens
+// the first screen. `shell.data`, `shell.screenManager`, `shell.game` stand for the globals the
+// managers are known by. A manager receives the Shell and reaches what it needs through it;
+// everything lives as long as the Shell.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/app/runtime.h"
+#include "shell/buildFlags.h"
+#include "shell/gameIncludeManager.h"
+#include "shell/productConfig.h"
+#include "shell/splashScreenManager.h"
+#include "shell/tntManager.h"
+#include "shell/utils.h"
+
+namespace shell {
+
+// The display layers every screen is drawn into, bottom to top.
+struct Layers {
+  engine::DisplayObjectPtr cacheGroup;  // empty
+  engine::DisplayObjectPtr stagebg;     // empty
+  engine::DisplayObjectPtr sg;          // the stage group: mg, then top
+  engine::DisplayObjectPtr mg;          // screens and overlay screens
+  engine::DisplayObjectPtr top;         // the screen-change flash
+};
+
+class Shell {
+ public:
+  Shell(engine::Runtime& runtime, BuildFlags flags, ProductConfig product);
+  ~Shell();
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  // Start-up: banner, layers, splash, every manager in order, the first screen, splash hidden.
+  void start();
+  // Trailer reset (development builds), then the main menu.
+  void main();
+
+  engine::Runtime& runtime;
+  const BuildFlags flags;
+  const ProductConfig product;
+  Layers layers;
+
+  // In start-up order.
+  std::unique_ptr<SplashScreenManager> splashScreenManager;
+  std::unique_ptr<Utils> utils;
+  std::unique_ptr<TntManager> tntManager;
+  std::unique_ptr<GameIncludeManager> gameIncludeManager;
+  std::shared_ptr<GameModule> game;
+
+  // Shorthand for utils->log.
+  template <typename... Args>
+  void log(std::string_view channel, const Args&... args) {
+    utils->log(channel, args...);
+  }
+
+ private:
+  void printBanner();
+  void createLayers();
+  void bringUp();
+  void openFirstScreen();
+};
+
+}  // namespace shell

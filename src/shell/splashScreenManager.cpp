@@ -1,0 +1,41 @@
+#include "shell/splashScreenManager.h"
+
+#include "shell/shell.h"
+
+namespace shell {
+
+engine::DisplayObjectPtr SplashScreenManager::createSplashScreen() {
+  auto& rt = shell_.runtime;
+  auto group = engine::newGroup(rt.stage());
+  group->name = "splash";
+  double fullHeight = rt.screen().actualContentHeight();
+  auto picture = engine::newImageRect(
+      group, "images/splashscreen_" + shell_.flags.gameId + "_" + shell_.flags.gameMode + ".png",
+      0.75 * fullHeight, fullHeight);
+  picture->x = engine::ScreenMetrics::kContentWidth * 0.5;
+  picture->y = engine::ScreenMetrics::kContentHeight * 0.5;
+  return group;
+}
+
+void SplashScreenManager::init() { group_ = createSplashScreen(); }
+
+void SplashScreenManager::remove() {
+  if (group_) group_->removeSelf();
+  group_.reset();
+}
+
+void SplashScreenManager::hide() {
+  if (!group_) return;
+  if (shell_.runtime.environment().isSimulator()) {
+    remove();
+    return;
+  }
+  engine::TweenParams p;
+  p.time = 350;
+  p.delay = 100;
+  p.to = {{engine::Prop::Alpha, 0}};
+  p.onComplete = [this] { remove(); };
+  shell_.runtime.tween(group_, std::move(p));
+}
+
+}  // namespace shell

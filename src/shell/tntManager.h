@@ -1,0 +1,59 @@
+// The registry through which every timer and tween is started under a name, so that a screen
+// change can cancel whatever the old screen left running. Exempt ones are not recorded. A tween
+// is recorded only when it has a completion callback. Records stay until the list is cleared,
+// also after their timer fired or their tween ended; names are labels, not keys.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/runtime.h"
+
+namespace shell {
+
+class Utils;
+
+struct TimerRecord {
+  std::string id;
+  engine::TimerHandle timer;
+};
+struct TransitionRecord {
+  std::string id;
+  std::weak_ptr<engine::DisplayObject> target;
+  engine::TweenHandle transition;
+};
+using TimerRecordPtr = std::shared_ptr<TimerRecord>;
+using TransitionRecordPtr = std::shared_ptr<TransitionRecord>;
+
+class TntManager {
+ public:
+  TntManager(engine::Runtime& runtime, Utils& utils) : runtime_(runtime), utils_(utils) {}
+
+  // iterations: 1 = once, n = n times, −1 = until cancelled. An empty name gets the default
+  // name: the current time in whole seconds, "_" and the listener's text form.
+  TimerRecordPtr newTimer(std::string name, double delay, std::function<void()> listener, int iterations = 1,
+                          bool exempt = false);
+  TransitionRecordPtr newTransition(std::string name, const engine::DisplayObjectPtr& target,
+                                    engine::TweenParams params, bool exempt = false);
+
+  void cancelTimer(const TimerRecordPtr& record);
+  void cancelTransition(const TransitionRecordPtr& record);
+  void cancelAllTimers();
+  void cancelAllTransitions();
+  void clearAllTimers();
+  void clearAllTransitions();
+  void clearAllTimersAndTransitions();
+
+  const std::vector<TimerRecordPtr>& timers() const { return timers_; }
+  const std::vector<TransitionRecordPtr>& transitions() const { return transitions_; }
+
+ private:
+  engine::Runtime& runtime_;
+  Utils& utils_;
+  std::vector<TimerRecordPtr> timers_;
+  std::vector<TransitionRecordPtr> transitions_;
+};
+
+}  // namespace shell

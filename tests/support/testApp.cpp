@@ -1,5 +1,7 @@
 #include "support/testApp.h"
 
+#include "games/registerGames.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,6 +27,7 @@ std::string resourceDir() {
 }
 
 TestApp::TestApp(TestAppOptions options) {
+  games::registerLinkedGames();
   if (options.documentsDir.empty()) {
     tempDocs_ = std::make_unique<TempDir>();
     documentsDir_ = tempDocs_->path();

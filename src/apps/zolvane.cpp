@@ -1,0 +1,8 @@
+// Zolvane: the puzzle game in its pie mode.
+#include "games/registerGames.h"
+#include "shell/application.h"
+
+int main(int argc, char** argv) {
+  games::registerLinkedGames();
+  return shell::runApplication(argc, argv, {true, "quorrel", "pies", false}, "Zolvane");
+}

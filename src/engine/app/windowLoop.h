@@ -1,0 +1,33 @@
+// The desktop frame loop: a resizable, HiDPI-sharp window, the mouse's left button as touch,
+// minimising as suspend and restoring as resume, and 60 frames per second.
+#pragma once
+
+#include <string>
+
+#include "engine/app/runtime.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowOptions {
+  std::string title = "Zolvane";
+  int width = 375, height = 667;  // window size in screen coordinates
+  bool fullscreen = false;
+};
+
+class WindowLoop {
+ public:
+  ~WindowLoop();
+  // Opens the window and its renderer and gives the runtime the drawable size. False (with a
+  // message in `error`) when no window can be made.
+  bool open(Runtime& runtime, const WindowOptions& options, std::string& error);
+  // Runs frames until the window is closed. Returns the exit code.
+  int run(Runtime& runtime);
+
+ private:
+  void syncSize(Runtime& runtime);
+  SDL_Window* window_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+// What the shell knows of a game package: the frame that makes boards, the board as the
+// screens read it, and the game event dispatcher. The package implements these; the shell
+// reaches them only through the resolver ("gameMain", "gameEvent").
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/display/displayObject.h"
+#include "shell/gameIncludeManager.h"
+
+namespace shell {
+
+// Board options and screen parameters: one optional record handed to a screen when it is made
+// and passed on unchanged by the game screen to the game frame.
+struct ScreenParams {
+  std::optional<bool> isTutorial;
+  std::optional<bool> isDailyPuzzle;
+  std::optional<int> levelId;
+  std::optional<double> startScore;
+  std::optional<bool> isRestart;
+  std::optional<double> score;
+};
+
+// A board as the shell's screens see it.
+class BoardView {
+ public:
+  virtual ~BoardView() = default;
+  // The board's display group (the screen inserts it into its own group).
+  virtual engine::DisplayObjectPtr group() const = 0;
+  virtual bool isDailyPuzzle() const = 0;
+  virtual int levelId() const = 0;
+};
+using BoardPtr = std::shared_ptr<BoardView>;
+
+// The game frame `gameMain`.
+class GameFrame : public GameModule {
+ public:
+  // A new, started board; it becomes the current board.
+  virtual BoardPtr newBoard(const ScreenParams& options) = 0;
+  // Starts the current board again.
+  virtual void start() = 0;
+  // The board made by the last newBoard, or null before the first.
+  virtual BoardPtr getCurrentBoard() = 0;
+};
+
+// The game event dispatcher `gameEvent`. The board is null for events sent by menus; `extra`
+// is an optional record handed on to the game-over screen.
+class GameEventDispatcher : public GameModule {
+ public:
+  virtual void dispatch(const std::string& name, const BoardPtr& board = nullptr,
+                        const ScreenParams* extra = nullptr) = 0;
+};
+
+}  // namespace shell

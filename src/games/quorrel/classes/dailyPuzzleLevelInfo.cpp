@@ -19,8 +19,8 @@ std::map<std::string, int> dots(int single, int dbl, int triple, int four, int s
 
 }  // namespace
 
-// Icons are written as `.levelIcon = "..."` on purpose: the resource build collects the
-// pictographs it renders from these lines.
+// Every icon is written literally after .levelIcon on its row: the resource build reads the
+// pictographs it renders straight from these lines, so keep that form.
 const DailyPuzzleTable& dailyPuzzleLevelInfoPies() {
     // Weights: topRight, right, bottomRight, topLeft, left, bottomLeft, double, triple.
     static const DailyPuzzleTable table = {

@@ -21,8 +21,8 @@ std::map<std::string, int> dots(int single, int dbl, int triple, int four, int s
 
 }  // namespace
 
-// Icons are written as `.levelIcon = "..."` on purpose: the resource build collects the
-// pictographs it renders from these lines.
+// Every icon is written literally after .levelIcon on its row: the resource build reads the
+// pictographs it renders straight from these lines, so keep that form.
 const LevelTable& levelInfoPies() {
     // Targets rise overall but not steadily: a harder level is often followed by an easier one.
     static const LevelTable table = {

@@ -56,6 +56,10 @@ void Shell::bringUp() {
   // 5 timer and transition registry
   tntManager = std::make_unique<TntManager>(runtime, *utils);
   // 6, 7 unhandled-error reporter and analytics fan-out
+  outbox = std::make_unique<engine::Outbox>(runtime.documents());
+  errorTrackingManager = std::make_unique<ErrorTrackingManager>(*this);
+  analyticsManager = std::make_unique<AnalyticsManager>(*this);
+  analyticsManager->init();  // starts the trackers, then the error tracking manager
   // 8 message-digest library: linked in (OpenSSL libcrypto)
   // 9 integrity digests
   // 10 data store (init loads the data file and checks the guarded fields)

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "engine/app/runtime.h"
+#include "engine/platform/outbox.h"
+#include "shell/analytics/analyticsManager.h"
+#include "shell/analytics/errorTrackingManager.h"
 #include "shell/buildFlags.h"
 #include "shell/gameIncludeManager.h"
 #include "shell/productConfig.h"
@@ -47,6 +50,10 @@ class Shell {
   std::unique_ptr<SplashScreenManager> splashScreenManager;
   std::unique_ptr<Utils> utils;
   std::unique_ptr<TntManager> tntManager;
+  // The outside services' stand-in (ad plug-in, analytics bridge, rating dialog).
+  std::unique_ptr<engine::Outbox> outbox;
+  std::unique_ptr<ErrorTrackingManager> errorTrackingManager;
+  std::unique_ptr<AnalyticsManager> analyticsManager;
   std::unique_ptr<GameIncludeManager> gameIncludeManager;
   std::shared_ptr<GameModule> game;
 

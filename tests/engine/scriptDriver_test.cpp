@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/scriptDriver.h"
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+struct TempDir {
+  std::string path_ = (std::filesystem::temp_directory_path() / ("zv-driver-" + std::to_string(::getpid()))).string();
+  TempDir() { std::filesystem::create_directories(path_); }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  const std::string& path() const { return path_; }
+};
+RuntimeOptions headless() {
+  RuntimeOptions o;
+  o.seed = 1;
+  o.documentsDir = "";
+  return o;
+}
+}  // namespace
+
+TEST(ScriptDriver, RunsCommandsOnTheVirtualClock) {
+  TempDir dir;
+  RuntimeOptions o = headless();
+  o.documentsDir = dir.path();
+  Runtime rt(o);
+  auto target = newRect(rt.stage(), 100, 100, 50, 50);
+  target->name = "target";
+  std::vector<std::string> phases;
+  target->addTouchListener([&](const TouchEvent& e) {
+    phases.push_back(phaseName(e.phase));
+    return true;
+  });
+  int suspends = 0, resumes = 0;
+  rt.systemEvents().onSuspend([&] { ++suspends; });
+  rt.systemEvents().onResume([&] { ++resumes; });
+  double wallBefore = rt.clock().wallSeconds();
+
+  std::string dumpPath = dir.path() + "/tree.json";
+  std::istringstream script("# comment\n\nwait 1000\ntap 100 100\ntouch moved 110 110\nsuspend\nclock +300\nresume\n"
+                            "dump " + dumpPath + "\nquit\nwait 5000\n");
+  std::ostringstream errors;
+  ScriptDriver driver(rt, errors);
+  EXPECT_EQ(driver.run(script), 0) << errors.str();
+  EXPECT_NEAR(rt.now(), 1000 + 1000.0 / 60, 1e-6) << "60 frames, one for the tap, nothing after quit";
+  EXPECT_EQ(phases, (std::vector<std::string>{"began", "ended", "moved"}));
+  EXPECT_EQ(suspends, 1);
+  EXPECT_EQ(resumes, 1);
+  EXPECT_NEAR(rt.clock().wallSeconds() - wallBefore, 301 + 1.0 / 60, 1e-6);
+
+  std::ifstream in(dumpPath);
+  auto tree = nlohmann::json::parse(in);
+  EXPECT_EQ(tree["type"], "group");
+  const auto& rect = tree["children"][0];
+  EXPECT_EQ(rect["name"], "target");
+  EXPECT_EQ(rect["bounds"]["xMin"], 75);
+  EXPECT_EQ(rect["fill"].size(), 4u);
+}
+
+TEST(ScriptDriver, MalformedLineStopsWithCodeTwoNamingTheLine) {
+  const char* bad[] = {"wait", "wait soon", "tap 1", "touch sideways 1 2", "clock 5", "jump 1 2", "dump"};
+  for (const char* line : bad) {
+    Runtime rt(headless());
+    std::istringstream script(std::string("wait 10\n") + line + "\nwait 1000\n");
+    std::ostringstream errors;
+    ScriptDriver driver(rt, errors);
+    EXPECT_EQ(driver.run(script), 2) << line;
+    EXPECT_NE(errors.str().find("line 2"), std::string::npos) << errors.str();
+    EXPECT_LT(rt.now(), 100) << "nothing after the bad line runs";
+  }
+}

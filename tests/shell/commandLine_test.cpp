@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "shell/application.h"
+
+using shell::parseCommandLine;
+
+TEST(CommandLine, OptionsOverrideTheProductFlags) {
+  std::string error;
+  shell::BuildFlags product{true, "quorrel", "pies", false};
+  auto cl = parseCommandLine({"--test-build", "--trailer", "--headless", "--script", "-", "--window", "852x1136",
+                              "--now", "1767268800", "--seed", "7", "--documents", "/tmp/d", "--device"},
+                             product, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_FALSE(cl->flags.releaseBuild);
+  EXPECT_TRUE(cl->flags.trailerMode);
+  EXPECT_EQ(cl->flags.gameMode, "pies");
+  EXPECT_EQ(cl->windowWidth, 852);
+  EXPECT_EQ(cl->windowHeight, 1136);
+  EXPECT_EQ(cl->scriptPath, "-");
+  EXPECT_EQ(*cl->seed, 7u);
+  EXPECT_DOUBLE_EQ(*cl->now, 1767268800);
+  EXPECT_TRUE(cl->device);
+}
+
+TEST(CommandLine, BadOptionsAreRefused) {
+  shell::BuildFlags product;
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"--bogus"}, {"--window", "big"}, {"--window"}, {"--seed", "-1"}, {"--now", "x"}, {"--script", "a"}}) {
+    std::string error;
+    EXPECT_FALSE(parseCommandLine(args, product, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+  }
+}

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "support/testApp.h"
+
+using testing_support::TestApp;
+using testing_support::TestAppOptions;
+
+TEST(StartUp, TestBuildBannerLayersAndSplash) {
+  TestAppOptions o;
+  o.runtime.device = true;  // the splash fades instead of going at once
+  TestApp app(o);
+  app.start();
+  auto& layers = app.shell().layers;
+  ASSERT_TRUE(layers.cacheGroup && layers.stagebg && layers.sg && layers.mg && layers.top);
+  const auto& stage = app.runtime().stage()->children();
+  ASSERT_GE(stage.size(), 4u);
+  EXPECT_EQ(stage[0], layers.cacheGroup);
+  EXPECT_EQ(stage[1], layers.stagebg);
+  EXPECT_EQ(stage[2], layers.sg);
+  EXPECT_EQ(layers.sg->children().front(), layers.mg);
+  EXPECT_EQ(layers.sg->children().back(), layers.top);
+  EXPECT_NE(app.logText().find("\n\n\n\n************* THIS IS A TEST BUILD *************\n\n\n"), std::string::npos);
+
+  auto splash = app.shell().splashScreenManager->group();
+  ASSERT_TRUE(splash);
+  const auto& picture = splash->children().front();
+  EXPECT_EQ(picture->image, "images/splashscreen_quorrel_pies.png");
+  double fullHeight = app.runtime().screen().actualContentHeight();
+  EXPECT_DOUBLE_EQ(picture->height, fullHeight);
+  EXPECT_DOUBLE_EQ(picture->width, 0.75 * fullHeight);
+  EXPECT_DOUBLE_EQ(picture->x, 160);
+  EXPECT_DOUBLE_EQ(picture->y, 284);
+  app.wait(500);
+  EXPECT_FALSE(app.shell().splashScreenManager->group()) << "faded and removed on a device";
+  EXPECT_FALSE(splash->isOnStage());
+}
+
+TEST(StartUp, SimulatorRemovesSplashAtOnceAndDotGridNamesItsPicture) {
+  TestAppOptions o;
+  o.flags.gameMode = "dotGrid";
+  TestApp app(o);
+  auto splash = app.shell().splashScreenManager;
+  app.start();
+  EXPECT_FALSE(app.shell().splashScreenManager->group());
+  auto made = app.shell().splashScreenManager->createSplashScreen();
+  EXPECT_EQ(made->children().front()->image, "images/splashscreen_quorrel_dotGrid.png");
+  app.shell().splashScreenManager->remove();  // accepts a splash that is already gone
+}
+
+TEST(ProductConfig, ProductsDifferOnlyWhereTheyShould) {
+  auto pies = shell::game_quorrel_pies_config();
+  auto dot = shell::game_quorrel_dotGrid_config();
+  EXPECT_EQ(pies.projectInfo.projectName, "Zolvane");
+  EXPECT_EQ(dot.projectInfo.projectName, "Trevicle");
+  EXPECT_EQ(dot.projectInfo.buildVersion, "1.0.1");
+  EXPECT_EQ(dot.projectInfo.internalVersion, 3);
+  EXPECT_EQ(dot.projectInfo.pushGoogleProjectNo.size(), 11u);
+  EXPECT_EQ(pies.projectInfo.pushGoogleProjectNo.size(), 12u);
+  EXPECT_EQ(pies.projectInfo.facebookId.size(), 15u);
+  EXPECT_EQ(pies.cfg.databaseName, "cache");
+  EXPECT_EQ(dot.cfg.showRatingAfterTries, 4);
+  EXPECT_FALSE(pies.cfg.detailTrackers.has_value());
+  EXPECT_EQ(pies.visualCfg.fonts.at("normal"), "SourceSansPro-Semibold");
+  EXPECT_TRUE(pies.projectInfo.applovinSdkKey.empty()) << "secrets are not in the source";
+}
+
+TEST(ProductConfig, SecretsComeFromTheSettingsFile) {
+  shell::BuildFlags flags{false, "quorrel", "pies", false};
+  std::string problem;
+  auto c = shell::loadProductConfig(flags, std::string(ZV_SOURCE_DIR) + "/tests/shell/fixtures", &problem);
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(c.projectInfo.applovinSdkKey, "k");
+  EXPECT_EQ(c.cfg.fieldsToHash->at("score_level").saltBefore, "levelSaltBefore00000");
+  EXPECT_EQ(c.builtinHash.defaults.hashKeyPartTwo, "defaultKeyTwo0000000");
+
+  auto missing = shell::loadProductConfig(flags, "/nonexistent", &problem);
+  EXPECT_NE(problem.find("missing"), std::string::npos);
+  EXPECT_EQ(missing.projectInfo.projectName, "Zolvane");
+}

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "support/testApp.h"
+
+using testing_support::TestApp;
+
+class Registry : public ::testing::Test {
+ protected:
+  void SetUp() override { app.start(); }
+  shell::TntManager& tnt() { return *app.shell().tntManager; }
+  TestApp app;
+};
+
+TEST_F(Registry, RecordsOnlyCompletionTweensAndNonExemptTimers) {
+  auto obj = engine::newRect(app.runtime().stage(), 0, 0, 10, 10);
+  bool completed = false;
+  tnt().newTransition("plain", obj, {.time = 100, .to = {{engine::Prop::X, 100}}});
+  tnt().newTransition("withCallback", obj, {.time = 100, .to = {{engine::Prop::Y, 100}},
+                                            .onComplete = [&] { completed = true; }});
+  tnt().newTransition("exempt", obj, {.time = 100, .to = {{engine::Prop::Alpha, 0.5}}, .onComplete = [] {}}, true);
+  int fired = 0, exemptFired = 0;
+  tnt().newTimer("t", 50, [&] { ++fired; });
+  tnt().newTimer("t", 50, [&] { ++fired; });
+  tnt().newTimer("exemptTimer", 50, [&] { ++exemptFired; }, 1, true);
+  ASSERT_EQ(tnt().transitions().size(), 1u);
+  EXPECT_EQ(tnt().transitions()[0]->id, "withCallback");
+  ASSERT_EQ(tnt().timers().size(), 2u);
+
+  app.clearLog();
+  tnt().clearAllTimersAndTransitions();  // what a screen change does
+  EXPECT_EQ(app.logText(),
+            "tntManager\tclear all timers and transitions!\n"
+            "tntManager\tcancelled transitions!\t1\n"
+            "tntManager\tcancelled timers!\t2\n");
+  app.wait(300);
+  EXPECT_DOUBLE_EQ(obj->x, 100) << "the tween without a callback runs out";
+  EXPECT_DOUBLE_EQ(obj->y, 0) << "the registered tween stopped where it was";
+  EXPECT_FALSE(completed);
+  EXPECT_DOUBLE_EQ(obj->alpha, 0.5);
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(exemptFired, 1);
+  EXPECT_TRUE(tnt().timers().empty());
+}
+
+TEST_F(Registry, CancelAllKeepsRecordsAndFinishedRecordsStay) {
+  int fired = 0;
+  tnt().newTimer("once", 10, [&] { ++fired; });
+  app.wait(50);
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(tnt().timers().size(), 1u) << "records stay after their timer fired";
+  auto endless = tnt().newTimer("endless", 10, [&] { ++fired; }, -1);
+  tnt().cancelAllTimers();
+  tnt().cancelAllTimers();
+  EXPECT_EQ(tnt().timers().size(), 2u);
+  app.wait(100);
+  EXPECT_EQ(fired, 1);
+  tnt().cancelTimer(nullptr);  // harmless
+  tnt().clearAllTimers();
+  EXPECT_TRUE(tnt().timers().empty());
+}
+
+TEST_F(Registry, DefaultNameIsTimeAndTextForm) {
+  auto r = tnt().newTimer("", 10, [] {});
+  std::string prefix = std::to_string(app.runtime().clock().wallSecondsWhole()) + "_function: ";
+  EXPECT_EQ(r->id.rfind(prefix, 0), 0u) << r->id;
+}

@@ -1,0 +1,127 @@
+// The persistent key-value store: one flat map from store key (category + "_" + field) to a JSON
+// value, read from one file in the documents folder at start-up and written back whole after
+// every change. Absent is different from 0, false or an empty map.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/documents.h"
+#include "shell/productConfig.h"
+#include "shell/value.h"
+
+namespace shell {
+
+class DataIntegrityManager;
+class Utils;
+
+// A category or a field: anything with a text form. Numbers become their decimal text.
+struct DataKey {
+  std::string text;
+  DataKey(const char* s) : text(s ? s : "nil") {}
+  DataKey(std::string s) : text(std::move(s)) {}
+  DataKey(std::string_view s) : text(s) {}
+  template <typename T>
+    requires std::is_arithmetic_v<T>
+  DataKey(T n) {
+    if constexpr (std::is_same_v<T, bool>) text = n ? "true" : "false";
+    else text = numberText(static_cast<double>(n));
+  }
+};
+
+class Data {
+ public:
+  using Json = nlohmann::json;
+
+  // The file name is the product's databaseName ("temp" when it has none). Binds itself to the
+  // guard, which reads and writes digests through this store.
+  Data(engine::Documents& documents, Utils& utils, const Cfg& cfg, DataIntegrityManager& guard);
+
+  // Empties the loaded data, loads the file, then has the guard check every guarded field.
+  void init();
+  // Replaces the loaded data with the file's contents. A file that is missing, unreadable, not
+  // JSON or not a JSON object gives an empty store. Never writes the file.
+  void load();
+  // Writes the whole loaded data, whatever the auto-save flag says. False when the write failed
+  // (the old file is then untouched and the next save writes everything again).
+  bool save();
+  // false switches auto-save off; true switches it on (without saving by itself).
+  void setAutoSave(bool on = true) { autoSaveOn_ = on; }
+  bool isAutoSaveOn() const { return autoSaveOn_; }
+  // save() when auto-save is on.
+  void autoSave();
+
+  static std::string getFieldName(const DataKey& category, const DataKey& field);
+
+  // 0 when absent; the number for a number or a text that reads as one; nullopt otherwise.
+  std::optional<double> getNumber(const DataKey& category, const DataKey& field) const;
+  // Stores the value as a number (absent when it does not read as one) and, for a guarded field,
+  // its digest.
+  void setNumber(const DataKey& category, const DataKey& field, const Json& value);
+  // The stored value unchanged; nullopt when absent.
+  std::optional<Json> get(const DataKey& category, const DataKey& field) const;
+  // Stores the value unconverted, without a digest. A JSON null makes the field absent.
+  void set(const DataKey& category, const DataKey& field, Json value);
+  // The stored map (empty arrays in it read as empty maps); an empty map when absent or when
+  // the stored value is not a map.
+  Json getJson(const DataKey& category, const DataKey& field) const;
+  void setJson(const DataKey& category, const DataKey& field, Json map);
+  // True for the boolean true and the text "true" only.
+  bool getBool(const DataKey& category, const DataKey& field) const;
+  // Stores true for the boolean true or the text "true", false for anything else.
+  void setBool(const DataKey& category, const DataKey& field, const Json& value);
+  bool hasValue(const DataKey& category, const DataKey& field) const;
+  void emptyField(const DataKey& category, const DataKey& field);
+  // Adds the amount (1 by default) to the current number; an absent field (or one that holds no
+  // number) gets the amount.
+  void increment(const DataKey& category, const DataKey& field, std::optional<double> amount = std::nullopt);
+  // Stores the value (1 by default) when the field is absent or holds a smaller number.
+  void setIfHigher(const DataKey& category, const DataKey& field, std::optional<double> value = std::nullopt);
+  // Stores the value (1 by default) only when the field is absent.
+  void setNumberIfNew(const DataKey& category, const DataKey& field, std::optional<double> value = std::nullopt);
+  // Empties the loaded data without saving; the file keeps its contents until the next save.
+  void emptyLoadedData() { loaded_ = Json::object(); }
+  // The whole loaded data, nested, on the console (development builds only).
+  void printData() const;
+
+  const Json& loadedData() const { return loaded_; }
+  const std::string& fileName() const { return fileName_; }
+
+  // A value read as a number: numbers as they are, texts that read as a finite number
+  // (surrounding blanks allowed, decimal or hexadecimal), nothing else.
+  static std::optional<double> toNumber(const Json& value);
+  // The JSON form a stored number takes: whole numbers as integers, others as reals.
+  static Json numberJson(double number);
+
+ private:
+  // Changing operations nest (increment runs setNumber, setNumber runs the guard's saveHash);
+  // only the outermost one ends with the auto-save, so one change writes the file once.
+  class ChangeScope {
+   public:
+    explicit ChangeScope(Data& d) : d_(d) { ++d_.changeDepth_; }
+    ~ChangeScope() {
+      if (--d_.changeDepth_ == 0) d_.autoSave();
+    }
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
+
+   private:
+    Data& d_;
+  };
+
+  const Json* find(const std::string& key) const;
+
+  engine::Documents& documents_;
+  Utils& utils_;
+  DataIntegrityManager& guard_;
+  std::string fileName_;
+  Json loaded_ = Json::object();
+  bool autoSaveOn_ = true;
+  int changeDepth_ = 0;
+};
+
+}  // namespace shell

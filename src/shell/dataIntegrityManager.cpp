@@ -1,0 +1,136 @@
+#include "shell/dataIntegrityManager.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/platform/digest.h"
+#include "shell/utils.h"
+
+namespace shell {
+
+namespace {
+constexpr const char* kChannel = "dataIntegrityManager";
+constexpr const char* kDigestCategory = "ckr";
+
+// An entry's own text, else the product's default, else the built-in default. An empty text
+// counts as not given.
+std::string pick(const std::string& own, const std::optional<std::string>& productDefault,
+                 const std::string& builtin) {
+  if (!own.empty()) return own;
+  if (productDefault && !productDefault->empty()) return *productDefault;
+  return builtin;
+}
+}  // namespace
+
+DataIntegrityManager::DataIntegrityManager(Utils& utils, const ProductConfig& product) : utils_(utils) {
+  const Cfg& cfg = product.cfg;
+  const HashFieldEntry& builtin = product.builtinHash.defaults;
+  std::map<std::string, HashFieldEntry> source =
+      cfg.fieldsToHash ? *cfg.fieldsToHash
+                       : std::map<std::string, HashFieldEntry>{{"score_score", product.builtinHash.scoreScore}};
+  bool missingTexts = false;
+  for (const auto& [key, e] : source) {
+    // Writing looks entries up by the key made of the category and field in hand, and the
+    // start-up check walks the entries' own category and field: the two must agree.
+    if (key != Data::getFieldName(e.category, e.field)) {
+      utils_.log(kChannel, "ignoring guarded-field entry whose key does not match its field", key);
+      continue;
+    }
+    Entry entry;
+    entry.category = e.category;
+    entry.field = e.field;
+    entry.isActive = e.isActive;
+    entry.saltBefore = pick(e.saltBefore, cfg.defaultSaltBefore, builtin.saltBefore);
+    entry.saltAfter = pick(e.saltAfter, cfg.defaultSaltAfter, builtin.saltAfter);
+    entry.hashKeyPartOne = pick(e.hashKeyPartOne, cfg.defaultHashKeyPartOne, builtin.hashKeyPartOne);
+    entry.hashKeyPartTwo = pick(e.hashKeyPartTwo, cfg.defaultHashKeyPartTwo, builtin.hashKeyPartTwo);
+    if (entry.isActive && (entry.saltBefore.empty() || entry.saltAfter.empty() || entry.hashKeyPartOne.empty() ||
+                           entry.hashKeyPartTwo.empty())) {
+      missingTexts = true;
+    }
+    table_.emplace(key, std::move(entry));
+  }
+  // Names no text, only that the product settings did not supply them.
+  if (missingTexts) utils_.log(kChannel, "WARNING! integrity texts missing from the product settings");
+}
+
+const DataIntegrityManager::Entry* DataIntegrityManager::entryFor(const DataKey& category,
+                                                                  const DataKey& field) const {
+  auto it = table_.find(Data::getFieldName(category, field));
+  return it == table_.end() ? nullptr : &it->second;
+}
+
+bool DataIntegrityManager::shouldUseHash(const DataKey& category, const DataKey& field) const {
+  const Entry* e = entryFor(category, field);
+  return e && e->isActive;
+}
+
+std::string DataIntegrityManager::valueText(double value) {
+  if (std::isfinite(value) && value == std::floor(value) && std::abs(value) < 9.0e18) {
+    return std::to_string(static_cast<long long>(value));
+  }
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14g", value);
+  return buf;
+}
+
+std::string DataIntegrityManager::digest(const DataKey& category, const DataKey& field, double value) const {
+  const Entry* e = entryFor(category, field);
+  if (!e) return {};
+  return engine::hmacSha512Hex(e->hashKeyPartOne + e->hashKeyPartTwo, e->saltBefore + valueText(value) + e->saltAfter);
+}
+
+void DataIntegrityManager::saveHash(const DataKey& category, const DataKey& field, double value) {
+  if (!data_) return;
+  data_->set(kDigestCategory, Data::getFieldName(category, field), digest(category, field, value));
+}
+
+void DataIntegrityManager::emptyHash(const DataKey& category, const DataKey& field) {
+  std::string key = Data::getFieldName(category, field);
+  utils_.log(kChannel, "emptyHash", kDigestCategory, key);
+  if (data_) data_->emptyField(kDigestCategory, key);
+}
+
+bool DataIntegrityManager::checkHash(const DataKey& category, const DataKey& field, std::optional<double> value) {
+  if (value && *value == 0) {
+    utils_.log(kChannel, "checkHash ok because zero");
+    return true;
+  }
+  std::string key = Data::getFieldName(category, field);
+  std::optional<Data::Json> stored = data_ ? data_->get(kDigestCategory, key) : std::nullopt;
+  std::optional<std::string> storedText;
+  if (stored) storedText = stored->is_string() ? stored->get<std::string>() : stored->dump();
+  if (value && stored && stored->is_string() && entryFor(category, field) &&
+      *storedText == digest(category, field, *value)) {
+    utils_.log(kChannel, "saved hash ok!");
+    return true;
+  }
+  utils_.log(kChannel, "saved hash not correct!");
+  std::string reported = (value ? valueText(*value) : std::string("nil")) + "_" + storedText.value_or("nil");
+  utils_.log(kChannel, "report", "db_hashError", key, reported);
+  if (trackEventWithDelay) trackEventWithDelay("db_hashError", key, reported);
+  return false;
+}
+
+bool DataIntegrityManager::checkIngegrityForNumber(const DataKey& category, const DataKey& field) {
+  std::optional<double> value = data_ ? data_->getNumber(category, field) : std::optional<double>(0.0);
+  if (checkHash(category, field, value)) return true;
+  if (data_) data_->emptyField(category, field);
+  emptyHash(category, field);
+  return false;
+}
+
+bool DataIntegrityManager::checkIntegrityForAllFields() {
+  utils_.log(kChannel, "integrityCheck On start");
+  bool allOk = true;
+  for (const auto& [key, e] : table_) {
+    if (!e.isActive) continue;
+    bool ok = checkIngegrityForNumber(e.category, e.field);
+    utils_.log(kChannel, "integrityCheck", e.category, e.field, "ok?", ok);
+    allOk = allOk && ok;
+  }
+  if (!allOk) utils_.log(kChannel, "WARNING! INTEGRITY CHECK NOT OK!");
+  return allOk;
+}
+
+}  // namespace shell

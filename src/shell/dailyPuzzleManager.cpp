@@ -1,0 +1,79 @@
+#include "shell/dailyPuzzleManager.h"
+
+#include <cmath>
+
+#include "engine/platform/calendar.h"
+#include "shell/shell.h"
+
+namespace shell {
+
+void DailyPuzzleManager::init() {
+  scores_ = shell_.data->getJson(kCategory, kField);
+  if (!scores_.is_object()) scores_ = nlohmann::json::object();
+  if (shell_.sessionManager) {
+    shell_.sessionManager->addResumeFunction("updateDailyPuzzleStatus", [this] { updateDailyPuzzleStatus(); });
+  }
+}
+
+int64_t DailyPuzzleManager::installMoment() {
+  int64_t now = shell_.runtime.clock().wallSecondsWhole();
+  if (!shell_.data->hasValue(UserInfo::kCategory, "installedTime")) return now;
+  std::optional<double> installed = shell_.userInfo->getNumber("installedTime");
+  if (!installed || !std::isfinite(*installed) || *installed < 10000) return now;
+  return static_cast<int64_t>(std::floor(*installed));
+}
+
+int64_t DailyPuzzleManager::getCurrentDailyPuzzleId() { return shell_.userInfo->getDaysSinceInstall() + 1; }
+
+std::string DailyPuzzleManager::dayKeyForMoment(int64_t epochSeconds) {
+  return std::to_string(engine::calendar::localNoonOf(epochSeconds));
+}
+
+std::string DailyPuzzleManager::dayKeyForId(int64_t id) {
+  // Counting calendar dates (not 86,400-second steps) keeps the key at noon across daylight
+  // saving changes; mktime carries a day past the month's end into the next month.
+  engine::calendar::LocalDateTime d = engine::calendar::localDateTime(installMoment());
+  int64_t offset = id - 1;
+  return std::to_string(engine::calendar::localEpoch(d.year, d.month, d.day + static_cast<int>(offset), 12, 0, 0));
+}
+
+bool DailyPuzzleManager::solvedForKey(const std::string& key) const {
+  auto it = scores_.find(key);
+  if (it == scores_.end() || !it->is_number()) return false;
+  return it->get<double>() > 0;
+}
+
+void DailyPuzzleManager::onCompleteDailyPuzzle(int64_t id) {
+  std::string key = dayKeyForId(id);
+  scores_[key] = 1;
+  shell_.data->setJson(kCategory, kField, scores_);
+}
+
+bool DailyPuzzleManager::isDailyPuzzleAvailable() {
+  return !solvedForKey(dayKeyForMoment(shell_.runtime.clock().wallSecondsWhole()));
+}
+
+bool DailyPuzzleManager::isDailyPuzzleCompletedForId(int64_t id) { return solvedForKey(dayKeyForId(id)); }
+
+void DailyPuzzleManager::addDailyUpdateToggleButton(const std::string& screen, const engine::DisplayObjectPtr& active,
+                                                    const engine::DisplayObjectPtr& notActive) {
+  TogglePair& pair = toggles_[screen];
+  pair.active = active;
+  pair.notActive = notActive;
+  refresh(pair);
+}
+
+void DailyPuzzleManager::refresh(const TogglePair& pair) {
+  auto active = pair.active.lock();
+  auto notActive = pair.notActive.lock();
+  if (!active || !notActive) return;
+  bool available = isDailyPuzzleAvailable();
+  active->alpha = available ? 1 : 0;
+  notActive->alpha = available ? 0 : 1;
+}
+
+void DailyPuzzleManager::updateDailyPuzzleStatus() {
+  for (const auto& [screen, pair] : toggles_) refresh(pair);
+}
+
+}  // namespace shell

@@ -1,0 +1,129 @@
+#include "shell/debugManager.h"
+
+#include <malloc.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "shell/shell.h"
+
+namespace shell {
+
+namespace {
+std::string fixed3(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3f", v);
+  return buf;
+}
+}  // namespace
+
+DebugManager::DebugManager(Shell& shell) : shell_(shell), createdAt_(shell.runtime.clock().wallSecondsWhole()) {}
+
+DebugManager::~DebugManager() {
+  if (frameListener_) shell_.runtime.removeFrameListener(frameListener_);
+  if (shell_.utils) shell_.utils->addDebugLine = nullptr;
+  if (panel_) panel_->removeSelf();
+  if (bar_) bar_->removeSelf();
+}
+
+double DebugManager::heapBytes() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+  struct mallinfo2 mi = mallinfo2();
+  return static_cast<double>(mi.uordblks + mi.hblkhd);
+#else
+  return 0;
+#endif
+}
+
+void DebugManager::init() {
+  lines_.assign(kLineCapacity, Line{});
+  if (shell_.utils->isRelaseBuild()) return;
+  shell_.utils->addDebugLine = [this](const std::vector<std::string>& values) { addDebugLine(values); };
+
+  const VisualUtils& vu = *shell_.visualUtils;
+  const auto& stage = shell_.runtime.stage();
+  double top = -vu.getScreenGutterTop();
+  double left = -vu.getScreenGutterLeft();
+  double width = vu.screenWidth();
+  std::string font = vu.getFont("normal");
+
+  // The bar hangs from 4 points above the visible top edge.
+  bar_ = engine::newGroup(stage);
+  bar_->name = "debugBar";
+  bar_->x = vu.centerX();
+  bar_->y = top - 4;
+  auto rect = engine::newRect(bar_, 0, 0, width, 36);
+  rect->anchorY = 0;
+  rect->fill = {0, 0, 0, 0.25f};
+  double textY = 4 + 36 * 0.5 - 4;  // the visible middle of the bar
+  memoryText_ = engine::newText(bar_, "Memory: ", 0, textY, font, 12);
+  textureText_ = engine::newText(bar_, "Texture: ", left + 10 - bar_->x, textY, font, 12, 0, engine::TextAlign::Left);
+  textureText_->anchorX = 0;
+  fpsText_ = engine::newText(bar_, "Fps: ", left + width - 10 - bar_->x, textY, font, 12, 0, engine::TextAlign::Right);
+  fpsText_->anchorX = 1;
+  rect->addTouchListener([this](const engine::TouchEvent& e) {
+    if (e.phase == engine::TouchEvent::Phase::Ended) openPanel();
+    return true;
+  });
+
+  frameListener_ = shell_.runtime.addFrameListener([this](double nowMs) { update(nowMs); });
+}
+
+void DebugManager::update(double nowMs) {
+  if (!bar_) return;
+  // No collector to run: the heap in use is measured as it stands.
+  memoryText_->text = "Memory: " + fixed3(heapBytes() / 1024.0 / 1000.0) + "mb";
+  double textureBytes = 0;  // the renderer does not report its texture memory
+  textureText_->text = "Texture: " + fixed3(textureBytes / 1000000.0) + "mb";
+  double elapsed = nowMs - previousFrameMs_;
+  fpsText_->text = "Fps: " + (elapsed > 0 ? std::to_string(static_cast<int64_t>(std::floor(1000.0 / elapsed))) : "0");
+  previousFrameMs_ = nowMs;
+}
+
+void DebugManager::addDebugLine(const std::vector<std::string>& values) {
+  if (shell_.utils->isRelaseBuild()) return;
+  std::string text;
+  for (const auto& v : values) text += " " + v;
+  Line line{shell_.runtime.clock().wallSecondsWhole() - createdAt_, std::move(text), false};
+  lines_.push_front(std::move(line));
+  while (lines_.size() > kLineCapacity) lines_.pop_back();
+}
+
+void DebugManager::openPanel() {
+  if (panel_) return;
+  const VisualUtils& vu = *shell_.visualUtils;
+  double left = -vu.getScreenGutterLeft();
+  std::string font = vu.getFont("normal");
+  panel_ = engine::newGroup(shell_.runtime.stage());
+  panel_->name = "debugPanel";
+  auto back = engine::newRect(panel_, vu.centerX(), vu.centerY() - 4, vu.screenWidth(), vu.screenHeight() + 8);
+  back->fill = {0, 0, 0, 0.75f};
+  double panelTop = back->y - back->height * 0.5;
+  // Rows from the oldest slot down; empty slots keep their place but show nothing.
+  for (size_t i = 1; i <= lines_.size(); ++i) {
+    const Line& line = lines_[lines_.size() - i];
+    if (line.empty) continue;
+    double y = panelTop + vu.getMarginTop() + 14 * 1.35 * static_cast<double>(i);
+    auto secs = engine::newText(panel_, std::to_string(line.seconds) + " sec", left + vu.getMarginLeft(), y, font, 14, 0,
+                                engine::TextAlign::Left);
+    secs->anchorX = 0;
+    secs->alpha = 0.5;
+    double textX = secs->x + secs->localWidth() + 4;
+    auto body = engine::newText(panel_, line.text, textX, y, font, 14, 0, engine::TextAlign::Left);
+    body->anchorX = 0;
+  }
+  back->addTouchListener([this](const engine::TouchEvent& e) {
+    if (e.phase == engine::TouchEvent::Phase::Ended) closePanel();  // dispatch holds its own list
+    return true;
+  });
+  // Keep the bar above the panel.
+  if (bar_) bar_->toFront();
+}
+
+void DebugManager::closePanel() {
+  if (!panel_) return;
+  panel_->removeSelf();
+  panel_.reset();
+}
+
+}  // namespace shell

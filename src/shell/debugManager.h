@@ -1,0 +1,59 @@
+// The development overlay of test builds: a thin bar at the top of the screen with memory,
+// texture memory and frame rate, updated every frame, and the last 28 log lines with their
+// time; a tap on the bar opens a panel listing them, a tap on the panel closes it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/display/displayObject.h"
+
+namespace shell {
+
+class Shell;
+
+class DebugManager {
+ public:
+  static constexpr size_t kLineCapacity = 28;
+
+  struct Line {
+    int64_t seconds = 0;  // since the overlay was created
+    std::string text;
+    bool empty = true;
+  };
+
+  explicit DebugManager(Shell& shell);
+  ~DebugManager();
+  DebugManager(const DebugManager&) = delete;
+  DebugManager& operator=(const DebugManager&) = delete;
+
+  // Builds the bar, starts the per-frame update and fills the recent lines with empty entries.
+  void init();
+  // Each value is appended after a space; newest first, only the newest 28 kept.
+  void addDebugLine(const std::vector<std::string>& values);
+
+  const std::deque<Line>& recentLines() const { return lines_; }
+  const engine::DisplayObjectPtr& bar() const { return bar_; }
+  const engine::DisplayObjectPtr& panel() const { return panel_; }
+  void openPanel();
+  void closePanel();
+  // One frame's update of the three texts.
+  void update(double nowMs);
+
+  // The memory the application holds in bytes (the heap in use), and the texture memory the
+  // renderer reports (0 when it reports none).
+  static double heapBytes();
+
+ private:
+  Shell& shell_;
+  int64_t createdAt_;
+  double previousFrameMs_ = 0;
+  std::deque<Line> lines_;
+  engine::DisplayObjectPtr bar_, memoryText_, textureText_, fpsText_;
+  engine::DisplayObjectPtr panel_;
+  int frameListener_ = 0;
+};
+
+}  // namespace shell

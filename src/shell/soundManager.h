@@ -1,0 +1,46 @@
+// Sound effects and the sound switch. The switch is the setting sound/active (on by default);
+// off sets the master volume to 0 and stops new sounds from starting. A delayed sound runs on a
+// registry timer, so a screen change drops it. Works without an audio device: the logic (switch,
+// timers) runs the same and nothing is heard.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace shell {
+
+class Shell;
+
+class SoundManager {
+ public:
+  explicit SoundManager(Shell& shell) : shell_(shell) {}
+
+  void init();
+  bool isSoundActive() const { return active_; }
+  void toggleSound(bool on, bool doNotStore = false);
+  void enableAllSounds();
+  void disableAllSounds();
+  void updateDatabaseState(bool on);
+  bool getDatabaseState() const;
+  // `path` is relative to the resource root ("game_quorrel/sound/win.mp3").
+  void playSound(const std::string& path, std::optional<double> delayMs = std::nullopt, int loops = 0,
+                 std::function<void()> onComplete = {});
+
+  double masterVolume() const { return masterVolume_; }
+  // How many times the play step ran (a sound was handed to the audio system), for tools and tests.
+  int playStepsRun() const { return playSteps_; }
+  const std::string& lastPlayedPath() const { return lastPlayed_; }
+
+ private:
+  void setMasterVolume(double volume);
+  void playNow(const std::string& path, int loops, std::function<void()> onComplete);
+
+  Shell& shell_;
+  bool active_ = true;
+  double masterVolume_ = 1;
+  int playSteps_ = 0;
+  std::string lastPlayed_;
+};
+
+}  // namespace shell

@@ -69,7 +69,9 @@ void Shell::bringUp() {
   // 14 vibration (init)
   // 15 user info (init counts this launch)
   // 16 visual layout utilities
+  visualUtils = std::make_unique<VisualUtils>(runtime, product.visualCfg);
   // 17 popups, loader and touch blocker utilities
+  uxUtils = std::make_unique<UxUtils>(*this);
   // 18, 19 buttons and button actions
   // 20 popups
   // 21, 22 ad provider core and rewarded videos

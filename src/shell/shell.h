@@ -17,6 +17,8 @@
 #include "shell/splashScreenManager.h"
 #include "shell/tntManager.h"
 #include "shell/utils.h"
+#include "shell/ux/uxUtils.h"
+#include "shell/ux/visualUtils.h"
 
 namespace shell {
 
@@ -54,6 +56,8 @@ class Shell {
   std::unique_ptr<engine::Outbox> outbox;
   std::unique_ptr<ErrorTrackingManager> errorTrackingManager;
   std::unique_ptr<AnalyticsManager> analyticsManager;
+  std::unique_ptr<VisualUtils> visualUtils;
+  std::unique_ptr<UxUtils> uxUtils;
   std::unique_ptr<GameIncludeManager> gameIncludeManager;
   std::shared_ptr<GameModule> game;
 

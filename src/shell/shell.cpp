@@ -76,6 +76,7 @@ void Shell::bringUp() {
   // 20 popups
   // 21, 22 ad provider core and rewarded videos
   // 23 screen manager
+  screenManager = std::make_unique<ScreenManager>(*this);
   // 24 rating prompt
   // 25 sessions (init)
   // 26 daily puzzle manager (init)

@@ -14,6 +14,7 @@
 #include "shell/buildFlags.h"
 #include "shell/gameIncludeManager.h"
 #include "shell/productConfig.h"
+#include "shell/screens/screenManager.h"
 #include "shell/splashScreenManager.h"
 #include "shell/tntManager.h"
 #include "shell/utils.h"
@@ -58,6 +59,7 @@ class Shell {
   std::unique_ptr<AnalyticsManager> analyticsManager;
   std::unique_ptr<VisualUtils> visualUtils;
   std::unique_ptr<UxUtils> uxUtils;
+  std::unique_ptr<ScreenManager> screenManager;
   std::unique_ptr<GameIncludeManager> gameIncludeManager;
   std::shared_ptr<GameModule> game;
 

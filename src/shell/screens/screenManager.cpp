@@ -1,0 +1,246 @@
+#include "shell/screens/screenManager.h"
+
+#include <vector>
+
+#include "shell/shell.h"
+
+namespace shell {
+
+namespace {
+const char* kChannel = "screens";
+}  // namespace
+
+ScreenManager::ScreenManager(Shell& shell) : shell_(shell) {}
+
+ScreenManager::~ScreenManager() = default;
+
+void ScreenManager::registerScreen(const std::string& name, ScreenFactory factory) {
+  factories_[name] = std::move(factory);
+}
+
+ScreenModulePtr ScreenManager::init(const std::string& name) {
+  shell_.log(kChannel, "Init", name);
+  if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
+  ScreenModulePtr module;
+  if (auto f = factories_.find(name); f != factories_.end() && f->second) module = f->second(shell_);
+  // A name without a module is remembered as such, like a module without a creator.
+  loaded_[name] = module;
+  return module;
+}
+
+ScreenModulePtr ScreenManager::module(const std::string& name) const {
+  auto it = loaded_.find(name);
+  return it == loaded_.end() ? nullptr : it->second;
+}
+
+void ScreenManager::disableTouch(const std::string& label) {
+  if (shell_.uxUtils) shell_.uxUtils->disableTouch("screenChange_" + label);
+}
+
+void ScreenManager::enableTouch(const std::string& label, double delayMs) {
+  if (shell_.uxUtils) shell_.uxUtils->enableTouch("screenChange_" + label, delayMs);
+}
+
+void ScreenManager::create(const std::string& name, const ShowEvent& event, const ScreenParamsPtr& params,
+                           const engine::DisplayObjectPtr& extra) {
+  shell_.log(kChannel, "Creating", name, event);
+  if (name == lastCreatedName_) shell_.log(kChannel, "WARNING! Created screen twice", name, event);
+  lastCreatedName_ = name;
+  ScreenModulePtr screen = init(name);
+  if (active_.count(name)) {
+    remove(name, event);
+    shell_.log(kChannel, "Screen already active, removed it!", name, event);
+  }
+  if (!screen) {
+    shell_.log(kChannel, "Screen does not have a creator!", name, event);
+    return;
+  }
+  engine::DisplayObjectPtr group = screen->create(params, extra);
+  if (!group) {
+    shell_.log(kChannel, "Screen does not have a creator!", name, event);
+    return;
+  }
+  active_[name] = group;
+  shell_.layers.mg->insert(group);
+  currentScreen_ = group;
+  currentScreenName_ = name;
+  shell_.log(kChannel, "Created screen!", name, event);
+}
+
+void ScreenManager::remove(const std::string& name, const ShowEvent& event) {
+  shell_.log(kChannel, "Removing", name, event);
+  auto it = active_.find(name);
+  if (it == active_.end()) return;
+  engine::DisplayObjectPtr group = it->second;
+  if (!group || !group->isOnStage()) {
+    // Already gone from the display by other means: nothing to remove, nothing to keep.
+    active_.erase(it);
+    return;
+  }
+  group->removeSelf();
+  active_.erase(it);
+  shell_.log(kChannel, "Removed", name, event);
+}
+
+void ScreenManager::removeAllScreens(const ShowEvent& event) {
+  shell_.log(kChannel, "remove all screens", event);
+  std::vector<std::string> names;
+  for (const auto& [name, group] : active_) names.push_back(name);
+  for (const auto& name : names) remove(name, event);
+}
+
+void ScreenManager::cleanUp(const ShowEvent& event) {
+  shell_.log(kChannel, "clean up", event);
+  shell_.tntManager->clearAllTimersAndTransitions();
+  // Memory is reclaimed as the last owners let go: the removed groups die with their records.
+  for (auto it = ops_.begin(); it != ops_.end();) {
+    if (it->second.group.expired()) it = ops_.erase(it);
+    else ++it;
+  }
+}
+
+void ScreenManager::show(const std::string& name, const ShowEvent& event, ScreenParamsPtr params,
+                         engine::DisplayObjectPtr extra) {
+  disableTouch(name);
+  removeAllScreens(event);
+  cleanUp(event);
+  create(name, event, params, extra);
+  enableTouch(name);
+}
+
+void ScreenManager::transition(const std::string& name, const ShowEvent& event, ScreenParamsPtr params,
+                               engine::DisplayObjectPtr extra, std::function<void()> onDone) {
+  constexpr double T = kTransitionTime;
+  disableTouch(name);
+
+  auto& screen = shell_.runtime.screen();
+  auto cover = engine::newRect(shell_.layers.top, engine::ScreenMetrics::kContentWidth * 0.5,
+                               engine::ScreenMetrics::kContentHeight * 0.5, screen.actualContentWidth(),
+                               screen.actualContentHeight());
+  cover->name = "screenTransitionCover";
+  VisualUtils::setHexColor(cover, shell_.product.visualCfg.screenTransitionColor);
+  cover->alpha = 0;
+
+  // A plain engine timer: the clean-up it runs must not cancel it.
+  shell_.runtime.timer(T + (T * 0.2) * 0.1, [this, name, event, params, extra, onDone]() {
+    removeAllScreens(event);
+    cleanUp(event);
+    create(name, event, params, extra);
+    enableTouch(name);
+    if (onDone) onDone();
+  });
+
+  // Both cover tweens are exempt so that the clean-up at the swap does not freeze the cover.
+  engine::TweenParams in;
+  in.time = T;
+  in.easing = engine::Easing::OutQuad;
+  in.to = {{engine::Prop::Alpha, 1}};
+  shell_.tntManager->newTransition("screenChangeFlashIn", cover, std::move(in), true);
+
+  engine::TweenParams out;
+  out.time = T;
+  out.delay = T + T * 0.2;
+  out.easing = engine::Easing::InQuad;
+  out.to = {{engine::Prop::Alpha, 0}};
+  std::weak_ptr<engine::DisplayObject> weakCover = cover;
+  out.onComplete = [weakCover]() {
+    if (auto c = weakCover.lock()) c->removeSelf();
+  };
+  shell_.tntManager->newTransition("screenChangeFlashOut", cover, std::move(out), true);
+}
+
+void ScreenManager::showAsOverlay(const std::string& name, const ShowEvent& event, ScreenParamsPtr params,
+                                  bool noTapToClose, double backdropAlpha) {
+  disableTouch(name);
+  shell_.log(kChannel, "Creating overlay", name, event);
+  ScreenModulePtr screen = init(name);
+  if (!screen) {
+    shell_.log(kChannel, "Screen overlay does not have a creator!", name, event);
+    enableTouch(name, 0);
+    return;
+  }
+
+  auto overlay = engine::newGroup(shell_.layers.mg);
+  overlay->name = "overlay_" + name;
+  auto& metrics = shell_.runtime.screen();
+  auto backdrop = engine::newRect(overlay, engine::ScreenMetrics::kContentWidth * 0.5,
+                                  engine::ScreenMetrics::kContentHeight * 0.5, metrics.actualContentWidth(),
+                                  metrics.actualContentHeight());
+  backdrop->name = "overlayBackdrop";
+  backdrop->fill = {0, 0, 0, 1};
+  backdrop->alpha = backdropAlpha;
+  std::weak_ptr<engine::DisplayObject> weakOverlay = overlay;
+  backdrop->addTouchListener([this, noTapToClose, event, weakOverlay](const engine::TouchEvent& touch) {
+    // Nothing beneath the backdrop can be touched, in any phase.
+    if (touch.phase == engine::TouchEvent::Phase::Ended && !noTapToClose) {
+      if (auto events = shell_.gameIncludeManager
+                            ? shell_.gameIncludeManager->include<GameEventDispatcher>("gameEvent")
+                            : nullptr) {
+        events->dispatch("unpause");
+      }
+      hideCurrentOverlay(event);
+    }
+    return true;
+  });
+
+  engine::DisplayObjectPtr content = screen->create(params, nullptr);
+  if (content) overlay->insert(content);
+
+  overlay->alpha = 0;
+  engine::TweenParams in;
+  in.time = kOverlayFadeIn;
+  in.easing = engine::Easing::Linear;
+  in.to = {{engine::Prop::Alpha, 1}};
+  in.onComplete = [this, name]() { enableTouch(name); };
+  shell_.tntManager->newTransition("transInOverlay", overlay, std::move(in), true);
+
+  currentOverlay_ = overlay;
+  currentOverlayName_ = name;
+  overlayRemoving_ = false;
+  shell_.log(kChannel, "Created overlay screen!", name, event);
+}
+
+void ScreenManager::hideCurrentOverlay(const ShowEvent& event) {
+  shell_.log(kChannel, "Hiding overlay", currentOverlay_ ? std::optional<std::string>(currentOverlayName_) : std::nullopt,
+             event);
+  if (!currentOverlay_ || !currentOverlay_->isOnStage()) {
+    currentOverlay_.reset();
+    currentOverlayName_.clear();
+    overlayRemoving_ = false;
+    return;
+  }
+  const std::string name = currentOverlayName_;
+  disableTouch(name);
+  if (overlayRemoving_) return;
+  overlayRemoving_ = true;
+  std::weak_ptr<engine::DisplayObject> weakOverlay = currentOverlay_;
+  engine::TweenParams out;
+  out.time = kOverlayFadeOut;
+  out.easing = engine::Easing::Linear;
+  out.to = {{engine::Prop::Alpha, 0}};
+  out.onComplete = [this, weakOverlay, name]() {
+    auto overlay = weakOverlay.lock();
+    if (overlay) overlay->removeSelf();
+    enableTouch(name);
+    // Forget it only if no newer overlay took its place meanwhile.
+    if (!overlay || currentOverlay_ == overlay) {
+      currentOverlay_.reset();
+      currentOverlayName_.clear();
+      overlayRemoving_ = false;
+    }
+  };
+  shell_.tntManager->newTransition("transOutCurrentOverlay", currentOverlay_, std::move(out), true);
+}
+
+void ScreenManager::setScreenOps(const engine::DisplayObjectPtr& group, ScreenOps ops) {
+  if (!group) return;
+  ops_[group.get()] = OpsEntry{group, std::move(ops)};
+}
+
+const ScreenOps* ScreenManager::screenOps(const engine::DisplayObject* group) const {
+  auto it = ops_.find(group);
+  if (it == ops_.end() || it->second.group.expired()) return nullptr;
+  return &it->second.ops;
+}
+
+}  // namespace shell

@@ -1,0 +1,138 @@
+// What fills the screen. Screens are modules addressed by name that build one display group
+// each; the manager puts the group into the screen layer, removes the previous screens, cancels
+// the registry's timers and tweens they left running, and blocks touch while it does so. A
+// change happens at once (show) or behind a cover of solid colour that fades in and out
+// (transition). At most one overlay (a screen over the current one on a darkened backdrop) is
+// shown at a time.
+//
+// Every step logs on the channel "screens" with the screen name and the show event, the short
+// text that says why a screen is shown. The show event only reaches the log.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/display/displayObject.h"
+#include "shell/gameInterfaces.h"
+#include "shell/tntManager.h"
+
+namespace shell {
+
+class Shell;
+
+// Screen parameters are shared, not copied: the game-over screen adds to its own record and
+// hands that same record on to the next game screen.
+using ScreenParamsPtr = std::shared_ptr<ScreenParams>;
+inline ScreenParamsPtr makeScreenParams(ScreenParams params = {}) {
+  return std::make_shared<ScreenParams>(std::move(params));
+}
+
+// An absent show event is logged as nil.
+using ShowEvent = std::optional<std::string>;
+
+// A screen module: `create` builds a new group for the screen. `extra` is the screen capture
+// taken when a level was lost (only "gameOver" reads it); overlays get none.
+class ScreenModule {
+ public:
+  virtual ~ScreenModule() = default;
+  virtual engine::DisplayObjectPtr create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr& extra) = 0;
+};
+using ScreenModulePtr = std::shared_ptr<ScreenModule>;
+// Makes a screen module; null means the name has no creator.
+using ScreenFactory = std::function<ScreenModulePtr(Shell& shell)>;
+
+// Operations a screen's group offers to the button actions made in it: the main menu's
+// `hideButtons`, the game-over screen's `stopTimer`.
+struct ScreenOps {
+  std::function<void()> hideButtons;
+  std::function<void()> stopTimer;
+};
+
+class ScreenManager {
+ public:
+  // Base time of a transition: the cover fades in over it and out over it again.
+  static constexpr double kTransitionTime = 150;
+  // Touch comes back this long after a new screen (or an overlay's fade) is done.
+  static constexpr double kTouchEnableDelay = 20;
+  static constexpr double kOverlayFadeIn = 50;
+  static constexpr double kOverlayFadeOut = 150;
+
+  explicit ScreenManager(Shell& shell);
+  ~ScreenManager();
+  ScreenManager(const ScreenManager&) = delete;
+  ScreenManager& operator=(const ScreenManager&) = delete;
+
+  // Screen modules by name. The five screens of the game are registered on construction;
+  // registering a name again replaces its factory (a module already loaded stays loaded).
+  void registerScreen(const std::string& name, ScreenFactory factory);
+
+  // Immediate change: block touch, remove all screens, clean up, create, unblock 20 ms later.
+  void show(const std::string& name, const ShowEvent& event, ScreenParamsPtr params = nullptr,
+            engine::DisplayObjectPtr extra = nullptr);
+  // Change behind the cover: 0-150 ms the cover fades in, at 153 ms the old screens go and the
+  // new one is built (then `onDone` runs), 180-330 ms the cover fades out and is removed.
+  void transition(const std::string& name, const ShowEvent& event, ScreenParamsPtr params = nullptr,
+                  engine::DisplayObjectPtr extra = nullptr, std::function<void()> onDone = nullptr);
+  // An overlay over the current screen on a black backdrop of the given opacity. The backdrop
+  // swallows every touch; a touch ending on it closes the overlay (dispatching "unpause")
+  // unless noTapToClose is set.
+  void showAsOverlay(const std::string& name, const ShowEvent& event, ScreenParamsPtr params = nullptr,
+                     bool noTapToClose = false, double backdropAlpha = 0.5);
+  // Fades the current overlay out in 150 ms and removes it.
+  void hideCurrentOverlay(const ShowEvent& event);
+
+  engine::DisplayObjectPtr getCurrentScreen() const { return currentScreen_; }
+  const std::string& getCurrentScreenName() const { return currentScreenName_; }
+  engine::DisplayObjectPtr getCurrentOverlay() const { return currentOverlay_; }
+  const std::string& getCurrentOverlayName() const { return currentOverlayName_; }
+
+  void create(const std::string& name, const ShowEvent& event, const ScreenParamsPtr& params = nullptr,
+              const engine::DisplayObjectPtr& extra = nullptr);
+  void remove(const std::string& name, const ShowEvent& event);
+  void removeAllScreens(const ShowEvent& event);
+  // Cancels every registered timer and tween (exempt ones are not registered).
+  void cleanUp(const ShowEvent& event);
+  // Loads the screen module once; null when the name has no creator.
+  ScreenModulePtr init(const std::string& name);
+
+  // The touch blocker under the label "screenChange_" + label; enableTouch lifts it 20 ms later.
+  void disableTouch(const std::string& label);
+  void enableTouch(const std::string& label, double delayMs = kTouchEnableDelay);
+
+  // The active screens by name (normally one).
+  const std::map<std::string, engine::DisplayObjectPtr>& activeScreens() const { return active_; }
+
+  // Screen operations attached to a screen's group by the screen that made it.
+  void setScreenOps(const engine::DisplayObjectPtr& group, ScreenOps ops);
+  // The operations of the group, or null when it has none (or is gone).
+  const ScreenOps* screenOps(const engine::DisplayObject* group) const;
+
+  // The loaded module of a name, or null (tests and button actions reach screen functions so).
+  ScreenModulePtr module(const std::string& name) const;
+  template <typename T>
+  std::shared_ptr<T> moduleAs(const std::string& name) {
+    return std::dynamic_pointer_cast<T>(init(name));
+  }
+
+ private:
+  Shell& shell_;
+  std::map<std::string, ScreenFactory> factories_;
+  std::map<std::string, ScreenModulePtr> loaded_;
+  std::map<std::string, engine::DisplayObjectPtr> active_;
+  engine::DisplayObjectPtr currentScreen_;
+  std::string currentScreenName_;
+  std::string lastCreatedName_;
+  engine::DisplayObjectPtr currentOverlay_;
+  std::string currentOverlayName_;
+  bool overlayRemoving_ = false;
+  struct OpsEntry {
+    std::weak_ptr<engine::DisplayObject> group;
+    ScreenOps ops;
+  };
+  std::map<const engine::DisplayObject*, OpsEntry> ops_;
+};
+
+}  // namespace shell

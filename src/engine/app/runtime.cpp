@@ -27,6 +27,7 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
   documents_ = std::make_unique<Documents>(options_.documentsDir);
   scheduler_.onError = [this](const std::string& what) { reportUnhandledError(what); };
   if (options_.withAudio) audio_ = createAudio(options_.resourceDir);
+  if (audio_) audio_->onError = [this](const std::string& what) { reportUnhandledError(what); };
   if (options_.withRenderer && options_.headless) {
     renderer_ = render::createHeadlessRenderer(options_.pixelWidth, options_.pixelHeight, options_.resourceDir);
   }

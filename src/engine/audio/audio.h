@@ -24,6 +24,10 @@ class Audio {
   // Runs completion callbacks of finished sounds; called once per frame.
   virtual void poll() = 0;
   virtual bool isPlaying(int channel) const = 0;
+
+  // An exception escaping a completion callback is handed here (poll goes on); without a
+  // handler it is written to stderr.
+  std::function<void(const std::string& what)> onError;
 };
 
 std::unique_ptr<Audio> createAudio(const std::string& resourceDir);

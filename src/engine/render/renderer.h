@@ -35,6 +35,13 @@ class Renderer {
   virtual void resize(int pixelWidth, int pixelHeight) = 0;
   // Files that were asked for and could not be loaded (each named once).
   virtual const std::vector<std::string>& missingFiles() const = 0;
+
+  // Work counters: frames drawn and masked pictures composed (the mask cache's misses).
+  struct Stats {
+    uint64_t frames = 0;
+    uint64_t maskCompositions = 0;
+  };
+  virtual Stats stats() const = 0;
 };
 
 // `resourceDir` is the root that image and font names are relative to.

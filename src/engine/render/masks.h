@@ -1,0 +1,33 @@
+// Bitmap masks composed on the CPU: the luminance of a mask picture multiplies the alpha of a
+// picture of the masked object drawn in its own local space.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/display/displayObject.h"
+
+struct SDL_Surface;
+
+namespace engine::render {
+
+// Luminance (times alpha) of a mask picture, one byte per pixel.
+struct Luminance {
+  int width = 0, height = 0;
+  std::vector<uint8_t> values;
+};
+
+Luminance luminanceOf(const SDL_Surface& picture);
+
+// From mask-picture pixels to the masked object's local coordinates: the picture centred on the
+// object's origin, then scaled, turned (degrees, clockwise) and moved by the mask's own fields.
+Affine maskTransform(const Mask& mask, int pictureWidth, int pictureHeight);
+
+// Multiplies a premultiplied ARGB8888 picture of the object (`src`, `width` × `height` pixels,
+// `srcPitch` bytes a row) by the mask and writes straight-alpha ARGB8888 to `dst` (tightly
+// packed). `toLocal` maps picture pixel corners to the object's local coordinates. Outside the
+// mask picture the result is transparent.
+void applyMask(const uint32_t* src, int srcPitch, int width, int height, const Affine& toLocal,
+               const Luminance& mask, const Affine& maskToLocal, uint32_t* dst);
+
+}  // namespace engine::render

@@ -1,0 +1,758 @@
+// The SDL_Renderer backend: one drawing path for the window (GPU) and headless (software on a
+// surface). The display tree is walked with transforms composed here (the same rules as
+// DisplayObject::contentTransform), shapes go out as batched triangle meshes, pictures and texts
+// as textured quads, masked objects as textures composed on the CPU.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/render/fonts.h"
+#include "engine/render/geometry.h"
+#include "engine/render/masks.h"
+#include "engine/render/renderer.h"
+
+namespace engine::render {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = DisplayObject::Kind;
+
+constexpr int kMaxMaskDepth = 4;      // masked objects inside masked objects
+constexpr int kMaxCompositeSide = 4096;
+constexpr size_t kKeptCaptures = 8;   // older screen captures are let go
+constexpr uint64_t kCacheFrames = 120;  // frames an unused cache entry survives
+
+const char* const kCapturePrefix = "capture:";
+
+double deviceScale(const Affine& t) { return std::sqrt(std::abs(t.a * t.d - t.b * t.c)); }
+
+Affine translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
+
+Uint8 channel(double v) { return static_cast<Uint8>(std::clamp(std::lround(v * 255.0), 0L, 255L)); }
+
+SDL_Color paintColor(const Color& c, double alpha) {
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
+}
+
+SDL_BlendMode sdlBlend(BlendMode mode) { return mode == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+bool isCapture(const std::string& name) { return name.rfind(kCapturePrefix, 0) == 0; }
+
+// 64-bit FNV-1a over the fields that change a composed picture.
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  void num(double v) { bytes(&v, sizeof v); }
+  void str(const std::string& s) {
+    num(static_cast<double>(s.size()));
+    bytes(s.data(), s.size());
+  }
+  void color(const Color& c) { bytes(&c, sizeof c); }
+};
+
+// Everything of `o` that shows in its own local space (not its own transform, alpha or blend,
+// which apply when the composed picture is drawn).
+void hashContent(Hasher& h, const DisplayObject& o) {
+  h.num(static_cast<double>(o.kind));
+  h.num(o.anchorX), h.num(o.anchorY);
+  h.color(o.fill), h.color(o.stroke), h.num(o.strokeWidth);
+  h.num(o.width), h.num(o.height), h.num(o.cornerRadius), h.num(o.radius);
+  h.num(static_cast<double>(o.points.size()));
+  for (const Point& p : o.points) h.num(p.x), h.num(p.y);
+  switch (o.kind) {
+    case Kind::Image: h.str(o.image); break;
+    case Kind::Text:
+      h.str(o.text), h.str(o.font), h.num(o.fontSize), h.num(o.wrapWidth), h.num(static_cast<double>(o.align));
+      break;
+    case Kind::Group:
+      h.num(o.anchorChildren);
+      h.num(static_cast<double>(o.children().size()));
+      for (const auto& child : o.children()) {
+        const DisplayObject& c = *child;
+        h.num(c.x), h.num(c.y), h.num(c.rotation), h.num(c.xScale), h.num(c.yScale), h.num(c.alpha);
+        h.num(c.isVisible), h.num(static_cast<double>(c.blendMode));
+        h.num(c.mask.has_value());
+        if (c.mask) {
+          h.str(c.mask->image);
+          h.num(c.mask->x), h.num(c.mask->y), h.num(c.mask->xScale), h.num(c.mask->yScale), h.num(c.mask->rotation);
+        }
+        hashContent(h, c);
+      }
+      break;
+    default: break;
+  }
+}
+
+double widestStroke(const DisplayObject& o) {
+  double w = o.kind == Kind::Group ? 0 : o.strokeWidth;
+  for (const auto& child : o.children()) {
+    w = std::max(w, widestStroke(*child) * std::max(std::abs(child->xScale), std::abs(child->yScale)));
+  }
+  return w;
+}
+
+Bounds transformedRect(double x0, double y0, double x1, double y1, const Affine& t) {
+  Point c[4] = {t.apply({x0, y0}), t.apply({x1, y0}), t.apply({x1, y1}), t.apply({x0, y1})};
+  Bounds b{c[0].x, c[0].y, c[0].x, c[0].y};
+  for (const Point& p : c) {
+    b.xMin = std::min(b.xMin, p.x), b.yMin = std::min(b.yMin, p.y);
+    b.xMax = std::max(b.xMax, p.x), b.yMax = std::max(b.yMax, p.y);
+  }
+  return b;
+}
+
+bool samePoints(const std::vector<Point>& a, const std::vector<Point>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+  }
+  return true;
+}
+
+struct ShapeKey {
+  Kind kind = Kind::Group;
+  double width = 0, height = 0, radius = 0, cornerRadius = 0, strokeWidth = 0;
+  int segments = 0;
+  std::vector<Point> points;
+  bool matches(const DisplayObject& o, int seg) const {
+    return kind == o.kind && width == o.width && height == o.height && radius == o.radius &&
+           cornerRadius == o.cornerRadius && strokeWidth == o.strokeWidth && segments == seg &&
+           samePoints(points, o.points);
+  }
+  void assign(const DisplayObject& o, int seg) {
+    kind = o.kind, width = o.width, height = o.height, radius = o.radius, cornerRadius = o.cornerRadius;
+    strokeWidth = o.strokeWidth, segments = seg, points = o.points;
+  }
+};
+
+struct CachedMesh {
+  ShapeKey key;
+  Mesh mesh;
+  size_t fillIndices = 0;  // indices before this belong to the fill, the rest to the stroke
+  uint64_t lastUsed = 0;
+};
+
+struct Batch {
+  SDL_Texture* texture = nullptr;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+};
+
+struct ImageSlot {
+  double scale = -1;  // content scale the variant was picked for
+  SDL_Texture* texture = nullptr;
+};
+
+struct TextSlot {
+  SDL_Texture* texture = nullptr;
+  uint64_t lastUsed = 0;
+};
+
+struct Composite {
+  uint64_t key = 0;
+  bool valid = false;
+  double scale = 0;           // texels per local unit
+  double x0 = 0, y0 = 0;      // local position of the texture's top-left corner
+  int width = 0, height = 0;  // texels; 0 when everything is masked away
+  SDL_Texture* texture = nullptr;
+  uint64_t lastUsed = 0;
+};
+
+// One SDL_Renderer with the textures made for it. The main output is one; masked objects are
+// drawn into software contexts (one per nesting level).
+struct Context {
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* surface = nullptr;  // the drawing surface of a software context (owned)
+  std::unordered_map<std::string, ImageSlot> images;       // by image name
+  std::unordered_map<std::string, SDL_Texture*> textures;  // by resolved file or capture name
+  std::unordered_map<std::string, TextSlot> texts;
+  std::unordered_map<const DisplayObject*, Composite> composites;
+  Batch batch;
+
+  Context() = default;
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+  ~Context() {
+    for (auto& [k, t] : textures) {
+      if (t) SDL_DestroyTexture(t);
+    }
+    for (auto& [k, t] : texts) {
+      if (t.texture) SDL_DestroyTexture(t.texture);
+    }
+    for (auto& [k, c] : composites) {
+      if (c.texture) SDL_DestroyTexture(c.texture);
+    }
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+};
+
+SDL_Texture* textureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  if (t) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
+  return t;
+}
+
+std::unique_ptr<Context> softwareContext(int w, int h) {
+  auto ctx = std::make_unique<Context>();
+  ctx->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!ctx->surface) {
+    SDL_Log("render: cannot make a %dx%d surface: %s", w, h, SDL_GetError());
+    return nullptr;
+  }
+  ctx->renderer = SDL_CreateSoftwareRenderer(ctx->surface);
+  if (!ctx->renderer) {
+    SDL_Log("render: no software renderer: %s", SDL_GetError());
+    return nullptr;
+  }
+  return ctx;
+}
+
+class SdlRenderer final : public Renderer {
+ public:
+  SdlRenderer(std::unique_ptr<Context> main, SDL_Window* window, std::string resourceDir)
+      : resourceDir_(std::move(resourceDir)), window_(window), main_(std::move(main)), fonts_(resourceDir_) {
+    imageReady_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+  }
+
+  ~SdlRenderer() override {
+    offscreen_.clear();
+    main_.reset();
+    for (auto& [k, s] : surfaces_) {
+      if (s) SDL_FreeSurface(s);
+    }
+    for (auto& [k, s] : captures_) SDL_FreeSurface(s);
+  }
+
+  void drawFrame(const DisplayObject& stage, const ScreenMetrics& metrics) override {
+    ++frame_;
+    contentScale_ = metrics.scale();
+    SDL_Renderer* r = main_->renderer;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    double s = metrics.scale();
+    Affine screen{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
+    drawNode(*main_, 0, stage, screen, 1.0);
+    flush(*main_);
+    if (frame_ % 32 == 0) prune();
+  }
+
+  void present() override {
+    if (window_) SDL_RenderPresent(main_->renderer);
+  }
+
+  bool savePng(const std::string& path) override {
+    SDL_Surface* shot = readFrame();
+    if (!shot) return false;
+    bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) SDL_Log("render: cannot write %s: %s", path.c_str(), IMG_GetError());
+    if (shot != main_->surface) SDL_FreeSurface(shot);
+    return ok;
+  }
+
+  std::string captureScreen(const DisplayObject& stage, const ScreenMetrics& metrics) override {
+    drawFrame(stage, metrics);
+    SDL_Surface* shot = readFrame();
+    if (!shot) return {};
+    if (shot == main_->surface) shot = SDL_DuplicateSurface(shot);
+    if (!shot) return {};
+    std::string name = kCapturePrefix + std::to_string(nextCapture_++);
+    captures_[name] = shot;
+    captureOrder_.push_back(name);
+    while (captureOrder_.size() > kKeptCaptures) dropCapture(captureOrder_.front());
+    return name;
+  }
+
+  int pixelWidth() const override { return outputSize().first; }
+  int pixelHeight() const override { return outputSize().second; }
+
+  void resize(int w, int h) override {
+    if (window_) return;  // the window's renderer follows its drawable by itself
+    if (main_->surface && main_->surface->w == w && main_->surface->h == h) return;
+    auto fresh = softwareContext(w, h);
+    if (fresh) main_ = std::move(fresh);
+  }
+
+  const std::vector<std::string>& missingFiles() const override { return missing_; }
+
+  Stats stats() const override { return {frame_, compositions_}; }
+
+ private:
+  std::pair<int, int> outputSize() const {
+    if (main_->surface && !window_) return {main_->surface->w, main_->surface->h};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(main_->renderer, &w, &h);
+    return {w, h};
+  }
+
+  // The drawn frame as a surface: the headless target itself, or a copy read back from the GPU.
+  SDL_Surface* readFrame() {
+    flush(*main_);
+    SDL_RenderFlush(main_->renderer);
+    if (!window_ && main_->surface) return main_->surface;
+    auto [w, h] = outputSize();
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    if (SDL_RenderReadPixels(main_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) != 0) {
+      SDL_Log("render: cannot read the frame: %s", SDL_GetError());
+      SDL_FreeSurface(out);
+      return nullptr;
+    }
+    return out;
+  }
+
+  void dropCapture(const std::string& name) {
+    captureOrder_.erase(std::remove(captureOrder_.begin(), captureOrder_.end(), name), captureOrder_.end());
+    auto forget = [&](Context& ctx) {
+      auto t = ctx.textures.find(name);
+      if (t != ctx.textures.end()) {
+        if (t->second) SDL_DestroyTexture(t->second);
+        ctx.textures.erase(t);
+      }
+      ctx.images.erase(name);
+    };
+    forget(*main_);
+    for (auto& ctx : offscreen_) {
+      if (ctx) forget(*ctx);
+    }
+    lumas_.erase(name);
+    auto it = captures_.find(name);
+    if (it != captures_.end()) {
+      SDL_FreeSurface(it->second);
+      captures_.erase(it);
+    }
+  }
+
+  void recordMissing(const std::string& name) {
+    if (!missingSet_.insert(name).second) return;
+    missing_.push_back(name);
+    std::fprintf(stderr, "render: missing file %s\n", name.c_str());
+  }
+
+  std::string fullPath(const std::string& name) const {
+    return resourceDir_.empty() ? name : resourceDir_ + "/" + name;
+  }
+
+  // A decoded picture (capture or file under the resource root), kept for every context.
+  SDL_Surface* surfaceFor(const std::string& name) {
+    if (isCapture(name)) {
+      auto c = captures_.find(name);
+      return c == captures_.end() ? nullptr : c->second;
+    }
+    auto it = surfaces_.find(name);
+    if (it != surfaces_.end()) return it->second;
+    SDL_Surface* loaded = imageReady_ ? IMG_Load(fullPath(name).c_str()) : nullptr;
+    SDL_Surface* argb = nullptr;
+    if (loaded) {
+      argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(loaded);
+    }
+    if (!argb) recordMissing(name);
+    surfaces_.emplace(name, argb);
+    return argb;
+  }
+
+  SDL_Texture* textureFor(Context& ctx, const std::string& file) {
+    auto it = ctx.textures.find(file);
+    if (it != ctx.textures.end()) return it->second;
+    SDL_Surface* s = surfaceFor(file);
+    SDL_Texture* t = s ? textureFromSurface(ctx.renderer, s) : nullptr;
+    ctx.textures.emplace(file, t);
+    return t;
+  }
+
+  SDL_Texture* imageTexture(Context& ctx, const std::string& name) {
+    auto it = ctx.images.find(name);
+    if (it == ctx.images.end()) it = ctx.images.emplace(name, ImageSlot{}).first;
+    ImageSlot& slot = it->second;
+    if (slot.scale != contentScale_) {
+      std::string file = name;
+      if (!isCapture(name)) {
+        file = resolveImageVariant(name, contentScale_, [this](const std::string& candidate) {
+          auto known = surfaces_.find(candidate);
+          if (known != surfaces_.end()) return known->second != nullptr;
+          std::error_code ec;
+          return fs::is_regular_file(fullPath(candidate), ec);
+        });
+      }
+      slot.texture = textureFor(ctx, file);
+      slot.scale = contentScale_;
+    }
+    return slot.texture;
+  }
+
+  const Luminance* maskLuminance(const std::string& name) {
+    auto it = lumas_.find(name);
+    if (it != lumas_.end()) return it->second.width > 0 ? &it->second : nullptr;
+    SDL_Surface* s = surfaceFor(name);
+    Luminance lum = s ? luminanceOf(*s) : Luminance{};
+    it = lumas_.emplace(name, std::move(lum)).first;
+    return it->second.width > 0 ? &it->second : nullptr;
+  }
+
+  // ---- batching -------------------------------------------------------------------------------
+
+  Batch& use(Context& ctx, SDL_Texture* texture, SDL_BlendMode blend) {
+    Batch& b = ctx.batch;
+    if (!b.indices.empty() && (b.texture != texture || b.blend != blend)) flush(ctx);
+    b.texture = texture;
+    b.blend = blend;
+    return b;
+  }
+
+  void flush(Context& ctx) {
+    Batch& b = ctx.batch;
+    if (!b.indices.empty()) {
+      if (b.texture) {
+        SDL_SetTextureBlendMode(b.texture, b.blend);
+      } else {
+        SDL_SetRenderDrawBlendMode(ctx.renderer, b.blend);
+      }
+      SDL_RenderGeometry(ctx.renderer, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
+                         b.indices.data(), static_cast<int>(b.indices.size()));
+    }
+    b.vertices.clear();
+    b.indices.clear();
+  }
+
+  // A textured quad over the local rectangle (x0, y0)-(x1, y1). Corners go top-left, top-right,
+  // bottom-right, bottom-left and the two triangles share the diagonal, which lets the software
+  // renderer copy an upright quad as a rectangle.
+  void pushQuad(Context& ctx, SDL_Texture* tex, SDL_BlendMode blend, const Affine& t, double x0, double y0,
+                double x1, double y1, SDL_Color color) {
+    Batch& b = use(ctx, tex, blend);
+    int base = static_cast<int>(b.vertices.size());
+    const double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+      Point p = t.apply({xs[i], ys[i]});
+      b.vertices.push_back({{static_cast<float>(p.x), static_cast<float>(p.y)}, color, {us[i], vs[i]}});
+    }
+    b.indices.insert(b.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+
+  // ---- the tree -------------------------------------------------------------------------------
+
+  void drawNode(Context& ctx, int depth, const DisplayObject& o, const Affine& parent, double parentAlpha) {
+    if (!o.isVisible) return;
+    double alpha = parentAlpha * o.alpha;
+    if (!(alpha > 0)) return;
+    Affine t = parent * o.localTransform();
+    if (o.mask && !o.mask->image.empty()) {
+      drawMasked(ctx, depth, o, t, alpha);
+      return;
+    }
+    drawContent(ctx, depth, o, t, alpha, o.blendMode);
+  }
+
+  void drawContent(Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
+    switch (o.kind) {
+      case Kind::Group: {
+        Affine inner = t;
+        if (!o.isStageRoot() && o.anchorChildren) {
+          Point off = o.anchorOffset();
+          inner = t * translation(off.x, off.y);
+        }
+        for (const auto& child : o.children()) drawNode(ctx, depth, *child, inner, alpha);
+        return;
+      }
+      case Kind::Image: drawImage(ctx, o, t, alpha, blend); return;
+      case Kind::Text: drawText(ctx, o, t, alpha, blend); return;
+      default: drawShape(ctx, o, t, alpha, blend); return;
+    }
+  }
+
+  void drawImage(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
+    if (o.image.empty() || o.width == 0 || o.height == 0) return;
+    SDL_Texture* tex = imageTexture(ctx, o.image);
+    if (!tex) return;
+    Point off = o.anchorOffset();
+    pushQuad(ctx, tex, sdlBlend(blend), t, off.x, off.y, off.x + o.width, off.y + o.height, paintColor(o.fill, alpha));
+  }
+
+  void drawText(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
+    if (o.text.empty() || o.fontSize <= 0) return;
+    double s = deviceScale(t);
+    int px = static_cast<int>(std::lround(o.fontSize * s));
+    if (px < 1) return;
+    textKey_.clear();
+    textKey_ += o.text;
+    textKey_ += '\x1f';
+    textKey_ += o.font;
+    char tail[96];
+    std::snprintf(tail, sizeof tail, "\x1f%d\x1f%.4f\x1f%.4f\x1f%d", px, o.fontSize, o.wrapWidth, static_cast<int>(o.align));
+    textKey_ += tail;
+    auto it = ctx.texts.find(textKey_);
+    if (it == ctx.texts.end()) {
+      TextSlot slot;
+      bool fellBack = false;
+      const std::string& file = fonts_.resolve(o.font, &fellBack);
+      if (fellBack) recordMissing("fonts/" + o.font + ".ttf");
+      if (!file.empty()) {
+        TextLayout layout;
+        if (layoutText(fonts_, o, layout)) {
+          SDL_Surface* glyphs = rasterizeText(fonts_, o, layout, px);
+          if (glyphs) {
+            slot.texture = textureFromSurface(ctx.renderer, glyphs);
+            SDL_FreeSurface(glyphs);
+          }
+        }
+      }
+      it = ctx.texts.emplace(textKey_, slot).first;
+    }
+    it->second.lastUsed = frame_;
+    if (!it->second.texture) return;
+    Point box = measureText(o);
+    Point off = o.anchorOffset();
+    pushQuad(ctx, it->second.texture, sdlBlend(blend), t, off.x, off.y, off.x + box.x, off.y + box.y,
+             paintColor(o.fill, alpha));
+  }
+
+  void drawShape(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
+    Point off = o.anchorOffset();
+    Affine g = t * translation(off.x, off.y);
+    double s = deviceScale(g);
+    if (!(s > 1e-9)) return;
+    int segments = 0;
+    if (o.kind == Kind::Circle) segments = circleSegments(o.radius * s);
+    if (o.kind == Kind::RoundedRect) segments = circleSegments(o.cornerRadius * s);
+    CachedMesh& cm = meshes_[&o];
+    cm.lastUsed = frame_;
+    if (!cm.key.matches(o, segments)) {
+      cm.key.assign(o, segments);
+      buildShapeMesh(o, segments, cm.mesh);
+      cm.fillIndices = cm.mesh.indices.size();
+      for (size_t i = 0; i < cm.mesh.indices.size(); ++i) {
+        if (cm.mesh.vertices[cm.mesh.indices[i]].paint == Paint::Stroke) {
+          cm.fillIndices = i - i % 3;
+          break;
+        }
+      }
+    }
+    const Mesh& mesh = cm.mesh;
+    if (mesh.indices.empty()) return;
+
+    const float h = static_cast<float>(0.5 / s);  // half a pixel in local units
+    const float hs = static_cast<float>(std::min(0.5 / s, o.strokeWidth * 0.5));
+    // Strokes thinner than a pixel fade instead of thinning further.
+    double strokeCover = std::min(1.0, o.strokeWidth * s);
+    SDL_Color fillC = paintColor(o.fill, alpha);
+    SDL_Color strokeC = paintColor(o.stroke, alpha * strokeCover);
+    bool fillShows = o.kind != Kind::Line && fillC.a > 0;
+    bool strokeShows = o.strokeWidth > 0 && strokeC.a > 0;
+    if (!fillShows && !strokeShows) return;
+    size_t from = fillShows ? 0 : cm.fillIndices;
+    size_t to = strokeShows ? mesh.indices.size() : cm.fillIndices;
+    if (from >= to) return;
+
+    Batch& b = use(ctx, nullptr, sdlBlend(blend));
+    int base = static_cast<int>(b.vertices.size());
+    const float a = static_cast<float>(g.a), bb = static_cast<float>(g.b), c = static_cast<float>(g.c);
+    const float d = static_cast<float>(g.d), tx = static_cast<float>(g.tx), ty = static_cast<float>(g.ty);
+    for (const MeshVertex& v : mesh.vertices) {
+      float k = v.strokeInner ? hs : h;
+      float lx = v.x + v.dx * k, ly = v.y + v.dy * k;
+      SDL_Color col = v.paint == Paint::Fill ? fillC : strokeC;
+      if (!v.opaque) col.a = 0;
+      b.vertices.push_back({{a * lx + c * ly + tx, bb * lx + d * ly + ty}, col, {0, 0}});
+    }
+    for (size_t i = from; i < to; ++i) b.indices.push_back(base + mesh.indices[i]);
+  }
+
+  // ---- masks ----------------------------------------------------------------------------------
+
+  Context* offscreen(int depth, int w, int h) {
+    if (static_cast<int>(offscreen_.size()) < depth + 1) offscreen_.resize(depth + 1);
+    auto& ctx = offscreen_[depth];
+    if (!ctx || ctx->surface->w < w || ctx->surface->h < h) {
+      int cw = std::max(w, ctx ? ctx->surface->w : 0), ch = std::max(h, ctx ? ctx->surface->h : 0);
+      cw = (cw + 255) / 256 * 256, ch = (ch + 255) / 256 * 256;
+      ctx = softwareContext(cw, ch);
+    }
+    return ctx.get();
+  }
+
+  void drawMasked(Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha) {
+    const Luminance* lum = maskLuminance(o.mask->image);
+    if (!lum) return;  // a mask that cannot be loaded hides everything, like the outside of one
+    double s = deviceScale(t);
+    if (!(s > 1e-9)) return;
+    Hasher hash;
+    hashContent(hash, o);
+    const Mask& m = *o.mask;
+    hash.str(m.image), hash.num(m.x), hash.num(m.y), hash.num(m.xScale), hash.num(m.yScale), hash.num(m.rotation);
+    Composite& c = ctx.composites[&o];
+    c.lastUsed = frame_;
+    // Rebuilt when the content or the mask changed, or when the picture would be visibly too
+    // coarse (or wastefully fine) for the current scale.
+    if (!c.valid || c.key != hash.h || s > c.scale * 1.02 || s < c.scale * 0.8) {
+      compose(ctx, depth, o, s, *lum, c);
+      c.key = hash.h;
+      c.valid = true;
+      ++compositions_;
+    }
+    if (!c.texture || c.width == 0) return;
+    pushQuad(ctx, c.texture, sdlBlend(o.blendMode), t, c.x0, c.y0, c.x0 + c.width / c.scale,
+             c.y0 + c.height / c.scale, {255, 255, 255, channel(alpha)});
+  }
+
+  void compose(Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum, Composite& c) {
+    c.width = c.height = 0;
+    c.scale = s;
+    if (depth + 1 >= kMaxMaskDepth) return;
+    Affine maskToLocal = maskTransform(*o.mask, lum.width, lum.height);
+    Bounds maskArea = transformedRect(0, 0, lum.width, lum.height, maskToLocal);
+    Bounds area = o.localBounds();
+    if (area.empty()) return;
+    double margin = widestStroke(o) + 2.0 / s;
+    area = {std::max(area.xMin - margin, maskArea.xMin), std::max(area.yMin - margin, maskArea.yMin),
+            std::min(area.xMax + margin, maskArea.xMax), std::min(area.yMax + margin, maskArea.yMax)};
+    if (!(area.xMax > area.xMin && area.yMax > area.yMin)) return;
+    double longest = std::max(area.width(), area.height()) * s;
+    if (longest > kMaxCompositeSide) s *= kMaxCompositeSide / longest;
+    int w = std::max(1, static_cast<int>(std::ceil(area.width() * s)));
+    int h = std::max(1, static_cast<int>(std::ceil(area.height() * s)));
+    Context* off = offscreen(depth + 1, w, h);
+    if (!off) return;
+
+    // Draw the object in its local space, premultiplied onto transparent black.
+    SDL_Rect all{0, 0, w, h};
+    SDL_SetRenderDrawBlendMode(off->renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(off->renderer, 0, 0, 0, 0);
+    SDL_RenderFillRect(off->renderer, &all);
+    Affine toTexels{s, 0, 0, s, -area.xMin * s, -area.yMin * s};
+    drawContent(*off, depth + 1, o, toTexels, 1.0, BlendMode::Normal);
+    flush(*off);
+    SDL_RenderFlush(off->renderer);
+
+    scratch_.resize(static_cast<size_t>(w) * h);
+    applyMask(static_cast<const uint32_t*>(off->surface->pixels), off->surface->pitch, w, h, toTexels.inverse(), lum,
+              maskToLocal, scratch_.data());
+
+    if (c.texture) {
+      int tw = 0, th = 0;
+      SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
+      if (tw != w || th != h) {
+        SDL_DestroyTexture(c.texture);
+        c.texture = nullptr;
+      }
+    }
+    if (!c.texture) {
+      c.texture = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+      if (!c.texture) return;
+      SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+    }
+    // A texture still queued in the batch must not change under it.
+    if (ctx.batch.texture == c.texture) flush(ctx);
+    SDL_UpdateTexture(c.texture, nullptr, scratch_.data(), w * 4);
+    c.scale = s;
+    c.x0 = area.xMin;
+    c.y0 = area.yMin;
+    c.width = w;
+    c.height = h;
+  }
+
+  // ---- cache upkeep ---------------------------------------------------------------------------
+
+  void prune() {
+    uint64_t cutoff = frame_ > kCacheFrames ? frame_ - kCacheFrames : 0;
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+      it = it->second.lastUsed < cutoff ? meshes_.erase(it) : std::next(it);
+    }
+    auto pruneContext = [&](Context& ctx) {
+      for (auto it = ctx.texts.begin(); it != ctx.texts.end();) {
+        if (it->second.lastUsed < cutoff) {
+          if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+          it = ctx.texts.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      for (auto it = ctx.composites.begin(); it != ctx.composites.end();) {
+        if (it->second.lastUsed < cutoff) {
+          if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+          it = ctx.composites.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    };
+    pruneContext(*main_);
+    for (auto& ctx : offscreen_) {
+      if (ctx) pruneContext(*ctx);
+    }
+  }
+
+  std::string resourceDir_;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<Context> main_;
+  std::vector<std::unique_ptr<Context>> offscreen_;  // by mask nesting depth
+  std::unordered_map<std::string, SDL_Surface*> surfaces_;  // decoded files, null when missing
+  std::unordered_map<std::string, Luminance> lumas_;
+  std::map<std::string, SDL_Surface*> captures_;
+  std::deque<std::string> captureOrder_;
+  int nextCapture_ = 1;
+  std::unordered_map<const DisplayObject*, CachedMesh> meshes_;
+  std::vector<std::string> missing_;
+  std::unordered_set<std::string> missingSet_;
+  std::vector<uint32_t> scratch_;
+  std::string textKey_;
+  FontLibrary fonts_;
+  uint64_t frame_ = 0;
+  uint64_t compositions_ = 0;
+  double contentScale_ = 1;
+  bool imageReady_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, const std::string& resourceDir) {
+  if (!window) return nullptr;
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!r) {
+    SDL_Log("render: no accelerated renderer (%s), drawing in software", SDL_GetError());
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!r) {
+    SDL_Log("render: no renderer: %s", SDL_GetError());
+    return nullptr;
+  }
+  auto ctx = std::make_unique<Context>();
+  ctx->renderer = r;
+  return std::make_unique<SdlRenderer>(std::move(ctx), window, resourceDir);
+}
+
+std::unique_ptr<Renderer> createHeadlessRenderer(int pixelWidth, int pixelHeight, const std::string& resourceDir) {
+  auto ctx = softwareContext(pixelWidth, pixelHeight);
+  if (!ctx) return nullptr;
+  return std::make_unique<SdlRenderer>(std::move(ctx), nullptr, resourceDir);
+}
+
+void installTextMeasurer(const std::string& resourceDir) {
+  auto fonts = std::make_shared<FontLibrary>(resourceDir);
+  setTextMeasurer([fonts](const DisplayObject& text) {
+    TextLayout layout;
+    layoutText(*fonts, text, layout);
+    return Point{layout.width, layout.height};
+  });
+}
+
+}  // namespace engine::render

@@ -1,0 +1,367 @@
+// The headless renderer: a golden scene, letter-boxing, transforms, masks and their cache,
+// missing files, screen captures, image variants and text measurement.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/render/fonts.h"
+#include "render/renderSupport.h"
+
+using namespace engine;
+using namespace rendertest;
+
+namespace {
+
+const Rgb kBackground{38, 43, 56};
+
+bool haveFont() {
+  render::FontLibrary fonts(fixtures());
+  return !fonts.resolve("SourceSansPro-Regular").empty();
+}
+
+void buildScene(const DisplayObjectPtr& stage) {
+  auto bg = newRect(stage, 0, 0, 320, 568);
+  bg->anchorX = bg->anchorY = 0;
+  bg->fill = {0.15f, 0.17f, 0.22f, 1};
+
+  auto turned = newRect(stage, 80, 90, 100, 60);
+  turned->rotation = 30;
+  turned->fill = {0.9f, 0.2f, 0.2f, 1};
+  turned->stroke = {1, 1, 1, 1};
+  turned->strokeWidth = 3;
+
+  auto disc = newCircle(stage, 230, 90, 40);
+  disc->fill = {0.2f, 0.75f, 0.3f, 1};
+  disc->strokeWidth = 2;
+
+  auto bar = newRoundedRect(stage, 160, 190, 260, 50, 14);
+  bar->fill = {0.3f, 0.4f, 0.9f, 1};
+  bar->alpha = 0.7;
+
+  std::vector<Point> star;
+  for (int i = 0; i < 10; ++i) {
+    double a = i * 3.14159265358979 / 5 - 3.14159265358979 / 2;
+    double r = i % 2 ? 18 : 40;
+    star.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  auto poly = newPolygon(stage, 70, 290, star);
+  poly->fill = {0.95f, 0.85f, 0.2f, 1};
+
+  auto line = newLine(stage, {{20, 360}, {120, 330}, {200, 370}, {300, 340}}, 4);
+  line->stroke = {1, 0.6f, 0.1f, 1};
+
+  // A pie slice showing part of a pictograph with a dot on top: a masked group.
+  auto pie = newGroup(stage);
+  pie->x = 230, pie->y = 300;
+  newImageRect(pie, "images/quadrants.png", 120, 120);
+  newCircle(pie, 0, 0, 12);
+  pie->mask = Mask{"masks/slice.png"};
+
+  auto round = newImageRect(stage, "images/quadrants.png", 100, 100);
+  round->x = 80, round->y = 460;
+  round->mask = Mask{"masks/disk.png", 0, 0, 1.5, 1.5, 0};
+
+  auto label = newText(stage, "Zolvane 42", 160, 420, "SourceSansPro-Regular", 28);
+  label->fill = {1, 1, 1, 1};
+
+  auto red = newCircle(stage, 210, 480, 30);
+  red->fill = {1, 0, 0, 1};
+  red->blendMode = BlendMode::Add;
+  auto green = newCircle(stage, 250, 480, 30);
+  green->fill = {0, 1, 0, 1};
+  green->blendMode = BlendMode::Add;
+}
+
+// Fails when more than a few pixels differ clearly; minor differences (font hinting, rounding)
+// pass. With ZV_UPDATE_GOLDEN=1 the golden picture is rewritten instead.
+void expectMatchesGolden(const std::string& actualPath, const std::string& goldenName) {
+  std::string golden = goldenDir() + "/" + goldenName;
+  const char* update = std::getenv("ZV_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    std::filesystem::copy_file(actualPath, golden, std::filesystem::copy_options::overwrite_existing);
+    GTEST_SKIP() << "golden picture rewritten: " << golden;
+  }
+  Picture want = loadPicture(golden);
+  Picture got = loadPicture(actualPath);
+  ASSERT_GT(want.width, 0) << "no golden picture " << golden << " (run with ZV_UPDATE_GOLDEN=1)";
+  ASSERT_EQ(got.width, want.width);
+  ASSERT_EQ(got.height, want.height);
+  size_t bad = 0;
+  double total = 0;
+  for (int y = 0; y < got.height; ++y) {
+    for (int x = 0; x < got.width; ++x) {
+      Rgb a = got.at(x, y), b = want.at(x, y);
+      int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      total += d;
+      if (d > 40) ++bad;
+    }
+  }
+  size_t pixels = static_cast<size_t>(got.width) * got.height;
+  EXPECT_LE(bad, pixels / 200) << "pixels differing clearly from " << golden << "; see " << actualPath;
+  EXPECT_LT(total / pixels, 2.0) << "mean difference from " << golden;
+}
+
+class GoldenScene : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(GoldenScene, MatchesGoldenAndShowsEachFeature) {
+  if (!haveFont()) GTEST_SKIP() << "no font on this machine";
+  auto [w, h] = GetParam();
+  render::installTextMeasurer(fixtures());
+  auto stage = makeStage();
+  buildScene(stage);
+  auto r = render::createHeadlessRenderer(w, h, fixtures());
+  ASSERT_TRUE(r);
+  auto m = metrics(w, h);
+  std::string name = "scene_" + std::to_string(w) + "x" + std::to_string(h);
+  Picture p = frame(*r, *stage, m, name);
+  ASSERT_EQ(p.width, w);
+  ASSERT_EQ(p.height, h);
+  // Only the font may fall back (to a system font); every picture is there.
+  for (const auto& file : r->missingFiles()) EXPECT_EQ(file.rfind("fonts/", 0), 0u) << file;
+
+  struct Probe {
+    const char* what;
+    double x, y;
+    Rgb want;
+  };
+  const Probe probes[] = {
+      {"turned rect, inside only when turned", 106.5, 134.2, {230, 51, 51}},
+      {"turned rect, outside only when turned", 125, 65, kBackground},
+      {"circle", 230, 90, {51, 191, 77}},
+      {"slice shows the picture's top-right quarter", 255, 275, {40, 200, 60}},
+      {"slice shows the dot", 235, 295, {255, 255, 255}},
+      {"slice hides the top-left quarter", 205, 275, kBackground},
+      {"slice hides the bottom-right quarter", 255, 325, kBackground},
+      {"disk shows the picture", 60, 440, {230, 40, 40}},
+      {"disk hides the picture's corner", 35, 415, kBackground},
+      {"additive red", 195, 480, {255, 43, 56}},
+      {"additive red and green", 230, 480, {255, 255, 56}},
+      {"concave star's notch", 70 + 17.6, 290 - 24.3, kBackground},
+      {"star's tip", 70, 262, {242, 217, 51}},
+  };
+  for (const Probe& probe : probes) {
+    Rgb got = p.atContent(m, probe.x, probe.y);
+    EXPECT_TRUE(near(got, probe.want, 14)) << probe.what << ": " << str(got) << " want " << str(probe.want);
+  }
+  // The text puts light pixels into its box and nowhere far from it.
+  int light = 0;
+  for (double y = 405; y < 435; y += 0.5) {
+    for (double x = 90; x < 230; x += 0.5) {
+      if (p.atContent(m, x, y).g > 200) ++light;
+    }
+  }
+  EXPECT_GT(light, 200);
+  expectMatchesGolden(outputDir() + "/" + name + ".png", name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GoldenScene, ::testing::Values(std::make_pair(320, 568), std::make_pair(640, 1136)),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+// The whole pixel area is the screen: content outside the 320 × 568 canvas shows in the
+// gutters, and only what nothing covers stays black.
+TEST(Letterbox, CanvasIsCentredAndGuttersShowContent) {
+  const std::pair<int, int> sizes[] = {{320, 568}, {400, 568}, {320, 700}, {750, 1334}, {1080, 1920}};
+  for (auto [w, h] : sizes) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    auto m = metrics(w, h);
+    auto stage = makeStage();
+    auto canvas = newRect(stage, 0, 0, 320, 568);
+    canvas->anchorX = canvas->anchorY = 0;
+    canvas->fill = {0, 0, 1, 1};
+    // A marker at the top-left corner of the screen, in the gutter when there is one.
+    auto marker = newRect(stage, -m.gutterLeft(), -m.gutterTop(), 10, 10);
+    marker->anchorX = marker->anchorY = 0;
+    marker->fill = {0, 1, 0, 1};
+    auto r = render::createHeadlessRenderer(w, h, fixtures());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->pixelWidth(), w);
+    EXPECT_EQ(r->pixelHeight(), h);
+    Picture p = frame(*r, *stage, m, "letterbox");
+    ASSERT_EQ(p.width, w);
+    ASSERT_EQ(p.height, h);
+    EXPECT_TRUE(near(p.at(3, 3), {0, 255, 0})) << str(p.at(3, 3));
+    EXPECT_TRUE(near(p.atContent(m, 160, 284), {0, 0, 255}));
+    EXPECT_TRUE(near(p.atContent(m, 2, 566), {0, 0, 255}));
+    EXPECT_TRUE(near(p.atContent(m, 318, 2), {0, 0, 255}));
+    if (m.gutterLeft() * m.scale() >= 3) {
+      EXPECT_TRUE(near(p.at(1, h / 2), {0, 0, 0})) << str(p.at(1, h / 2));
+      EXPECT_TRUE(near(p.at(w - 2, h / 2), {0, 0, 0}));
+    }
+    if (m.gutterTop() * m.scale() >= 3) {
+      EXPECT_TRUE(near(p.at(w / 2, 1), {0, 0, 0}));
+      EXPECT_TRUE(near(p.at(w / 2, h - 2), {0, 0, 0}));
+    }
+  }
+}
+
+// Pixels land where DisplayObject::contentTransform puts them, through scaled, turned groups
+// with anchored children.
+TEST(Transforms, DrawingFollowsContentTransform) {
+  auto stage = makeStage();
+  auto outer = newGroup(stage);
+  outer->x = 90, outer->y = 250, outer->rotation = -20, outer->xScale = 1.5, outer->yScale = 0.8;
+  auto inner = newGroup(outer);
+  inner->anchorChildren = true;
+  inner->anchorX = 0.2, inner->anchorY = 0.7;
+  inner->x = 20, inner->rotation = 35;
+  auto box = newRect(inner, 10, 30, 80, 40);
+  box->anchorX = 0, box->anchorY = 0;
+  box->fill = {1, 0, 1, 1};
+  newRect(inner, -60, -40, 5, 5)->fill = {0, 0, 0, 0};  // widens the anchored bounds, not drawn
+  auto m = metrics(640, 1136);
+  auto r = render::createHeadlessRenderer(640, 1136, fixtures());
+  Picture p = frame(*r, *stage, m, "transforms");
+  // Inside the box, near its corners and in its middle.
+  const Point inside[] = {{40, 20}, {6, 6}, {74, 34}, {6, 34}, {74, 6}};
+  for (Point l : inside) {
+    Point c = box->localToContent(l.x, l.y);
+    EXPECT_TRUE(near(p.atContent(m, c.x, c.y), {255, 0, 255})) << l.x << "," << l.y;
+  }
+  const Point outside[] = {{-6, 20}, {86, 20}, {40, -6}, {40, 46}};
+  for (Point l : outside) {
+    Point c = box->localToContent(l.x, l.y);
+    EXPECT_TRUE(near(p.atContent(m, c.x, c.y), {0, 0, 0})) << l.x << "," << l.y;
+  }
+}
+
+TEST(Visibility, InvisibleObjectsDrawNothingEvenWhenHitTestable) {
+  auto stage = makeStage();
+  auto hidden = newRect(stage, 80, 100, 100, 100);
+  hidden->isVisible = false;
+  hidden->isHitTestable = true;
+  auto clear = newRect(stage, 240, 100, 100, 100);
+  clear->alpha = 0;
+  clear->isHitTestable = true;
+  auto group = newGroup(stage);
+  group->isVisible = false;
+  newRect(group, 160, 400, 100, 100);
+  auto faded = newRect(stage, 160, 300, 60, 60);
+  faded->alpha = 0.5;
+  auto m = metrics(320, 568);
+  auto r = render::createHeadlessRenderer(320, 568, fixtures());
+  Picture p = frame(*r, *stage, m, "visibility");
+  EXPECT_TRUE(near(p.atContent(m, 80, 100), {0, 0, 0}));
+  EXPECT_TRUE(near(p.atContent(m, 240, 100), {0, 0, 0}));
+  EXPECT_TRUE(near(p.atContent(m, 160, 400), {0, 0, 0}));
+  EXPECT_TRUE(near(p.atContent(m, 160, 300), {128, 128, 128}, 3));
+}
+
+// The composed picture is kept while only the object moves and rebuilt when the mask moves or
+// the masked content changes.
+TEST(Masks, RecomposedOnlyWhenMaskOrContentChanges) {
+  auto stage = makeStage();
+  auto pie = newGroup(stage);
+  pie->x = 160, pie->y = 284;
+  auto picture = newImageRect(pie, "images/quadrants.png", 120, 120);
+  pie->mask = Mask{"masks/slice.png"};
+  auto m = metrics(320, 568);
+  auto r = render::createHeadlessRenderer(320, 568, fixtures());
+
+  Picture p = frame(*r, *stage, m, "mask_1");
+  EXPECT_EQ(r->stats().maskCompositions, 1u);
+  EXPECT_TRUE(near(p.atContent(m, 185, 259), {40, 200, 60}));  // top-right quarter shows
+  EXPECT_TRUE(near(p.atContent(m, 135, 259), {0, 0, 0}));
+
+  frame(*r, *stage, m, "mask_2");
+  EXPECT_EQ(r->stats().maskCompositions, 1u);
+
+  pie->x = 100, pie->rotation = 90, pie->alpha = 0.999;  // the slice turns with the object
+  p = frame(*r, *stage, m, "mask_3");
+  EXPECT_EQ(r->stats().maskCompositions, 1u);
+  // Turned clockwise, the top-right quarter now lies bottom-right.
+  EXPECT_TRUE(near(p.atContent(m, 125, 309), {40, 200, 60}));
+  EXPECT_TRUE(near(p.atContent(m, 125, 259), {0, 0, 0}));
+
+  pie->rotation = 0;
+  pie->mask->x = -60;  // the slice moves left over the picture: now the top-left quarter shows
+  p = frame(*r, *stage, m, "mask_4");
+  EXPECT_EQ(r->stats().maskCompositions, 2u);
+  EXPECT_TRUE(near(p.atContent(m, 75, 259), {230, 40, 40}));
+  EXPECT_TRUE(near(p.atContent(m, 125, 259), {0, 0, 0}));
+
+  picture->fill = {0, 0, 0, 1};  // a child changed
+  p = frame(*r, *stage, m, "mask_5");
+  EXPECT_EQ(r->stats().maskCompositions, 3u);
+  EXPECT_TRUE(near(p.atContent(m, 75, 259), {0, 0, 0}));
+}
+
+TEST(MissingFiles, RecordedOnceEachAndDrawNothing) {
+  auto stage = makeStage();
+  newImageRect(stage, "images/absent.png", 100, 100)->x = 100;
+  newImageRect(stage, "images/absent.png", 50, 50)->x = 200;
+  auto masked = newRect(stage, 160, 400, 100, 100);
+  masked->mask = Mask{"masks/absent.png"};
+  auto r = render::createHeadlessRenderer(320, 568, fixtures());
+  auto m = metrics(320, 568);
+  frame(*r, *stage, m, "missing_1");
+  Picture p = frame(*r, *stage, m, "missing_2");
+  EXPECT_EQ(r->missingFiles(), (std::vector<std::string>{"images/absent.png", "masks/absent.png"}));
+  EXPECT_TRUE(near(p.atContent(m, 160, 400), {0, 0, 0}));
+}
+
+TEST(Capture, CapturedFrameDrawsAsAPicture) {
+  auto stage = makeStage();
+  auto top = newRect(stage, 160, 142, 320, 284);
+  top->fill = {1, 0, 0, 1};
+  auto bottom = newRect(stage, 160, 426, 320, 284);
+  bottom->fill = {0, 0, 1, 1};
+  auto m = metrics(640, 1136);
+  auto r = render::createHeadlessRenderer(640, 1136, fixtures());
+  std::string first = r->captureScreen(*stage, m);
+  std::string second = r->captureScreen(*stage, m);
+  EXPECT_EQ(first.rfind("capture:", 0), 0u);
+  EXPECT_NE(first, second);
+
+  stage->removeAllChildren();
+  auto shot = newImageRect(stage, first, 160, 284);  // the whole screen at half size
+  shot->x = 160, shot->y = 284, shot->rotation = 180;
+  Picture p = frame(*r, *stage, m, "capture");
+  // Upside down: the red half is now below the centre.
+  EXPECT_TRUE(near(p.atContent(m, 160, 284 + 70), {255, 0, 0}));
+  EXPECT_TRUE(near(p.atContent(m, 160, 284 - 70), {0, 0, 255}));
+  EXPECT_TRUE(near(p.atContent(m, 160, 284 + 160), {0, 0, 0}));
+  EXPECT_TRUE(r->missingFiles().empty());
+}
+
+TEST(Images, VariantFollowsContentScale) {
+  auto stage = makeStage();
+  auto picture = newImageRect(stage, "images/variant.png", 100, 100);
+  picture->x = 160, picture->y = 284;
+  const struct {
+    int w, h;
+    Rgb topLeft;  // the plain picture's top half is red, the "@640" one magenta
+  } cases[] = {{320, 568, {255, 0, 255}}, {640, 1136, {255, 0, 255}}, {1080, 1920, {230, 40, 40}}};
+  for (const auto& c : cases) {
+    auto m = metrics(c.w, c.h);
+    auto r = render::createHeadlessRenderer(c.w, c.h, fixtures());
+    Picture p = frame(*r, *stage, m, "variant");
+    Rgb at = p.atContent(m, 140, 264);
+    EXPECT_TRUE(near(at, c.topLeft)) << c.w << ": " << str(at);
+  }
+}
+
+TEST(Text, MeasuredInContentUnitsWithWrapping) {
+  if (!haveFont()) GTEST_SKIP() << "no font on this machine";
+  render::installTextMeasurer(fixtures());
+  auto one = newText(nullptr, "Hello there", 0, 0, "SourceSansPro-Regular", 20);
+  auto big = newText(nullptr, "Hello there", 0, 0, "SourceSansPro-Regular", 40);
+  Point a = measureText(*one), b = measureText(*big);
+  EXPECT_GT(a.x, 40);
+  EXPECT_LT(a.x, 200);
+  EXPECT_NEAR(b.x / a.x, 2.0, 0.1);
+  EXPECT_NEAR(b.y / a.y, 2.0, 0.1);
+
+  auto wrapped = newText(nullptr, "Hello there Hello there Hello there", 0, 0, "SourceSansPro-Regular", 20, 100);
+  Point c = measureText(*wrapped);
+  EXPECT_DOUBLE_EQ(c.x, 100);
+  EXPECT_GT(c.y, 2.5 * a.y);
+  auto lines = newText(nullptr, "Hello\nthere", 0, 0, "SourceSansPro-Regular", 20);
+  Point d = measureText(*lines);
+  EXPECT_LT(d.x, a.x);
+  EXPECT_GT(d.y, 1.8 * a.y);
+}
+
+}  // namespace

@@ -5,6 +5,9 @@
 
 namespace engine {
 
+// Frame times are sums of 1000/60; a due time a rounding error away counts as reached.
+constexpr double kTimeEpsilon = 1e-6;
+
 double getProp(const DisplayObject& o, Prop prop) {
   switch (prop) {
     case Prop::X: return o.x;
@@ -94,7 +97,7 @@ TweenHandle Scheduler::startCustomTween(double now, std::function<void(double)> 
 }
 
 void Scheduler::advanceTween(TweenState& tw, double now) {
-  if (now < tw.startMs) return;
+  if (now + kTimeEpsilon < tw.startMs) return;
   DisplayObjectPtr target;
   if (!tw.hasCustom) {
     target = tw.target.lock();
@@ -110,7 +113,7 @@ void Scheduler::advanceTween(TweenState& tw, double now) {
       for (const auto& p : tw.params.to) tw.from.push_back(getProp(*target, p.prop));
     }
   }
-  double t = tw.params.time <= 0 ? 1.0 : (now - tw.startMs) / tw.params.time;
+  double t = tw.params.time <= 0 ? 1.0 : (now + kTimeEpsilon - tw.startMs) / tw.params.time;
   double k = ease(tw.params.easing, std::min(1.0, t));
   if (t >= 1) k = 1;
   if (target) {
@@ -144,7 +147,7 @@ void Scheduler::step(double now) {
   size_t timerCount = timers_.size();
   for (size_t i = 0; i < timerCount; ++i) {
     TimerHandle t = timers_[i];
-    if (!t->active() || now < t->due) continue;
+    if (!t->active() || now + kTimeEpsilon < t->due) continue;
     ++t->count;
     if (t->iterations > 0 && t->count >= t->iterations) t->finished = true;
     else t->due = t->delay > 0 ? t->due + t->delay : now + 1e-6;  // a zero delay fires once a frame

@@ -251,6 +251,8 @@ class SdlRenderer final : public Renderer {
     Affine screen{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
     drawNode(*main_, 0, stage, screen, 1.0);
     flush(*main_);
+    // Headless, the frame is finished here; a window finishes it when presenting.
+    if (!window_) SDL_RenderFlush(r);
     if (frame_ % 32 == 0) prune();
   }
 

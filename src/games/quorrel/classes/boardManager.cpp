@@ -1,0 +1,159 @@
+#include "games/quorrel/classes/boardManager.h"
+
+#include "games/quorrel/classes/gameOverlayEffects.h"
+#include "games/quorrel/classes/levelScoreManager.h"
+#include "games/quorrel/classes/middleGridObject.h"
+#include "games/quorrel/classes/sideGridObject.h"
+#include "games/quorrel/gameEvent.h"
+#include "games/quorrel/gameSettings.h"
+#include "games/quorrel/gameShellHooks.h"
+
+namespace quorrel {
+
+TutorialSteps* BoardManager::tutorial() {
+  auto module = shell_.gameIncludeManager->includeGameFile("classes.tutorialManager");
+  return dynamic_cast<TutorialSteps*>(module.get());
+}
+
+BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::ScreenParams& options) {
+  const auto& settings = get<GameSettingsModule>().settings;
+  auto& hooks = get<GameShellHooksModule>().hooks;
+  auto& events = get<GameEvent>();
+
+  // 1: the group and its background.
+  auto board = std::make_shared<Board>();
+  board->view = engine::newGroup();
+  board->view->name = "board";
+  std::weak_ptr<Board> weak = board;
+  board->view->onRemoved = [weak]() {
+    if (auto b = weak.lock()) b->removed = true;
+  };
+  auto background = engine::newRect(board->view, engine::ScreenMetrics::kContentWidth / 2,
+                                     engine::ScreenMetrics::kContentHeight / 2, hooks.screenWidth(),
+                                     hooks.screenHeight());
+  background->fill = hexToRgb(settings.backgroundColor).toColor();
+  board->isActive = false;
+
+  // 2: options.
+  board->isTutorial = options.isTutorial == true;
+  int id = options.levelId ? *options.levelId : levelId.value_or(1);
+  board->isDailyPuzzleValue = options.isDailyPuzzle;
+  const bool daily = options.isDailyPuzzle.value_or(false);
+  board->levelType = daily ? "dailyPuzzle" : "regular";
+  board->levelMechanic = daily ? "collectBlockBreaks" : "regular";
+  board->levelIdValue = id;
+  board->themeId = id;
+
+  // 3, 4.
+  shell_.log("game", "board level id", id, "startScore", options.startScore, "levelMechanic", board->levelMechanic);
+  if (options.isRestart == true) {
+    board->isRestart = true;
+    events.dispatch("restart", board);
+  }
+
+  // 5: the level's setup.
+  auto& scores = get<LevelScoreManager>();
+  LevelEntry setup = scores.getLevelSetup(*board, id, board->levelMechanic);
+  board->levelIcon = setup.levelIcon;
+  board->targetPoints = setup.targetPoints.value_or(0);
+  board->pieceOdds = setup.pieceOdds.value_or(std::map<std::string, int>{});
+
+  // 6, 7: the content and its side slots.
+  board->contentGroup = engine::newGroup(board->view);
+  board->contentGroup->name = "contentGroup";
+  board->sideGridObjects = get<SideGridObjectManager>().createAllSideGridObjects(*board);
+
+  // 8: the score bar in its own group above the content.
+  board->scoreBarGroup = engine::newGroup(board->view);
+  board->scoreBarGroup->name = "scoreBarGroup";
+  board->scoreBar = scores.createScoreBar(*board, board->scoreBarGroup, board->targetPoints, options.startScore,
+                                          board->levelMechanic);
+
+  // 9, 10.
+  if (board->isTutorial == true) {
+    if (auto* steps = tutorial()) steps->setUpTutorial(*board);
+  }
+  events.dispatch("create", board);
+  return board;
+}
+
+void BoardManager::start(Board& board) {
+  board.isActive = true;
+  get<GameEvent>().dispatch("start", board.shared_from_this());
+  newRound(board, true);
+}
+
+void BoardManager::newRound(Board& board, bool firstRound) {
+  if (!board.isShown() || !board.isActive) return;
+  if (!firstRound) get<GameEvent>().dispatch("newRound", board.shared_from_this());
+  auto& middle = get<MiddleGridObjectManager>();
+  middle.getNewMiddleGridObject(board);
+  if (board.isActive) middle.getNewMiddleGridNextPieceObject(board);
+  if (board.isTutorial == true) {
+    if (auto* steps = tutorial()) steps->triggerNewTutorialSlide(board, board.currentMiddleGridObject, board.sideGridObjects);
+  }
+}
+
+void BoardManager::endRound(Board& board, const MiddleGridObjectPtr&, const SideGridObjectPtr& slot,
+                            std::optional<double> placedPoints) {
+  auto& events = get<GameEvent>();
+  auto& slots = get<SideGridObjectManager>();
+  auto& scores = get<LevelScoreManager>();
+  events.dispatch("endRound", board.shared_from_this());
+  shell_.log("game", "points from from placing", placedPoints);
+
+  // 2, 3: a full slot is emptied and its neighbours cleared.
+  const bool full = slot && slots.isGridSideObjectFull(board, *slot);
+  int bonus = 0;
+  if (full) {
+    bonus += slots.emptySideGridObject(board, slot);
+    bonus += slots.clearNeighbors(board, slot, board.sideGridObjects);
+  }
+
+  // 4, 5: the round's points.
+  double points = 0;
+  if (board.levelMechanic == "collectBlockBreaks") points = full ? 1 : 0;
+  else points = placedPoints.value_or(0) + bonus;
+  shell_.log("game", "totalPointsToGet", points);
+  if (points > 0) scores.incrementScore(board, board.scoreBar, points);
+
+  // 6: the floating numbers.
+  if (board.levelMechanic == "collectBlockBreaks") {
+    if (full) scores.showRoundPointsPerSideGridObject(board, RoundPointsMap{{std::to_string(slot->id), 1}});
+    else scores.showRoundPointsPerSideGridObject(board, RoundPointsMap{});
+  } else {
+    scores.showRoundPointsPerSideGridObject(board);
+  }
+
+  // 7.
+  if (scores.checkIfGameIsWon(board)) win(board);
+  else newRound(board, false);
+}
+
+void BoardManager::win(Board& board) {
+  board.isActive = false;
+  std::weak_ptr<Board> weak = board.shared_from_this();
+  get<GameOverlayEffects>().showGameOverlay(board, "win", [this, weak]() {
+    auto b = weak.lock();
+    if (!b) return;
+    if (b->isDailyPuzzle()) get<GameEvent>().dispatch("completedDailyPuzzle", b);
+    get<GameEvent>().dispatch("win", b);
+  });
+  get<GameEvent>().dispatch("winAnimation", board.shared_from_this());
+}
+
+void BoardManager::die(Board& board) {
+  board.isActive = false;
+  std::weak_ptr<Board> weak = board.shared_from_this();
+  get<GameOverlayEffects>().showGameOverlay(board, "die", [this, weak]() {
+    if (auto b = weak.lock()) get<GameEvent>().dispatch("die", b);
+  });
+  get<GameEvent>().dispatch("dieAnimation", board.shared_from_this());
+}
+
+void BoardManager::insertObject(Board& board, const DisplayObjectPtr& object) {
+  if (!object || !board.isShown() || !board.isShown(board.contentGroup)) return;
+  board.contentGroup->insert(object);
+}
+
+}  // namespace quorrel

@@ -1,0 +1,42 @@
+// The life of a board: building it for a level, starting it, its rounds and their scoring, and
+// its end in a win or a loss.
+#pragma once
+
+#include <vector>
+
+#include "games/quorrel/board.h"
+#include "games/quorrel/gameContext.h"
+
+namespace quorrel {
+
+// What the board asks of the tutorial (the tutorial module implements it when it is present).
+class TutorialSteps {
+ public:
+  virtual ~TutorialSteps() = default;
+  virtual void setUpTutorial(Board& board) = 0;
+  virtual void triggerNewTutorialSlide(Board& board, const MiddleGridObjectPtr& piece,
+                                       const std::vector<SideGridObjectPtr>& slots) = 0;
+};
+
+class BoardManager : public PackageModule {
+ public:
+  static constexpr const char* kName = "classes.boardManager";
+  using PackageModule::PackageModule;
+
+  // A new board for the level (the options' levelId wins, then the given id, then 1); not started.
+  BoardPtr createBoard(std::optional<int> levelId, const shell::ScreenParams& options = {});
+  void start(Board& board);
+  void newRound(Board& board, bool firstRound);
+  // The end of a round: the placed points, plus the slot's and its neighbours' slices when the
+  // slot became full ("regular"), or 1 for a full slot ("collectBlockBreaks").
+  void endRound(Board& board, const MiddleGridObjectPtr& piece, const SideGridObjectPtr& slot,
+                std::optional<double> placedPoints);
+  void win(Board& board);
+  void die(Board& board);
+  void insertObject(Board& board, const DisplayObjectPtr& object);
+
+ private:
+  TutorialSteps* tutorial();
+};
+
+}  // namespace quorrel

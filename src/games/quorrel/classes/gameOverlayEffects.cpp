@@ -1,0 +1,66 @@
+#include "games/quorrel/classes/gameOverlayEffects.h"
+
+#include "games/quorrel/gameSettings.h"
+#include "games/quorrel/gameShellHooks.h"
+#include "games/quorrel/gameUtils.h"
+
+namespace quorrel {
+
+engine::DisplayObjectPtr GameOverlayEffects::showGameOverlay(Board& board, const std::string& kind,
+                                                             std::function<void()> onComplete) {
+  const bool isWin = kind == "win";
+  const std::string kindName = isWin ? "win" : kind;
+  const double duration = isWin ? kWinDuration : kDieDuration;
+  auto& hooks = get<GameShellHooksModule>().hooks;
+  auto& utils = get<GameUtils>();
+  auto& tnt = *shell_.tntManager;
+  const auto& settings = get<GameSettingsModule>().settings;
+
+  // 1, 2: the overlay, the touch block and its end.
+  auto overlay = engine::newGroup();
+  overlay->name = "gameOverlay";
+  const std::string blockLabel = "gameOverlay_" + kindName;
+  hooks.disableTouch(blockLabel);
+  tnt.newTimer("doneTriggerTimer", duration, [this, blockLabel, onComplete]() {
+    get<GameShellHooksModule>().hooks.enableTouch(blockLabel, 0);
+    if (onComplete) onComplete();
+  });
+
+  // 3: the darkening.
+  const double cx = engine::ScreenMetrics::kContentWidth / 2, cy = engine::ScreenMetrics::kContentHeight / 2;
+  auto shade = engine::newRect(overlay, cx, cy, hooks.screenWidth(), hooks.screenHeight());
+  shade->fill = {0, 0, 0, 0.5f};
+
+  // 4: fade in.
+  overlay->alpha = 0;
+  tnt.newTransition("fadeInOverlay", overlay, {.time = duration * 0.075, .to = {{engine::Prop::Alpha, 1}}});
+
+  // 5: fireworks and the texts.
+  if (isWin) {
+    utils.newFireworkScreen(overlay, 800, 1000);
+    utils.newFireworkScreen(overlay, 500, 700);
+    utils.newFireworkScreen(overlay, 600, 900);
+    utils.newFireworkScreen(overlay, 900, 1200);
+  }
+  const std::string first = hooks.localize(isWin ? "levelcomplete_row_1" : "levelfail_row_1");
+  const std::string second = hooks.localize(isWin ? "levelcomplete_row_2" : "levelfail_row_2");
+
+  // 6, 7: two lines, each a shadow 4 points lower and a white face; they drift towards each other.
+  const std::string font = hooks.getFont("black");
+  auto line = [&](const std::string& text, double y, double shift, const char* tweenName) {
+    auto group = engine::newGroup(overlay);
+    auto shadow = utils.newText(group, text, cx, y + 4, font, 36);
+    shadow->fill = settings.shadowColor.toColor();
+    utils.newText(group, text, cx, y, font, 36);
+    group->x = shift;
+    tnt.newTransition(tweenName, group, {.time = duration, .to = {{engine::Prop::X, 0}}});
+  };
+  line(first, cy - 52, -20, "textOneTransition");
+  line(second, cy - 12, 20, "textTwoTransition");
+
+  // 8: on top of everything on the board.
+  if (board.view) board.view->insert(overlay);
+  return overlay;
+}
+
+}  // namespace quorrel

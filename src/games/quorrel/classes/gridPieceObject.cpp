@@ -1,0 +1,145 @@
+#include "games/quorrel/classes/gridPieceObject.h"
+
+#include <cmath>
+
+#include "games/quorrel/classes/colorThemeManager.h"
+#include "games/quorrel/gameSettings.h"
+#include "games/quorrel/gameUtils.h"
+
+namespace quorrel {
+
+GridPieceObject::GridPieceObject(shell::Shell& shell) : PackageModule(shell) {
+  const auto& settings = get<GameSettingsModule>().settings;
+  size_ = settings.gridObjectSize;
+  amount_ = settings.gridPieceAmount;
+}
+
+std::string GridPieceObject::imagePath(const std::string& relative) const {
+  return shell_.gameIncludeManager->getGameFolder() + "/images/" + relative;
+}
+
+GridPiecePtr GridPieceObject::createGridPiece(const Board& board, const std::optional<std::string>& pieceType,
+                                              bool isMiddle, const DisplayObjectPtr& parent, int position, double cx,
+                                              double cy, int col, int row, bool indicator) {
+  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& themes = get<ColorThemeManager>();
+  const std::string& style = settings.gridObjectType;
+  const double S = size_;
+  const int P = amount_;
+
+  auto piece = std::make_shared<GridPiece>();
+  piece->id = position;
+  piece->colPos = col;
+  piece->rowPos = row;
+  piece->pieceType = pieceType;
+  piece->isMiddle = isMiddle;
+  auto view = engine::newGroup();
+  view->name = indicator ? "indicatorPiece_" + std::to_string(position) : "gridPiece_" + std::to_string(position);
+  piece->view = view;
+
+  if (style == "pies") {
+    // A picture cut to one slice by the mask, turned by 60 degrees per position.
+    DisplayObjectPtr picture;
+    if (indicator) {
+      picture = engine::newCircle(view, 0, 0, 0.45 * S);
+      picture->fill = hexToRgb(settings.indicatorPieceColor.value_or("#000000")).toColor();
+    } else if (board.isDailyPuzzle()) {
+      picture = engine::newGroup(view);
+      engine::newCircle(picture, 0, 0, S / 2)->fill =
+          hexToRgb(settings.backgroundCircleColor.value_or("#ffffff")).toColor();
+      engine::newImageRect(picture, imagePath("dailypuzzlesPies/" + board.levelIcon.value_or("") + ".png"), 0.7 * S,
+                           0.7 * S);
+    } else {
+      picture = engine::newImageRect(view, imagePath("dailypuzzles/" + board.levelIcon.value_or("") + ".png"), S, S);
+    }
+    picture->mask = engine::Mask{.image = imagePath(indicator ? "pieceMaskIndicator.png" : "pieceMask.png"),
+                                 .xScale = 0.1,
+                                 .yScale = 0.1,
+                                 .rotation = 60.0 * position};
+    view->x = cx;
+    view->y = cy;
+  } else if (style == "rings") {
+    const double step = std::floor(S / 2 / P);
+    auto ring = engine::newCircle(view, 0, 0, step * position);
+    ring->fill = {0, 0, 0, 0};
+    ring->strokeWidth = step - 2;
+    const auto& colors = settings.gridRingColors;
+    if (!colors.empty()) ring->stroke = colors[static_cast<size_t>(position - 1) % colors.size()].toColor();
+    piece->colorObject = ring;
+    view->x = cx;
+    view->y = cy;
+  } else {
+    // "squares" and "dotGrid": one cell of an S × S grid around the slot centre.
+    const double cw = S / 3, ch = S / (P / 3.0);
+    const double iw = cw - 3, ih = ch - 3;
+    const double radius = 0.1 * ih;
+    auto cell = engine::newRect(view, 0, 0, cw, ch);
+    cell->alpha = 0;
+    engine::newRoundedRect(view, 0, -1.5, iw, ih, radius)->fill = settings.highlightColor.toColor();
+    engine::newRoundedRect(view, 0, 3, iw, ih, radius)->fill = settings.shadowColor.toColor();
+    Rgb faceColor = isMiddle ? themes.getColorFromHex(board, settings.pieceColor(pieceType))
+                             : themes.getColorFromHex(board, settings.emptyGridObjectColor);
+    auto face = engine::newRoundedRect(view, 0, 0, iw, ih - 1.5, radius);
+    face->fill = faceColor.toColor();
+    piece->colorObject = face;
+    piece->objectColor = faceColor;
+    piece->highlightPiece = engine::newRoundedRect(view, 0, 0, iw, ih - 1.5, radius);
+    piece->highlightPiece->alpha = 0;
+    view->x = cx + col * cw - S / 2 - cw / 2;
+    view->y = cy + row * ch - S / 2 - ch / 2;
+  }
+
+  piece->startX = view->x;
+  piece->startY = view->y;
+  if (!isMiddle && !indicator) {
+    piece->isAvailable = true;
+    view->extra["filled"] = false;
+  }
+  if (parent) parent->insert(view);
+  return piece;
+}
+
+bool GridPieceObject::isGridSpotAvailable(const Board&, const GridPiecePtr& piece) const {
+  return piece && piece->isAvailable.value_or(false);
+}
+
+void GridPieceObject::fillGridPiece(Board& board, const GridPiecePtr& piece, const Rgb& color) {
+  if (!piece || !board.isShown(piece->view)) return;
+  if (piece->highlightPiece) piece->highlightPiece->alpha = 0;
+  piece->fillColor = color;
+  if (piece->colorObject) {
+    if (piece->colorObject->strokeWidth > 0 && piece->colorObject->fill.a == 0) piece->colorObject->stroke = color.toColor();
+    else piece->colorObject->fill = color.toColor();
+  }
+  piece->isAvailable = false;
+  piece->view->extra["filled"] = true;
+  if (get<GameSettingsModule>().settings.gridObjectType != "dotGrid") piece->view->alpha = 1;
+}
+
+void GridPieceObject::emptyGridPiece(Board& board, const GridPiecePtr& piece) {
+  if (!piece || !board.isShown(piece->view)) return;
+  const auto& settings = get<GameSettingsModule>().settings;
+  // 1, 2: the burst, added to the board above everything in it.
+  if (piece->highlightPiece) piece->highlightPiece->alpha = 0;
+  ExplosionOptions burst{.x = piece->view->x, .y = piece->view->y, .animationTime = 700};
+  if (settings.gridObjectType == "pies") {
+    burst.inputSize = 8;
+    burst.xOffset = 100;
+    if (board.isDailyPuzzle()) burst.randomColor = true;
+    else burst.color = Rgb{250, 200, 70};
+  } else {
+    burst.color = piece->fillColor;
+  }
+  get<GameUtils>().createExplosion(board.view, burst);
+  // 3, 4: back to the empty face.
+  if (piece->colorObject) {
+    Rgb empty = get<ColorThemeManager>().getColorFromHex(board, settings.emptyGridObjectColor);
+    if (piece->colorObject->strokeWidth > 0 && piece->colorObject->fill.a == 0) piece->colorObject->stroke = empty.toColor();
+    else piece->colorObject->fill = empty.toColor();
+  }
+  piece->isAvailable = true;
+  piece->view->extra["filled"] = false;
+  if (settings.gridObjectType != "dotGrid") piece->view->alpha = 0;
+}
+
+}  // namespace quorrel

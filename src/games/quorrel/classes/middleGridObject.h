@@ -1,0 +1,45 @@
+// The middle piece (the piece to place this round) and its half-size preview (the next piece),
+// and the fit test that loses the level when the round's piece fits in no side slot.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "games/quorrel/board.h"
+#include "games/quorrel/classes/gridPieceTypes.h"
+#include "games/quorrel/gameContext.h"
+
+namespace quorrel {
+
+class MiddleGridObjectManager : public PackageModule {
+ public:
+  static constexpr const char* kName = "classes.middleGridObject";
+  explicit MiddleGridObjectManager(shell::Shell& shell);
+
+  // The round's piece: the stored next piece, or a newly dealt one. When it fits in no side
+  // slot the level is lost at once and the stored next piece is cleared.
+  void getNewMiddleGridObject(Board& board);
+  // Deals and stores the next piece and shows it as the dimmed half-size preview.
+  void getNewMiddleGridNextPieceObject(Board& board);
+  MiddleGridObjectPtr getCurrentMiddleGridObject(const Board& board) const { return board.currentMiddleGridObject; }
+
+  // A middle piece of the given pattern and type (both given), or of a newly dealt piece. The
+  // centre defaults to (160, gameBoardCenterY); `bare` leaves out the disc and the label.
+  MiddleGridObjectPtr createNewMiddleGridObject(Board& board, const std::optional<PiecePattern>& pattern,
+                                                const std::optional<std::string>& type, bool isPreview,
+                                                std::optional<double> x = std::nullopt,
+                                                std::optional<double> y = std::nullopt, bool bare = false);
+
+  // The fit test of the round's piece against every side slot, in id order.
+  bool fitsAnywhere(Board& board, const MiddleGridObject& piece);
+
+  // The stored next piece: outlives won levels, cleared by a lost one.
+  const std::optional<DealtPiece>& storedNextPiece() const { return next_; }
+  void clearStoredNextPiece() { next_.reset(); }
+
+ private:
+  std::optional<DealtPiece> next_;
+  int amount_;  // P
+};
+
+}  // namespace quorrel

@@ -365,3 +365,29 @@ TEST(Text, MeasuredInContentUnitsWithWrapping) {
 }
 
 }  // namespace
+
+// The window path (SDL's dummy video driver here: no GPU, so the software fallback on the
+// window's surface) draws the same frame and reads it back for the screenshot.
+TEST(Window, DrawsAndSavesAtTheDrawableSize) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 400, 568, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto r = render::createWindowRenderer(window, fixtures());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->pixelWidth(), 400);
+    EXPECT_EQ(r->pixelHeight(), 568);
+    auto stage = makeStage();
+    auto canvas = newRect(stage, 160, 284, 320, 568);
+    canvas->fill = {0, 1, 0, 1};
+    auto m = metrics(r->pixelWidth(), r->pixelHeight());
+    Picture p = frame(*r, *stage, m, "window");
+    r->present();
+    ASSERT_EQ(p.width, 400);
+    ASSERT_EQ(p.height, 568);
+    EXPECT_TRUE(near(p.at(200, 284), {0, 255, 0})) << str(p.at(200, 284));
+    EXPECT_TRUE(near(p.at(20, 284), {0, 0, 0}));  // the left gutter, nothing drawn there
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}

@@ -1,0 +1,95 @@
+// One whole-file save of a data store of 60 keys (counters, times, flags, digests and a map), as
+// every change to the store causes. The write goes through the atomic temporary-file-and-rename
+// path into a temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/app/runtime.h"
+#include "shell/data.h"
+#include "shell/dataIntegrityManager.h"
+#include "shell/utils.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Store {
+  Store() {
+    std::string pattern = (fs::temp_directory_path() / "zv-bench-XXXXXX").string();
+    folder = mkdtemp(pattern.data()) ? pattern : std::string("/tmp/zv-bench");
+    engine::RuntimeOptions o;
+    o.documentsDir = folder;
+    o.seed = 1;
+    runtime = std::make_unique<engine::Runtime>(o);
+    shell::BuildFlags flags{true, "quorrel", "pies", false};  // release: no log lines
+    utils = std::make_unique<shell::Utils>(flags, *runtime);
+    product = shell::game_quorrel_pies_config();
+    for (auto& [key, entry] : *product.cfg.fieldsToHash) {
+      entry.saltBefore = "BenchSaltBefore00001";
+      entry.saltAfter = "BenchSaltAfter000002";
+      entry.hashKeyPartOne = "BenchKeyPartOne00003";
+      entry.hashKeyPartTwo = "BenchKeyPartTwo00004";
+    }
+    guard = std::make_unique<shell::DataIntegrityManager>(*utils, product);
+    data = std::make_unique<shell::Data>(runtime->documents(), *utils, product.cfg, *guard);
+    data->setAutoSave(false);
+    data->setNumber("score", "level", 37);      // with its digest: 2 keys
+    data->setNumber("score", "score", 41250);   // 4 keys
+    const char* usr[] = {"randomSeed", "installedTime", "firstVersion", "lastLaunchVersion", "lastLaunch",
+                         "launches", "sessions", "gameStarts", "gameDeaths", "rewardedStarted",
+                         "rewardedWatched", "rateShowTries", "ratedRating"};
+    for (const char* f : usr) data->setNumber("usr", f, 1767268800);  // 17 keys
+    data->setBool("usr", "rateShown", true);
+    data->setBool("usr", "hasRated", false);
+    data->setBool("settings_sound", "active", true);
+    data->setBool("settings_vibration", "active", true);  // 21 keys
+    nlohmann::json scores = nlohmann::json::object();
+    for (int d = 0; d < 20; ++d) scores[std::to_string(1767268800 + d * 86400)] = 1;
+    data->setJson("dailyPuzzle", "puzzleScores", scores);  // 22 keys
+    for (int i = 0; data->loadedData().size() < 60; ++i) {
+      data->setNumber("gameEvent", "event" + std::to_string(i), 1000 + i * 37);
+    }
+  }
+  ~Store() {
+    data.reset();
+    guard.reset();
+    utils.reset();
+    runtime.reset();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+
+  std::string folder;
+  std::unique_ptr<engine::Runtime> runtime;
+  std::unique_ptr<shell::Utils> utils;
+  shell::ProductConfig product;
+  std::unique_ptr<shell::DataIntegrityManager> guard;
+  std::unique_ptr<shell::Data> data;
+};
+
+void BM_DataSave60Keys(benchmark::State& state) {
+  Store store;
+  if (store.data->loadedData().size() != 60) {
+    state.SkipWithError("store does not hold 60 keys");
+    return;
+  }
+  for (auto _ : state) {
+    bool ok = store.data->save();
+    benchmark::DoNotOptimize(ok);
+    if (!ok) {
+      state.SkipWithError("save failed");
+      break;
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(store.runtime->documents().read(store.data->fileName())->size());
+}
+BENCHMARK(BM_DataSave60Keys)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -62,12 +62,27 @@ void Shell::bringUp() {
   analyticsManager->init();  // starts the trackers, then the error tracking manager
   // 8 message-digest library: linked in (OpenSSL libcrypto)
   // 9 integrity digests
+  dataIntegrityManager = std::make_unique<DataIntegrityManager>(*utils, product);
+  dataIntegrityManager->trackEventWithDelay = [this](const std::string& category, const std::string& name,
+                                                     const std::string& value) {
+    if (!analyticsManager) return;
+    AnalyticsEvent event;
+    event.category = category;
+    event.name = name;
+    event.value = Value(value);
+    analyticsManager->trackEventWithDelay(std::move(event));
+  };
   // 10 data store (init loads the data file and checks the guarded fields)
+  data = std::make_unique<Data>(runtime.documents(), *utils, product.cfg, *dataIntegrityManager);
+  data->init();
   // 11 settings
+  settingsManager = std::make_unique<SettingsManager>(*data);
   // 12 localisation (init)
   // 13 sound (init)
   // 14 vibration (init)
   // 15 user info (init counts this launch)
+  userInfo = std::make_unique<UserInfo>(*data, *utils, runtime, product.projectInfo);
+  userInfo->init();
   // 16 visual layout utilities
   visualUtils = std::make_unique<VisualUtils>(runtime, product.visualCfg);
   // 17 popups, loader and touch blocker utilities
@@ -79,6 +94,18 @@ void Shell::bringUp() {
   screenManager = std::make_unique<ScreenManager>(*this);
   // 24 rating prompt
   // 25 sessions (init)
+  sessionManager = std::make_unique<SessionManager>(runtime, *utils, *userInfo);
+  sessionManager->trackEvent = [this](const std::string& category, const std::string& name, double value,
+                                      bool detailed) {
+    if (!analyticsManager) return;
+    AnalyticsEvent event;
+    event.category = category;
+    event.name = name;
+    event.value = Value(value);
+    event.isDetailed = detailed;
+    analyticsManager->trackEvent(event);
+  };
+  sessionManager->init();
   // 26 daily puzzle manager (init)
   // 27 daily reminders (init)
   // 28 game-package resolver

@@ -12,11 +12,16 @@
 #include "shell/analytics/analyticsManager.h"
 #include "shell/analytics/errorTrackingManager.h"
 #include "shell/buildFlags.h"
+#include "shell/data.h"
+#include "shell/dataIntegrityManager.h"
 #include "shell/gameIncludeManager.h"
 #include "shell/productConfig.h"
+#include "shell/sessionManager.h"
+#include "shell/settingsManager.h"
 #include "shell/screens/screenManager.h"
 #include "shell/splashScreenManager.h"
 #include "shell/tntManager.h"
+#include "shell/userInfo.h"
 #include "shell/utils.h"
 #include "shell/ux/uxUtils.h"
 #include "shell/ux/visualUtils.h"
@@ -57,9 +62,14 @@ class Shell {
   std::unique_ptr<engine::Outbox> outbox;
   std::unique_ptr<ErrorTrackingManager> errorTrackingManager;
   std::unique_ptr<AnalyticsManager> analyticsManager;
+  std::unique_ptr<DataIntegrityManager> dataIntegrityManager;
+  std::unique_ptr<Data> data;
+  std::unique_ptr<SettingsManager> settingsManager;
+  std::unique_ptr<UserInfo> userInfo;
   std::unique_ptr<VisualUtils> visualUtils;
   std::unique_ptr<UxUtils> uxUtils;
   std::unique_ptr<ScreenManager> screenManager;
+  std::unique_ptr<SessionManager> sessionManager;
   std::unique_ptr<GameIncludeManager> gameIncludeManager;
   std::shared_ptr<GameModule> game;
 

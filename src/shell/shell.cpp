@@ -79,7 +79,11 @@ void Shell::bringUp() {
   settingsManager = std::make_unique<SettingsManager>(*data);
   // 12 localisation (init)
   // 13 sound (init)
+  soundManager = std::make_unique<SoundManager>(*this);
+  soundManager->init();
   // 14 vibration (init)
+  vibrationManager = std::make_unique<VibrationManager>(*this);
+  vibrationManager->init();
   // 15 user info (init counts this launch)
   userInfo = std::make_unique<UserInfo>(*data, *utils, runtime, product.projectInfo);
   userInfo->init();
@@ -89,10 +93,14 @@ void Shell::bringUp() {
   uxUtils = std::make_unique<UxUtils>(*this);
   // 18, 19 buttons and button actions
   // 20 popups
-  // 21, 22 ad provider core and rewarded videos
+  // 21, 22 ad provider core and rewarded videos (the providers report to the rewarded videos)
+  adManager = std::make_unique<AdManager>(*this);
+  rewardedVideoManager = std::make_unique<RewardedVideoManager>(*this);
+  adManager->init();
   // 23 screen manager
   screenManager = std::make_unique<ScreenManager>(*this);
   // 24 rating prompt
+  ratePopupManager = std::make_unique<RatePopupManager>(*this);
   // 25 sessions (init)
   sessionManager = std::make_unique<SessionManager>(runtime, *utils, *userInfo);
   sessionManager->trackEvent = [this](const std::string& category, const std::string& name, double value,
@@ -107,12 +115,20 @@ void Shell::bringUp() {
   };
   sessionManager->init();
   // 26 daily puzzle manager (init)
+  dailyPuzzleManager = std::make_unique<DailyPuzzleManager>(*this);
+  dailyPuzzleManager->init();
   // 27 daily reminders (init)
+  localNotificationsManager = std::make_unique<LocalNotificationsManager>(*this);
+  localNotificationsManager->init();
   // 28 game-package resolver
   gameIncludeManager = std::make_unique<GameIncludeManager>(*this, flags.gameId);
   // 29 the game package frame, which loads the whole package
   game = gameIncludeManager->includeGameFile("gameMain");
   // 30 debug overlay: only when neither a release build nor trailer mode
+  if (!utils->isRelaseBuild() && !utils->isTrailerMode()) {
+    debugManager = std::make_unique<DebugManager>(*this);
+    debugManager->init();
+  }
 }
 
 void Shell::openFirstScreen() {

@@ -11,18 +11,26 @@
 #include "engine/platform/outbox.h"
 #include "shell/analytics/analyticsManager.h"
 #include "shell/analytics/errorTrackingManager.h"
+#include "shell/ads/adManager.h"
+#include "shell/ads/rewardedVideoManager.h"
 #include "shell/buildFlags.h"
+#include "shell/dailyPuzzleManager.h"
 #include "shell/data.h"
 #include "shell/dataIntegrityManager.h"
+#include "shell/debugManager.h"
 #include "shell/gameIncludeManager.h"
+#include "shell/localNotificationsManager.h"
 #include "shell/productConfig.h"
+#include "shell/ratePopupManager.h"
 #include "shell/sessionManager.h"
 #include "shell/settingsManager.h"
+#include "shell/soundManager.h"
 #include "shell/screens/screenManager.h"
 #include "shell/splashScreenManager.h"
 #include "shell/tntManager.h"
 #include "shell/userInfo.h"
 #include "shell/utils.h"
+#include "shell/vibrationManager.h"
 #include "shell/ux/uxUtils.h"
 #include "shell/ux/visualUtils.h"
 
@@ -65,13 +73,21 @@ class Shell {
   std::unique_ptr<DataIntegrityManager> dataIntegrityManager;
   std::unique_ptr<Data> data;
   std::unique_ptr<SettingsManager> settingsManager;
+  std::unique_ptr<SoundManager> soundManager;
+  std::unique_ptr<VibrationManager> vibrationManager;
   std::unique_ptr<UserInfo> userInfo;
   std::unique_ptr<VisualUtils> visualUtils;
   std::unique_ptr<UxUtils> uxUtils;
+  std::unique_ptr<AdManager> adManager;
+  std::unique_ptr<RewardedVideoManager> rewardedVideoManager;
   std::unique_ptr<ScreenManager> screenManager;
+  std::unique_ptr<RatePopupManager> ratePopupManager;
   std::unique_ptr<SessionManager> sessionManager;
+  std::unique_ptr<DailyPuzzleManager> dailyPuzzleManager;
+  std::unique_ptr<LocalNotificationsManager> localNotificationsManager;
   std::unique_ptr<GameIncludeManager> gameIncludeManager;
   std::shared_ptr<GameModule> game;
+  std::unique_ptr<DebugManager> debugManager;  // test builds outside trailer mode only
 
   // Shorthand for utils->log.
   template <typename... Args>

@@ -4,6 +4,8 @@
 // into log lines. An operation a tracker does not offer is a no-op.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +54,12 @@ class Tracker {
   }
   TrackerContext ctx_;
 };
+
+// A number as the services receive it: whole numbers as integers.
+inline nlohmann::json jsonNumber(double d) {
+  if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) return static_cast<int64_t>(d);
+  return d;
+}
 
 // Tracker names: gameanalytics, firebase, applovin, facebook, appsflyer, print. Null for any other.
 std::unique_ptr<Tracker> createTracker(const std::string& name, TrackerContext ctx);

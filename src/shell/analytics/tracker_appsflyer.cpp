@@ -37,9 +37,9 @@ class AppsflyerTracker final : public Tracker {
 
   void trackLevel(double level) override {
     if (onAndroid()) {
-      bridge("AppsflyerFuncs", {"tracklevel", level});
+      bridge("AppsflyerFuncs", {"tracklevel", jsonNumber(level)});
     } else {
-      plugin(kPlugin, "level", {level});
+      plugin(kPlugin, "level", {jsonNumber(level)});
     }
   }
 

@@ -14,9 +14,9 @@ class FacebookTracker final : public Tracker {
 
   void trackLevel(double level) override {
     if (onAndroid()) {
-      bridge("FacebookFuncs", {"level", level});
+      bridge("FacebookFuncs", {"level", jsonNumber(level)});
     } else {
-      plugin(kPlugin, "level", {level});
+      plugin(kPlugin, "level", {jsonNumber(level)});
     }
   }
 

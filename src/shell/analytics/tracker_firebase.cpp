@@ -35,9 +35,9 @@ class FirebaseTracker final : public Tracker {
 
   void trackLevel(double level) override {
     if (onAndroid()) {
-      bridge("FirebaseFuncs", {"level", level});
+      bridge("FirebaseFuncs", {"level", jsonNumber(level)});
     } else {
-      plugin(kPlugin, "level", {level});
+      plugin(kPlugin, "level", {jsonNumber(level)});
     }
   }
 
@@ -53,7 +53,7 @@ class FirebaseTracker final : public Tracker {
     const char* op = r.trackValue.value_or(false) ? "eventvalue" : "event";
     std::string name = firebaseEventName(r.name);
     std::string value = r.value.value_or("General");
-    double amount = r.amount.value_or(1);
+    nlohmann::json amount = jsonNumber(r.amount.value_or(1));
     if (onAndroid()) {
       bridge("FirebaseFuncs", {op, name, value, amount});
     } else {

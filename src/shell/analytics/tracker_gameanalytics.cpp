@@ -45,7 +45,7 @@ class GameAnalyticsTracker final : public Tracker {
   void trackEvent(const EventRecord& r) override {
     std::string id = r.category.value_or("General") + ":" + (r.name.empty() ? "General" : r.name) + ":" +
                      r.value.value_or("General");
-    double amount = r.amount.value_or(0);
+    nlohmann::json amount = jsonNumber(r.amount.value_or(0));
     if (onAndroid()) {
       bridge("GameAnalyticsFuncs", {"event", id, amount});
     } else {

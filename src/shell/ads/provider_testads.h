@@ -1,0 +1,50 @@
+// The development provider of the simulator: a load succeeds 2,001-4,000 ms later, and a shown
+// video is a full-screen fake with a progress curtain and a countdown badge that turns into a
+// close "X" at 4 s. It ends on the "X" (skipped), on a tap anywhere else (clicked) or by itself
+// at 5 s (watched); only the first ending counts.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/display/displayObject.h"
+#include "shell/ads/adProvider.h"
+#include "shell/tntManager.h"
+
+namespace shell {
+
+class Shell;
+
+class ProviderTestads final : public AdProvider {
+ public:
+  static constexpr const char* kName = "testAds";
+  static constexpr double kVideoMs = 5000;
+  static constexpr double kCountdownStepMs = 1000;
+
+  explicit ProviderTestads(Shell& shell) : shell_(shell) {}
+  ~ProviderTestads() override;
+
+  void init() override;
+  void load(const std::string& adKind, const std::string& placement) override;
+  bool isLoaded(const std::string& adKind, const std::string& placement) override;
+  void show(const std::string& adKind, const std::string& placement) override;
+
+  // Development hook: marks a kind loaded at once (no network, no wait).
+  void setLoaded(const std::string& adKind, bool loaded) { loaded_[adKind] = loaded; }
+  const engine::DisplayObjectPtr& video() const { return video_; }
+  const engine::DisplayObjectPtr& badge() const { return badge_; }
+
+ private:
+  void end(const std::string& adKind, const std::string& placement, const std::string& reason,
+           const std::string& status);
+
+  Shell& shell_;
+  std::map<std::string, bool> loaded_;
+  engine::DisplayObjectPtr video_, badge_, badgeText_;
+  TimerRecordPtr countdownTimer_, closeTimer_;
+  bool ended_ = true;
+  bool closable_ = false;
+  int countdown_ = 3;
+};
+
+}  // namespace shell

@@ -1,0 +1,55 @@
+// Rewarded videos as the game asks for them: preload, show at once, or show behind the loader,
+// which tries every 500 ms, 10 times, and gives up 4.5 s after the start with a status message.
+// Keeps the requester's callbacks (a new request replaces older ones), counts requests and
+// watched videos, and reports every outcome.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/tntManager.h"
+
+namespace shell {
+
+class Shell;
+
+class RewardedVideoManager {
+ public:
+  using Callback = std::function<void(const std::string& placement, const std::string& status,
+                                      const nlohmann::json& rawEvent)>;
+
+  static constexpr double kLoaderBudgetMs = 5000;
+  static constexpr double kLoaderStepMs = 500;
+  static constexpr int kLoaderTries = static_cast<int>(kLoaderBudgetMs / kLoaderStepMs);
+
+  explicit RewardedVideoManager(Shell& shell) : shell_(shell) {}
+
+  void preload(const std::string& placement);
+  bool isLoaded(const std::string& placement);
+  void show(const std::string& placement, Callback onComplete = {}, Callback onFailed = {}, Callback onSkipped = {});
+  void showRewardedWithLoader(const std::string& placement, Callback onComplete = {}, Callback onFailed = {},
+                              Callback onSkipped = {}, bool preloadFirst = false);
+
+  void onComplete(const std::string& provider, const std::string& placement, const std::string& status,
+                  const nlohmann::json& rawEvent = nullptr);
+  void onFailed(const std::string& provider, const std::string& placement, const std::string& status,
+                const nlohmann::json& rawEvent = nullptr);
+  void onSkipped(const std::string& provider, const std::string& placement, const std::string& status,
+                 const nlohmann::json& rawEvent = nullptr);
+
+  bool hasPendingRequest() const { return onComplete_ || onFailed_ || onSkipped_; }
+
+ private:
+  void beginRequest(Callback onComplete, Callback onFailed, Callback onSkipped);
+  void clearCallbacks();
+  void tryShow(const std::string& placement);
+
+  Shell& shell_;
+  Callback onComplete_, onFailed_, onSkipped_;
+  TimerRecordPtr tryTimer_;
+  int tries_ = 0;
+};
+
+}  // namespace shell

@@ -1,0 +1,34 @@
+// Daily reminders: a run of local notifications, one a day for the coming days (20 unless the
+// product says otherwise, at most one per text), each with a different text in shuffled order,
+// scheduled at start-up and again at every new session after a resume. On a device they go to
+// the notification store; in the simulator to a substitute that keeps nothing.
+#pragma once
+
+#include <memory>
+
+#include "engine/platform/notificationStore.h"
+
+namespace shell {
+
+class Shell;
+
+class LocalNotificationsManager {
+ public:
+  static constexpr int kTexts = 20;
+  static constexpr double kDaySeconds = 86400;
+
+  // Without a facility: the device store, or the substitute in the simulator.
+  explicit LocalNotificationsManager(Shell& shell, std::unique_ptr<engine::NotificationFacility> facility = nullptr);
+
+  // Schedules the run once, then registers the rescheduling with the session manager.
+  void init();
+  void scheduleDailyReminders();
+
+  engine::NotificationFacility& facility() { return *facility_; }
+
+ private:
+  Shell& shell_;
+  std::unique_ptr<engine::NotificationFacility> facility_;
+};
+
+}  // namespace shell

@@ -39,7 +39,6 @@ TEST(StartUp, SimulatorRemovesSplashAtOnceAndDotGridNamesItsPicture) {
   TestAppOptions o;
   o.flags.gameMode = "dotGrid";
   TestApp app(o);
-  auto splash = app.shell().splashScreenManager;
   app.start();
   EXPECT_FALSE(app.shell().splashScreenManager->group());
   auto made = app.shell().splashScreenManager->createSplashScreen();

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace engine {
 
 WindowLoop::~WindowLoop() {
@@ -43,6 +45,8 @@ int WindowLoop::run(Runtime& runtime) {
   bool running = true;
   bool mouseDown = false;
   bool suspended = false;
+  bool screenshotWanted = false;
+  int screenshots = 0;
   // Window coordinates -> drawable pixels (HiDPI) -> content units.
   auto toContent = [&](int wx, int wy, double& cx, double& cy) {
     int ww = 1, wh = 1;
@@ -81,6 +85,10 @@ int WindowLoop::run(Runtime& runtime) {
             runtime.touch(TouchEvent::Phase::Ended, cx, cy);
           }
           break;
+        case SDL_KEYDOWN:
+          // F12 saves the frame as zolvane-N.png in the working folder (for bug reports).
+          if (ev.key.keysym.sym == SDLK_F12) screenshotWanted = true;
+          break;
         case SDL_WINDOWEVENT:
           if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize(runtime);
           if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !suspended) {
@@ -110,6 +118,11 @@ int WindowLoop::run(Runtime& runtime) {
     runtime.stepFrame();
     if (auto* r = runtime.renderer()) {
       r->drawFrame(*runtime.stage(), runtime.screen());
+      if (screenshotWanted) {
+        screenshotWanted = false;
+        std::string path = "zolvane-" + std::to_string(++screenshots) + ".png";
+        if (!r->savePng(path)) SDL_Log("screenshot %s could not be written", path.c_str());
+      }
       r->present();
     }
     // Pace to 60 frames per second even when the display does not sync.

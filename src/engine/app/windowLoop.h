@@ -1,5 +1,6 @@
 // The desktop frame loop: a resizable, HiDPI-sharp window, the mouse's left button as touch,
-// minimising as suspend and restoring as resume, and 60 frames per second.
+// minimising as suspend and restoring as resume, F12 to save the frame as a PNG, and 60 frames
+// per second.
 #pragma once
 
 #include <string>

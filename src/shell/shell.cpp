@@ -133,11 +133,22 @@ void Shell::bringUp() {
 
 void Shell::openFirstScreen() {
   // The first start of the puzzle game opens the tutorial board; every other start the menu.
+  if (flags.gameId == "quorrel" && userInfo && userInfo->isFirstStart()) {
+    auto params = makeScreenParams();
+    params->isTutorial = true;
+    screenManager->show("gameScreen", "onStartTutorial", params);
+    return;
+  }
   main();
 }
 
 void Shell::main() {
-  // The main menu opens here once the screen manager is brought up.
+  if (flags.gameId == "quorrel" && utils->isTrailerMode() && data) {
+    // A recording starts from scratch on level 2 to 6; the next launch counts as a first start.
+    data->emptyLoadedData();
+    data->increment("score", "level", static_cast<double>(runtime.random().range(1, 5)));
+  }
+  screenManager->show("mainMenu", "onStart");
 }
 
 }  // namespace shell

@@ -2,6 +2,11 @@
 
 #include <vector>
 
+#include "shell/screens/dailyArchive.h"
+#include "shell/screens/gameOver.h"
+#include "shell/screens/gameScreen.h"
+#include "shell/screens/mainMenu.h"
+#include "shell/screens/pauseMenu.h"
 #include "shell/shell.h"
 
 namespace shell {
@@ -10,7 +15,13 @@ namespace {
 const char* kChannel = "screens";
 }  // namespace
 
-ScreenManager::ScreenManager(Shell& shell) : shell_(shell) {}
+ScreenManager::ScreenManager(Shell& shell) : shell_(shell) {
+  registerScreen("mainMenu", [](Shell& s) { return std::make_shared<MainMenu>(s); });
+  registerScreen("gameScreen", [](Shell& s) { return std::make_shared<GameScreen>(s); });
+  registerScreen("pauseMenu", [](Shell& s) { return std::make_shared<PauseMenu>(s); });
+  registerScreen("gameOver", [](Shell& s) { return std::make_shared<GameOver>(s); });
+  registerScreen("dailyArchive", [](Shell& s) { return std::make_shared<DailyArchive>(s); });
+}
 
 ScreenManager::~ScreenManager() = default;
 

@@ -1,0 +1,162 @@
+#include "shell/screens/gameOver.h"
+
+#include "shell/shell.h"
+#include "shell/ux/buttonClass.h"
+#include "shell/ux/buttonFunctions.h"
+
+namespace shell {
+
+namespace {
+
+using engine::Easing;
+using engine::Prop;
+
+void report(Shell& shell, const std::string& name) {
+  if (!shell.analyticsManager) return;
+  AnalyticsEvent event;
+  event.category = "gameOver";
+  event.name = name;
+  shell.analyticsManager->trackEvent(event);
+}
+
+}  // namespace
+
+void CountDown::stop(TntManager& tnt) const {
+  tnt.cancelTransition(drain);
+  tnt.cancelTimer(timer);
+}
+
+CountDownPtr GameOver::newCountDown(const engine::DisplayObjectPtr& parent, std::function<void()> timeUp,
+                                    int seconds) {
+  auto& ux = *shell_.uxUtils;
+  auto cd = std::make_shared<CountDown>();
+  cd->group = engine::newGroup();
+  cd->group->name = "countDown";
+  cd->shown = seconds;
+
+  // The disc: the shape layers of a button without id (dark face).
+  shell_.buttonClass->createButtonRect(cd->group, "countDown", kCountDownSize, kCountDownSize, false, "", nullptr);
+
+  // Only the part of the white square under the mask shows; the mask stays put on the screen
+  // while the square slides down through it, so the disc empties from the top.
+  cd->fill = engine::newRect(cd->group, 0, 0, kCountDownSize, kCountDownSize);
+  cd->fill->name = "countDownFill";
+  cd->fill->alpha = 0.5;
+  ux.newMask(cd->fill);
+
+  TextOptions o;
+  o.text = std::to_string(seconds);
+  o.font = shell_.visualUtils->getFont("bold");
+  o.fontSize = kCountDownSize * 0.65;
+  o.y = -5;
+  o.parent = cd->group;
+  ShadowText number = ux.newShadowText(o);
+  number.group->name = "countDownNumber";
+  cd->number = number.group;
+
+  engine::TweenParams drain;
+  drain.time = seconds * 1000.0 + 1000;
+  drain.to = {{Prop::Y, kCountDownSize}, {Prop::MaskY, -kCountDownSize}};
+  cd->drain = shell_.tntManager->newTransition("countDownInnerCircle", cd->fill, std::move(drain));
+
+  std::weak_ptr<CountDown> weak = cd;
+  cd->timer = shell_.tntManager->newTimer(
+      "countDownTimer", 1000,
+      [weak, number, timeUp] {
+        auto c = weak.lock();
+        if (!c || !c->group->isOnStage()) return;
+        --c->shown;
+        if (c->shown < 0) {
+          if (timeUp) timeUp();
+        } else {
+          number.setText(std::to_string(c->shown));
+        }
+      },
+      seconds + 1);
+
+  if (parent) parent->insert(cd->group);
+  return cd;
+}
+
+engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr& capture) {
+  auto& vu = *shell_.visualUtils;
+  auto& ux = *shell_.uxUtils;
+  auto screen = engine::newGroup();
+  screen->name = "gameOver";
+  report(shell_, "shown");
+
+  engine::DisplayObjectPtr background = capture;
+  if (!background) {
+    background = engine::newRect(nullptr, 0, 0, vu.screenWidth(), vu.screenHeight());
+    VisualUtils::setHexColor(background, shell_.product.visualCfg.screenTransitionColor);
+  }
+  background->name = "gameOverBackground";
+  screen->insert(background);
+  background->x = vu.centerX();
+  background->y = vu.centerY();
+
+  auto dark = engine::newRect(screen, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
+  dark->name = "gameOverDark";
+  dark->fill = {0, 0, 0, 1};
+  dark->alpha = 0;
+  engine::TweenParams fade;
+  fade.time = 500;
+  fade.easing = Easing::OutQuad;
+  fade.to = {{Prop::Alpha, 0.65}};
+  shell_.tntManager->newTransition("gameOverFadeIn", dark, std::move(fade));
+
+  TextOptions o;
+  o.parent = screen;
+  o.text = shell_.lang->get("headline_keepPlaying");
+  o.font = vu.getFont("bold");
+  o.fontSize = 24;
+  auto headline = ux.newText(o);
+  headline->name = "headline";
+  vu.align(headline, "center", "top", false, false, 0, vu.getMarginTop());
+
+  // Time up: a daily puzzle goes back to the menu, a level starts over from its beginning.
+  const bool daily = params && params->isDailyPuzzle.value_or(false);
+  auto timeUp = [this, daily] {
+    report(shell_, "forceGoBack");
+    shell_.screenManager->transition(daily ? "mainMenu" : "gameScreen", "forceGoBackGameOver");
+  };
+  CountDownPtr countDown = newCountDown(screen, timeUp);
+  countDown->group->x = vu.centerX();
+  countDown->group->y = 210;
+
+  auto options = std::make_shared<ButtonExtraOptions>();
+  options->params = params;
+
+  // The disc itself is a "continue!" button, pressable once.
+  std::weak_ptr<engine::DisplayObject> weakCountDown = countDown->group;
+  std::weak_ptr<engine::DisplayObject> weakScreen = screen;
+  ux.touchPop(
+      countDown->group,
+      [this, weakCountDown, weakScreen, options] {
+        const ButtonFunctions::Action* action =
+            shell_.buttonFunctions ? shell_.buttonFunctions->find("keepPlaying") : nullptr;
+        if (action) (*action)(weakCountDown.lock(), weakScreen.lock(), options);
+      },
+      true);
+
+  auto& buttons = *shell_.buttonClass;
+  buttons.newButton(screen, "keepPlaying", "text", false, vu.centerX(), vu.centerY() + 120, false, std::nullopt,
+                    options);
+  auto giveUp = buttons.newButton(screen, "backToMainMenu", "text", false, vu.centerX(), vu.centerY() + 200, true,
+                                  "light", options);
+  // Invisible, so untouchable, for the first 2 s.
+  giveUp->alpha = 0;
+  engine::TweenParams show;
+  show.time = 1000;
+  show.delay = 2000;
+  show.to = {{Prop::Alpha, 1}};
+  shell_.tntManager->newTransition("transInButtonBackToMain", giveUp, std::move(show));
+
+  // The operations keep the countdown's state for as long as the screen exists.
+  ScreenOps ops;
+  ops.stopTimer = [this, countDown] { countDown->stop(*shell_.tntManager); };
+  shell_.screenManager->setScreenOps(screen, std::move(ops));
+  return screen;
+}
+
+}  // namespace shell

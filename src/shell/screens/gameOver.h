@@ -1,0 +1,45 @@
+// The screen shown when a level or a daily puzzle is lost for the first time in an attempt:
+// over a dimmed capture of the lost board it asks "keep playing?", counts ten seconds down, and
+// offers "continue!" (a rewarded video, then the same level with its score) and, from 2 s on,
+// "no thanks…". When the count runs out the level is given up.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "shell/screens/screenManager.h"
+
+namespace shell {
+
+// The countdown: a 160-unit disc with a white fill draining from the top and the seconds left.
+struct CountDown {
+  engine::DisplayObjectPtr group;
+  engine::DisplayObjectPtr fill;    // the masked white square
+  engine::DisplayObjectPtr number;  // the shadow-text group
+  TimerRecordPtr timer;
+  TransitionRecordPtr drain;
+  int shown = 0;
+  // Halts the drain and the ticking for good.
+  void stop(TntManager& tnt) const;
+};
+using CountDownPtr = std::shared_ptr<CountDown>;
+
+class GameOver : public ScreenModule {
+ public:
+  static constexpr double kCountDownSize = 160;
+  static constexpr int kDefaultSeconds = 10;
+
+  explicit GameOver(Shell& shell) : shell_(shell) {}
+
+  // `extra` is the capture of the lost board (or null: a plain backdrop).
+  engine::DisplayObjectPtr create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr& extra) override;
+  // Builds and starts a countdown of `seconds` in `parent`. The number reads seconds, …, 1, 0
+  // one second apart; `timeUp` runs one second after 0.
+  CountDownPtr newCountDown(const engine::DisplayObjectPtr& parent, std::function<void()> timeUp,
+                            int seconds = kDefaultSeconds);
+
+ private:
+  Shell& shell_;
+};
+
+}  // namespace shell

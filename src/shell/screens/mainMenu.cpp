@@ -1,0 +1,198 @@
+#include "shell/screens/mainMenu.h"
+
+#include <cmath>
+
+#include "shell/shell.h"
+#include "shell/ux/buttonClass.h"
+
+namespace shell {
+
+namespace {
+
+using engine::Easing;
+using engine::Prop;
+
+struct MenuParts {
+  std::vector<std::weak_ptr<engine::DisplayObject>> buttons;  // in creation order
+  std::weak_ptr<engine::DisplayObject> scoreGroup;
+};
+
+}  // namespace
+
+double MainMenu::drawDotAlpha() { return static_cast<double>(shell_.runtime.random().range(1, 10)) * 0.1; }
+
+void MainMenu::twinkle(const std::weak_ptr<engine::DisplayObject>& weakDot,
+                       const std::weak_ptr<engine::DisplayObject>& weakMenu, double target, bool first) {
+  auto dot = weakDot.lock();
+  auto menu = weakMenu.lock();
+  if (!dot || !menu) return;
+  // The first round starts while the menu is being built, before it is on the display; every
+  // later round needs the dot and the menu still shown, so the loop ends with the menu.
+  if (!first && (!dot->isOnStage() || !menu->isOnStage())) return;
+  if (!first && shell_.runtime.random().range(1, 5) == 1) target = drawDotAlpha();
+  engine::TweenParams p;
+  p.time = static_cast<double>(shell_.runtime.random().range(300, 700));
+  p.to = {{Prop::Alpha, target}};
+  p.onComplete = [this, weakDot, weakMenu, target] { twinkle(weakDot, weakMenu, target, false); };
+  shell_.tntManager->newTransition("blockTransAni", dot, std::move(p), true);
+}
+
+void MainMenu::createBackground(const engine::DisplayObjectPtr& menu) {
+  auto& vu = *shell_.visualUtils;
+  auto background = engine::newRect(menu, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
+  background->name = "menuBackground";
+  VisualUtils::setHexColor(background, shell_.product.visualCfg.screenTransitionColor);
+
+  auto pattern = engine::newGroup(menu);
+  pattern->name = "dotPattern";
+  const int columns = static_cast<int>(std::ceil(vu.screenWidth() / kCellSize));
+  const int rows = static_cast<int>(std::ceil(vu.screenHeight() / kCellSize));
+  const double side = kCellSize - kCellGap;
+  const bool squares = shell_.flags.gameMode == "dotGrid";
+  std::weak_ptr<engine::DisplayObject> weakMenu = menu;
+  int column = 0, row = 0;
+  for (int i = 0; i < columns * rows; ++i) {
+    const double cx = column * kCellSize + kCellSize * 0.5;
+    const double cy = row * kCellSize + kCellSize * 0.5;
+    auto dot = squares ? engine::newRoundedRect(pattern, cx, cy, side, side, side * 0.1)
+                       : engine::newCircle(pattern, cx, cy, side * 0.5);
+    const double target = drawDotAlpha();
+    dot->alpha = target;
+    twinkle(dot, weakMenu, target, true);
+    if (++column >= columns) {
+      column = 0;
+      ++row;
+    }
+  }
+  pattern->x = vu.centerX() - pattern->localWidth() * 0.5;
+  pattern->y = vu.centerY() - pattern->localHeight() * 0.5;
+  pattern->alpha = 0.05;
+}
+
+engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr&) {
+  auto menu = engine::newGroup();
+  menu->name = "mainMenu";
+  if (params) params->isRestart.reset();
+
+  createBackground(menu);
+
+  auto& vu = *shell_.visualUtils;
+  auto& buttons = *shell_.buttonClass;
+  const double cx = vu.centerX(), cy = vu.centerY();
+  auto parts = std::make_shared<MenuParts>();
+  auto keep = [&](const engine::DisplayObjectPtr& b) {
+    parts->buttons.push_back(b);
+    return b;
+  };
+
+  keep(buttons.newButton(menu, "play", "play", false, cx, cy - 30));
+
+  auto* sound = shell_.soundManager.get();
+  auto toggle = keep(buttons.newToggleButton(
+      menu, "toggleSound", "small", cx, cy + 160,
+      [sound](bool on) {
+        if (sound) sound->toggleSound(on);
+      },
+      sound ? sound->isSoundActive() : true));
+  toggle->name = "toggleSound";  // toggles carry no id
+
+  auto dailyOptions = std::make_shared<ButtonExtraOptions>();
+  dailyOptions->badge = 1;
+  dailyOptions->customColor = "#52cd76";
+  dailyOptions->customHighlightColor = "#b2ffc9";
+  auto daily = keep(buttons.newButton(menu, "dailyPuzzle", "text", false, cx, cy + 84, false, std::nullopt, dailyOptions));
+  auto notAvailable = keep(buttons.newButton(menu, "dailyPuzzleNotAvailable", "text", true, cx, cy + 84));
+  if (shell_.dailyPuzzleManager) shell_.dailyPuzzleManager->addDailyUpdateToggleButton("mainMenu", daily, notAvailable);
+
+  auto archiveOptions = std::make_shared<ButtonExtraOptions>();
+  archiveOptions->params = params;
+  auto archive = keep(buttons.newButton(menu, "dailyArchive", "pause", true, 0, 0, false, std::nullopt, archiveOptions));
+  vu.align(archive, "right", "top");
+  archive->alpha = 0.75;
+
+  std::optional<double> score;
+  if (params && params->score) score = params->score;
+  auto scoreGroup = createScoreGroup(menu, score);
+  scoreGroup->x = vu.centerX();
+  scoreGroup->y = 110;
+  parts->scoreGroup = scoreGroup;
+
+  std::weak_ptr<engine::DisplayObject> weakMenu = menu;
+  ScreenOps ops;
+  ops.hideButtons = [this, parts, weakMenu] {
+    auto& rt = shell_.runtime;
+    const double fall = shell_.visualUtils->screenHeight();
+    int i = 0;
+    for (const auto& weak : parts->buttons) {
+      ++i;
+      auto button = weak.lock();
+      if (!button) continue;
+      if (auto state = shell_.uxUtils->pressState(button)) state->disabledToFalse = true;
+      engine::TweenParams p;
+      p.time = 350 + 100 * i;
+      p.easing = Easing::InQuad;
+      p.to = {{Prop::XScale, 0.2},
+              {Prop::YScale, 0.2},
+              {Prop::Alpha, 0},
+              {Prop::Y, button->y + fall},
+              {Prop::Rotation, static_cast<double>(rt.random().range(1, 360))}};
+      rt.tween(button, std::move(p));  // a plain engine tween, outside the registry
+    }
+    if (auto group = parts->scoreGroup.lock()) {
+      engine::TweenParams p;
+      p.time = 1500;
+      p.easing = Easing::InQuad;
+      p.to = {{Prop::Y, group->y + fall}, {Prop::Alpha, 0}};
+      rt.tween(group, std::move(p));
+    }
+  };
+  shell_.screenManager->setScreenOps(menu, std::move(ops));
+  return menu;
+}
+
+engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectPtr& parent,
+                                                    std::optional<double> score) {
+  auto& vu = *shell_.visualUtils;
+  auto& ux = *shell_.uxUtils;
+  auto group = engine::newGroup();
+  group->name = "scoreGroup";
+  auto frame = engine::newRect(group, 0, 0, VisualUtils::scaleSize(600), VisualUtils::scaleSize(410));
+  frame->alpha = 0;
+  const double frameHeight = frame->height;
+  const double bigSize = 72;
+  const double smallSize = std::floor(bigSize * 0.2);
+
+  TextOptions o;
+  o.parent = group;
+  o.font = vu.getFont("bold");
+  if (!score) {
+    auto logo = ux.newImageRect(group, "logo_" + shell_.flags.gameId + "_" + shell_.flags.gameMode, 600, 400, 0,
+                                -VisualUtils::scaleSize(10));
+    logo->name = "logo";
+  } else {
+    o.text = shell_.lang->get("headline_gotScore");
+    o.fontSize = smallSize;
+    o.y = -(frameHeight / 2) + 7;
+    ux.newText(o)->name = "scoreHeadline";
+    o.text = numberText(*score);
+    o.fontSize = bigSize;
+    o.y = -4;
+    ux.newText(o)->name = "scoreValue";
+  }
+
+  const double highestWon = shell_.data ? shell_.data->getNumber("score", "level").value_or(0) : 0;
+  o.text = shell_.lang->get("headline_currentlevel") + ": " + numberText(highestWon + 1);
+  o.fontSize = smallSize;
+  o.y = frameHeight / 2 - 7;
+  ux.newText(o)->name = "currentLevel";
+
+  if (parent) parent->insert(group);
+  return group;
+}
+
+void MainMenu::hideButtons(const engine::DisplayObjectPtr& menu) {
+  const ScreenOps* ops = shell_.screenManager->screenOps(menu.get());
+  if (ops && ops->hideButtons) ops->hideButtons();
+}
+
+}  // namespace shell

@@ -1,0 +1,39 @@
+// The home screen: a faint twinkling dot pattern over the transition colour, the play button,
+// the daily puzzle pair (one of the two is shown), the sound switch, the archive button in the
+// top-right corner, and the score group with the logo and the player's current level.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "shell/screens/screenManager.h"
+
+namespace shell {
+
+class MainMenu : public ScreenModule {
+ public:
+  // Dot pattern: one dot per cell of 62 units with a gap of 2.
+  static constexpr double kCellSize = 62;
+  static constexpr double kCellGap = 2;
+
+  explicit MainMenu(Shell& shell) : shell_(shell) {}
+
+  // Clears `isRestart` of the parameters; their `score`, if any, replaces the logo.
+  engine::DisplayObjectPtr create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr& extra) override;
+  // The logo (or the score) over the line "current level: N", in a group of 154 × 105 units.
+  engine::DisplayObjectPtr createScoreGroup(const engine::DisplayObjectPtr& parent, std::optional<double> score);
+  // Sends the menu's buttons and score group flying off the bottom of the screen; the buttons
+  // let touches through from now on.
+  void hideButtons(const engine::DisplayObjectPtr& menu);
+
+ private:
+  void createBackground(const engine::DisplayObjectPtr& menu);
+  void twinkle(const std::weak_ptr<engine::DisplayObject>& dot, const std::weak_ptr<engine::DisplayObject>& menu,
+               double target, bool first);
+  double drawDotAlpha();
+
+  Shell& shell_;
+};
+
+}  // namespace shell

@@ -75,7 +75,9 @@ TEST(Utils, TableCopyKeepsSharingAndSelfReference) {
   (*c["a"].table())["n"] = 2;
   EXPECT_EQ((*shared)["n"], Value(1));
   EXPECT_EQ(Utils::tableCopy(Value("text")), Value("text"));
-  (*root)["self"] = Value();  // break the cycle so the test does not leak
+  // Break both cycles so the test does not leak.
+  (*root)["self"] = Value();
+  c["self"] = Value();
 }
 
 TEST(Utils, DumpMarksMetTables) {

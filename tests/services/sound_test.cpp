@@ -38,6 +38,40 @@ TEST(Sound, SwitchesStartOnAndTheSoundChoicePersists) {
   EXPECT_TRUE(app.shell().vibrationManager->isVibrationActive());
 }
 
+engine::DisplayObjectPtr findNamed(const engine::DisplayObjectPtr& root, const std::string& name) {
+  if (root->name == name || root->id == name) return root;
+  for (const auto& c : root->children()) {
+    if (auto found = findNamed(c, name)) return found;
+  }
+  return nullptr;
+}
+
+TEST(Sound, TheMenuToggleStartsInTheStoredStateAndStoresItsChoice) {
+  TempDir docs;
+  TestAppOptions o;
+  o.documentsDir = docs.path();
+  {
+    TestApp first(o);  // the tutorial start
+    first.start();
+    first.shell().soundManager->toggleSound(false);
+  }
+  TestApp app(o);  // the main menu
+  app.start();
+  app.wait(1500);
+  auto toggle = findNamed(app.runtime().stage(), "toggleSound");
+  ASSERT_NE(toggle, nullptr);
+  ASSERT_EQ(toggle->numChildren(), 2u);
+  auto on = toggle->children()[0], off = toggle->children()[1];  // the on and off graphics
+  EXPECT_EQ(on->alpha, 0);
+  EXPECT_EQ(off->alpha, 1);
+  engine::Bounds b = toggle->contentBounds();
+  app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  app.wait(100);
+  EXPECT_TRUE(app.shell().soundManager->isSoundActive());
+  EXPECT_TRUE(app.shell().soundManager->getDatabaseState());
+  EXPECT_EQ(on->alpha, 1);
+}
+
 TEST(Sound, ToggleWithoutStoringLeavesTheSetting) {
   TestApp app;
   app.start();
@@ -55,7 +89,7 @@ TEST(Sound, ADelayedSoundIsDroppedByAScreenChange) {
   sound.playSound(kPath, 300);
   app.wait(200);
   EXPECT_EQ(sound.playStepsRun(), 0);
-  app.shell().tntManager->clearAllTimersAndTransitions();  // what every screen change does
+  app.shell().screenManager->show("mainMenu", "onTest");  // a screen change
   app.wait(400);
   EXPECT_EQ(sound.playStepsRun(), 0);
 

@@ -78,6 +78,8 @@ void Shell::bringUp() {
   // 11 settings
   settingsManager = std::make_unique<SettingsManager>(*data);
   // 12 localisation (init)
+  lang = std::make_unique<Language>(product.cfg, *utils);
+  lang->init();
   // 13 sound (init)
   soundManager = std::make_unique<SoundManager>(*this);
   soundManager->init();
@@ -92,7 +94,10 @@ void Shell::bringUp() {
   // 17 popups, loader and touch blocker utilities
   uxUtils = std::make_unique<UxUtils>(*this);
   // 18, 19 buttons and button actions
+  buttonClass = std::make_unique<ButtonClass>(*this);
+  buttonFunctions = std::make_unique<ButtonFunctions>(*this);
   // 20 popups
+  popupManager = std::make_unique<PopupManager>(*this);
   // 21, 22 ad provider core and rewarded videos (the providers report to the rewarded videos)
   adManager = std::make_unique<AdManager>(*this);
   rewardedVideoManager = std::make_unique<RewardedVideoManager>(*this);

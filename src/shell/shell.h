@@ -29,8 +29,12 @@
 #include "shell/splashScreenManager.h"
 #include "shell/tntManager.h"
 #include "shell/userInfo.h"
+#include "shell/lang.h"
 #include "shell/utils.h"
 #include "shell/vibrationManager.h"
+#include "shell/ux/buttonClass.h"
+#include "shell/ux/buttonFunctions.h"
+#include "shell/ux/popupManager.h"
 #include "shell/ux/uxUtils.h"
 #include "shell/ux/visualUtils.h"
 
@@ -76,8 +80,12 @@ class Shell {
   std::unique_ptr<SoundManager> soundManager;
   std::unique_ptr<VibrationManager> vibrationManager;
   std::unique_ptr<UserInfo> userInfo;
+  std::unique_ptr<Language> lang;
   std::unique_ptr<VisualUtils> visualUtils;
   std::unique_ptr<UxUtils> uxUtils;
+  std::unique_ptr<ButtonClass> buttonClass;
+  std::unique_ptr<ButtonFunctions> buttonFunctions;
+  std::unique_ptr<PopupManager> popupManager;
   std::unique_ptr<AdManager> adManager;
   std::unique_ptr<RewardedVideoManager> rewardedVideoManager;
   std::unique_ptr<ScreenManager> screenManager;

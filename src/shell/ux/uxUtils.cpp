@@ -41,10 +41,12 @@ UxUtils::~UxUtils() {
 
 void UxUtils::place(const engine::DisplayObjectPtr& object, const engine::DisplayObjectPtr& parent) const {
   if (!object) return;
-  if (!parent) {
-    shell_.runtime.stage()->insert(object);
-  } else if (parent->isOnStage()) {
+  // A parent that has left the display still takes the object: it is simply not shown, and
+  // groups can be built before they are put on the display.
+  if (parent) {
     parent->insert(object);
+  } else {
+    shell_.runtime.stage()->insert(object);
   }
 }
 

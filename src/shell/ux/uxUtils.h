@@ -4,7 +4,7 @@
 // At most one touch blocker, one loader and one status message exist at a time.
 //
 // An object made without a parent goes on top of the whole display (above the screen layers
-// and the screen-change cover); a parent that is given but no longer shown gets nothing.
+// and the screen-change cover).
 #pragma once
 
 #include <functional>
@@ -104,8 +104,8 @@ class UxUtils {
   void popEffect(const engine::DisplayObjectPtr& object, double delayMs = 0, double durationMs = 800,
                  double startScale = 0.2);
 
-  // Puts an object made by these helpers where it belongs: into a shown parent, on top of the
-  // whole display without one, nowhere when the parent is gone.
+  // Puts an object made by these helpers where it belongs: into its parent, or on top of the
+  // whole display without one.
   void place(const engine::DisplayObjectPtr& object, const engine::DisplayObjectPtr& parent) const;
 
  private:

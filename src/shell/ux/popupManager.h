@@ -1,0 +1,47 @@
+// Popups: a white box around a content group supplied by the caller, on a fade plate above
+// everything, and an image popup that closes on a tap outside the picture. Both animate in and
+// out on exempt tweens, so they outlive screen changes unless given a screen's group.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/display/displayObject.h"
+
+namespace shell {
+
+class Shell;
+
+struct PopupOptions {
+  std::string popupType = "text";            // only "customGroup" puts content in
+  engine::DisplayObjectPtr customGroup;
+  std::optional<bool> hasCloseButton;        // absent counts as true
+};
+
+// A shown popup: its root group and its close (only the first call does anything).
+struct Popup {
+  engine::DisplayObjectPtr root;
+  engine::DisplayObjectPtr container;
+  engine::DisplayObjectPtr content;
+  std::function<void()> animateOut;
+};
+using PopupPtr = std::shared_ptr<Popup>;
+
+class PopupManager {
+ public:
+  explicit PopupManager(Shell& shell) : shell_(shell) {}
+
+  PopupPtr showPopup(const std::string& name = "general", const PopupOptions& options = {});
+  // Runs the popup's close if it is still on the display.
+  void closePopup(const PopupPtr& popup);
+  // Width and height in source pixels. Returns the root group.
+  engine::DisplayObjectPtr showImagePopup(const engine::DisplayObjectPtr& parent, const std::string& name,
+                                          double width = 100, double height = 100);
+
+ private:
+  Shell& shell_;
+};
+
+}  // namespace shell

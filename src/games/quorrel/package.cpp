@@ -13,6 +13,7 @@
 #include "games/quorrel/classes/levelScoreManager.h"
 #include "games/quorrel/classes/middleGridObject.h"
 #include "games/quorrel/classes/sideGridObject.h"
+#include "games/quorrel/classes/tutorialManager.h"
 #include "games/quorrel/gameEvent.h"
 #include "games/quorrel/gameMain.h"
 #include "games/quorrel/gameModeManager.h"
@@ -55,6 +56,7 @@ std::shared_ptr<shell::GameModule> makeModule(const std::string& name, shell::Sh
       entry<GridInputManager>(),
       entry<GridTouchManager>(),
       entry<GameOverlayEffects>(),
+      entry<TutorialManager>(),
       entry<BoardManager>(),
   };
   auto it = makers.find(name);

@@ -1,6 +1,9 @@
-// Placement of the middle piece into a side slot. The fit test lives here; placing, the flight
-// of the piece and the refusal animation belong to this module too.
+// Placement of the middle piece into a side slot: the fit test, the flight of the piece's grid
+// pieces into the slot (or towards it and back when it does not fit), filling the slot and
+// handing the placed slices to the end of the round.
 #pragma once
+
+#include <optional>
 
 #include "games/quorrel/board.h"
 #include "games/quorrel/gameContext.h"
@@ -12,9 +15,33 @@ class GridInputManager : public PackageModule {
   static constexpr const char* kName = "classes.gridInputManager";
   using PackageModule::PackageModule;
 
+  // Flight times in ms: into the slot, out towards a slot that refuses, and back home
+  // (three quarters of the way out, rounded down).
+  static constexpr double kPlaceTime = 350;
+  static constexpr double kRefuseTime = 250;
+  static constexpr double kReturnTime = 187;
+
   // True when every position of the piece's pattern is available in the slot. Positions are
   // compared by number: the piece is never turned or shifted.
   bool canPlaceGridObject(const Board& board, const MiddleGridObject& piece, const SideGridObject& slot) const;
+
+  // Places the piece into the slot. With `positions` (drag) the slot is filled at once at those
+  // positions; without (tap) the piece first flies into the slot and fills its own pattern.
+  // Touches stay blocked until the round has been handed on.
+  void placeGridObject(Board& board, const MiddleGridObjectPtr& piece, const SideGridObjectPtr& slot,
+                       const std::optional<PiecePattern>& positions = std::nullopt);
+
+  // The piece flies towards the slot and bounces back home; "releasePiece" when it turns back.
+  void cannotPlaceGridObjectAnimation(Board& board, const MiddleGridObjectPtr& piece, const SideGridObjectPtr& slot);
+
+ private:
+  // Fills the slot, credits and ends the round, unblocks touches.
+  void completePlacement(Board& board, const MiddleGridObjectPtr& piece, const SideGridObjectPtr& slot,
+                         const PiecePattern& positions);
+  // Tweens the piece's grid pieces to the slot's grid pieces of the same positions; a refusal
+  // brings them back afterwards. Calls `done` when the outward flight is over.
+  void flyGridPieces(Board& board, const MiddleGridObject& piece, const SideGridObject& slot, bool refusal,
+                     std::function<void()> done);
 };
 
 }  // namespace quorrel

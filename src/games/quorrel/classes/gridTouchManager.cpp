@@ -1,13 +1,143 @@
 #include "games/quorrel/classes/gridTouchManager.h"
 
+#include "games/quorrel/classes/gridInputManager.h"
+#include "games/quorrel/classes/tutorialManager.h"
+#include "games/quorrel/gameEvent.h"
+#include "games/quorrel/gameShellHooks.h"
+#include "games/quorrel/gameUtils.h"
+
 namespace quorrel {
 
-void GridTouchManager::addSideGridObjectTouchListener(Board&, const SideGridObjectPtr&) {
-  // The tap listener (fit test, flight, placement, refusal) joins here with the touch handling.
+namespace {
+
+using Phase = engine::TouchEvent::Phase;
+
+engine::Point contentPosition(const engine::DisplayObject& object) {
+  if (const engine::DisplayObject* parent = object.parent()) return parent->localToContent(object.x, object.y);
+  return {object.x, object.y};
 }
 
-void GridTouchManager::addSideGridObjectTouchListener(Board&, const MiddleGridObjectPtr&) {
-  // The drag listener joins here with the touch handling.
+}  // namespace
+
+// --- tap ("pies") -------------------------------------------------------------------------------
+
+void GridTouchManager::addSideGridObjectTouchListener(Board& board, const SideGridObjectPtr& slot) {
+  if (!slot || !slot->view) return;
+  std::weak_ptr<Board> weakBoard = board.weak_from_this();
+  std::weak_ptr<SideGridObject> weakSlot = slot;
+  slot->view->addTouchListener([this, weakBoard, weakSlot](const engine::TouchEvent& event) {
+    auto b = weakBoard.lock();
+    auto s = weakSlot.lock();
+    if (!b || !s) return false;
+    return onSlotTouch(*b, s, event);
+  });
+}
+
+bool GridTouchManager::onSlotTouch(Board& board, const SideGridObjectPtr& slot, const engine::TouchEvent& event) {
+  if (!board.isActive) return true;
+  // Only the lift of the finger acts, and the touch goes on to what lies beneath.
+  if (event.phase != Phase::Ended) return false;
+  MiddleGridObjectPtr piece = board.currentMiddleGridObject;
+  if (!piece) return false;
+  auto& input = get<GridInputManager>();
+  const bool fits = input.canPlaceGridObject(board, *piece, *slot);
+  get<GameUtils>().playSound("09menuclick04");
+  if (fits) {
+    if (board.isTutorial == true) get<TutorialManager>().triggerAnimateOutTutorialSlide(board);
+    input.placeGridObject(board, piece, slot);
+  } else {
+    input.cannotPlaceGridObjectAnimation(board, piece, slot);
+  }
+  return false;
+}
+
+// --- drag ("dotGrid") ---------------------------------------------------------------------------
+
+void GridTouchManager::addSideGridObjectTouchListener(Board& board, const MiddleGridObjectPtr& piece) {
+  if (!piece || !piece->view) return;
+  std::weak_ptr<Board> weakBoard = board.weak_from_this();
+  std::weak_ptr<MiddleGridObject> weakPiece = piece;
+  piece->view->addTouchListener([this, weakBoard, weakPiece](const engine::TouchEvent& event) {
+    auto b = weakBoard.lock();
+    auto p = weakPiece.lock();
+    if (!b || !p) return false;
+    return onPieceTouch(*b, p, event);
+  });
+}
+
+bool GridTouchManager::onPieceTouch(Board& board, const MiddleGridObjectPtr& piece, const engine::TouchEvent& event) {
+  if (!board.isActive) return true;
+  auto& events = get<GameEvent>();
+  // The piece follows the finger's displacement, wherever the touch began.
+  const double dx = event.x - event.xStart, dy = event.y - event.yStart;
+  auto follow = [&]() {
+    for (const auto& gp : piece->gridPieces) {
+      gp->view->x = gp->startX + dx;
+      gp->view->y = gp->startY + dy;
+    }
+  };
+
+  switch (event.phase) {
+    case Phase::Began:
+      events.dispatch("grabPiece", board.shared_from_this());
+      if (piece->touchPlate) piece->touchPlate->isHitTestable = true;
+      follow();
+      break;
+    case Phase::Moved:
+      follow();
+      findTarget(board, *piece);
+      break;
+    case Phase::Ended:
+    case Phase::Cancelled: {
+      std::optional<DragTarget> target = findTarget(board, *piece);
+      if (target) {
+        if (piece->touchPlate) piece->touchPlate->isHitTestable = false;
+        if (board.isTutorial == true) get<TutorialManager>().triggerAnimateOutTutorialSlide(board);
+        PiecePattern positions;
+        for (const auto& gp : target->pieces) positions.push_back(gp->id);
+        // Keep the board alive through the round that this placement ends.
+        BoardPtr keep = board.shared_from_this();
+        get<GridInputManager>().placeGridObject(board, piece, target->slot, positions);
+        events.dispatch("placePiece", keep);
+      } else {
+        sendPieceHome(board, *piece);
+        events.dispatch("releasePiece", board.shared_from_this());
+      }
+      break;
+    }
+  }
+  return true;
+}
+
+std::optional<DragTarget> GridTouchManager::findTarget(const Board& board, const MiddleGridObject& piece) const {
+  if (piece.gridPieces.empty()) return std::nullopt;
+  // The anchor is the piece's first grid piece (its lowest position).
+  const engine::Point centre = contentPosition(*piece.gridPieces.front()->view);
+
+  SideGridObjectPtr candidateSlot;
+  GridPiecePtr candidate;
+  for (const auto& slot : board.sideGridObjects) {
+    for (const auto& gp : slot->gridPieces) {
+      if (gp->highlightPiece) gp->highlightPiece->alpha = 0;
+      if (!gp->box) {
+        // Cached on first use: the cell's position ± half its size at that moment.
+        const engine::Point p = contentPosition(*gp->view);
+        const engine::Bounds b = gp->view->contentBounds();
+        const double hw = b.width() / 2, hh = b.height() / 2;
+        gp->box = engine::Bounds{p.x - hw, p.y - hh, p.x + hw, p.y + hh};
+      }
+      const engine::Bounds& box = *gp->box;
+      const bool inside = centre.x > box.xMin && centre.x < box.xMax && centre.y > box.yMin && centre.y < box.yMax;
+      if (inside && gp->isAvailable.value_or(false)) {
+        candidateSlot = slot;
+        candidate = gp;
+      }
+    }
+  }
+  if (!candidate) return std::nullopt;
+  ShapeMatch match = highlightPiecesFromFoundPiece(board, piece, candidate, *candidateSlot, false);
+  if (!match.success) return std::nullopt;
+  return DragTarget{candidateSlot, std::move(match.pieces)};
 }
 
 ShapeMatch GridTouchManager::highlightPiecesFromFoundPiece(const Board&, const MiddleGridObject& piece,
@@ -21,6 +151,7 @@ ShapeMatch GridTouchManager::highlightPiecesFromFoundPiece(const Board&, const M
   for (const auto& gp : piece.gridPieces) {
     GridPiecePtr target = slot.pieceAt(t + (gp->id - f));
     if (!target) return {};
+    // Same offset in columns and rows as within the piece: a shape never wraps into the next row.
     if (target->colPos - tc != gp->colPos - c0 || target->rowPos - tr != gp->rowPos - r0) return {};
     if (!target->isAvailable.value_or(false)) return {};
     match.pieces.push_back(target);
@@ -30,6 +161,20 @@ ShapeMatch GridTouchManager::highlightPiecesFromFoundPiece(const Board&, const M
     for (const auto& target : match.pieces)
       if (target->highlightPiece) target->highlightPiece->alpha = 0.5;
   return match;
+}
+
+void GridTouchManager::sendPieceHome(Board&, const MiddleGridObject& piece) {
+  auto& hooks = get<GameShellHooksModule>().hooks;
+  auto& tnt = *shell_.tntManager;
+  hooks.disableTouch("dragPieceBack");
+  for (const auto& gp : piece.gridPieces) {
+    tnt.newTransition("gridPieceAniBack", gp->view,
+                      {.time = kDragBackTime,
+                       .easing = engine::Easing::OutBack,
+                       .to = {{engine::Prop::X, gp->startX}, {engine::Prop::Y, gp->startY}}});
+  }
+  tnt.newTimer("dragPieceBackTimer", kDragBackTime,
+               [this]() { get<GameShellHooksModule>().hooks.enableTouch("dragPieceBack", 10); });
 }
 
 }  // namespace quorrel

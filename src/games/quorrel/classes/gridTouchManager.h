@@ -1,5 +1,6 @@
-// Touches on the board: the tap listener of the side slots, the drag listener of a dot-grid
-// middle piece, and the shape test that finds the cells a dragged piece would cover.
+// Touches on the board: the tap listener of the side slots ("pies"), the drag listener of the
+// middle piece ("dotGrid") with its target search and highlights, and the shape test that
+// finds the cells a piece would cover.
 #pragma once
 
 #include <vector>
@@ -14,13 +15,21 @@ struct ShapeMatch {
   std::vector<GridPiecePtr> pieces;  // the covered side grid pieces, in the piece's order
 };
 
+// Where a dragged piece would go: the slot and the cells it covers.
+struct DragTarget {
+  SideGridObjectPtr slot;
+  std::vector<GridPiecePtr> pieces;
+};
+
 class GridTouchManager : public PackageModule {
  public:
   static constexpr const char* kName = "classes.gridTouchManager";
   using PackageModule::PackageModule;
 
+  static constexpr double kDragBackTime = 200;
+
   // The one place where a side slot (tap mechanic) or the middle piece (drag mechanic) gets its
-  // touch listener.
+  // touch listener. While the board is inactive both swallow every touch and do nothing.
   void addSideGridObjectTouchListener(Board& board, const SideGridObjectPtr& slot);
   void addSideGridObjectTouchListener(Board& board, const MiddleGridObjectPtr& piece);
 
@@ -30,6 +39,15 @@ class GridTouchManager : public PackageModule {
   ShapeMatch highlightPiecesFromFoundPiece(const Board& board, const MiddleGridObject& piece,
                                            const GridPiecePtr& anchor, const SideGridObject& slot,
                                            bool noHighlight = false) const;
+
+  // The drop target under the dragged piece's first cell, refreshing every highlight on the way.
+  std::optional<DragTarget> findTarget(const Board& board, const MiddleGridObject& piece) const;
+
+ private:
+  bool onSlotTouch(Board& board, const SideGridObjectPtr& slot, const engine::TouchEvent& event);
+  bool onPieceTouch(Board& board, const MiddleGridObjectPtr& piece, const engine::TouchEvent& event);
+  // Tweens a dragged piece's grid pieces back to their homes, touches blocked meanwhile.
+  void sendPieceHome(Board& board, const MiddleGridObject& piece);
 };
 
 }  // namespace quorrel

@@ -4,11 +4,12 @@
 
 using testing_support::TestApp;
 
+// A registry of its own on a fresh app, so that nothing a screen starts is in its lists.
 class Registry : public ::testing::Test {
  protected:
-  void SetUp() override { app.start(); }
-  shell::TntManager& tnt() { return *app.shell().tntManager; }
+  shell::TntManager& tnt() { return registry; }
   TestApp app;
+  shell::TntManager registry{app.runtime(), *app.shell().utils};
 };
 
 TEST_F(Registry, RecordsOnlyCompletionTweensAndNonExemptTimers) {

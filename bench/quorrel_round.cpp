@@ -1,0 +1,100 @@
+// One round of the shipped puzzle game on a started application (release build flags, no log
+// lines): the placement's completion into a slot that takes the piece, the round's scoring
+// (with the slot's emptying and its neighbours' clearing when it fills), and the next round's
+// deal with its middle piece and preview, display objects included. Every game event of the
+// round also writes the data file once, as in play. Between rounds one frame runs and, now and
+// then, the registry is cleared (untimed), so nothing piles up; a won or lost board is replaced
+// (untimed).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/app/runtime.h"
+#include "games/quorrel/classes/boardManager.h"
+#include "games/quorrel/classes/gridInputManager.h"
+#include "games/quorrel/classes/gridPieceObject.h"
+#include "games/quorrel/classes/levelScoreManager.h"
+#include "games/quorrel/gameEvent.h"
+#include "games/quorrel/gameMain.h"
+#include "games/registerGames.h"
+#include "shell/shell.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quorrel;
+
+struct Game {
+  Game() {
+    games::registerLinkedGames();
+    std::string pattern = (fs::temp_directory_path() / "zv-bench-XXXXXX").string();
+    folder = mkdtemp(pattern.data()) ? pattern : std::string("/tmp/zv-bench-round");
+    engine::RuntimeOptions o;
+    o.documentsDir = folder;
+    o.resourceDir = ZV_RESOURCE_DIR;
+    o.seed = 7;
+    runtime = std::make_unique<engine::Runtime>(o);
+    shell::BuildFlags flags{true, "quorrel", "pies", false};
+    shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir));
+    shell->start();
+    holder = engine::newGroup(runtime->stage());
+    newBoard();
+  }
+  ~Game() {
+    shell.reset();
+    runtime.reset();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  void newBoard() {
+    if (board) board->view->removeSelf();
+    board = std::dynamic_pointer_cast<Board>(packageModule<GameMain>(*shell).newBoard({.levelId = 30}));
+    holder->insert(board->view);
+  }
+  // The placement's completion into the first slot that takes the piece.
+  void round() {
+    auto piece = board->currentMiddleGridObject;
+    auto& input = packageModule<GridInputManager>(*shell);
+    for (const auto& slot : board->sideGridObjects) {
+      if (!input.canPlaceGridObject(*board, *piece, *slot)) continue;
+      packageModule<GameEvent>(*shell).dispatch("placePiece", board);
+      auto& pieces = packageModule<GridPieceObject>(*shell);
+      for (int position : piece->filledGridPositions) pieces.fillGridPiece(*board, slot->pieceAt(position), piece->objectColor);
+      double count = static_cast<double>(piece->filledGridPositions.size());
+      packageModule<LevelScoreManager>(*shell).addRoundPointsPerSideGridObject(*board, slot.get(), count, "placeGridObject");
+      packageModule<BoardManager>(*shell).endRound(*board, piece, slot, count);
+      return;
+    }
+  }
+  std::string folder;
+  std::unique_ptr<engine::Runtime> runtime;
+  std::unique_ptr<shell::Shell> shell;
+  engine::DisplayObjectPtr holder;
+  BoardPtr board;
+};
+
+void BM_QuorrelRound(benchmark::State& state) {
+  Game game;
+  // Argument 0: the data store keeps its file out of the round (the game's own cost).
+  if (state.range(0) == 0) game.shell->data->setAutoSave(false);
+  int64_t rounds = 0;
+  for (auto _ : state) {
+    game.round();
+    state.PauseTiming();
+    ++rounds;
+    game.runtime->stepFrame();
+    if (rounds % 64 == 0) game.shell->tntManager->clearAllTimersAndTransitions();
+    if (!game.board->isActive) game.newBoard();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(rounds);
+}
+BENCHMARK(BM_QuorrelRound)->ArgName("fileWrites")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

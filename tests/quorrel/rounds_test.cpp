@@ -186,6 +186,33 @@ TEST(WholeLevel, DailyPuzzleWinCompletesTheDayAndKeepsTheStoredLevel) {
   EXPECT_EQ(q.app.shell().data->getNumber("score", "level").value_or(0), 0);
 }
 
+// Loses the board at the start of its next round: slice 1 is taken everywhere, the piece is slice 1.
+void loseNextRound(QuorrelApp& q, Board& board) {
+  for (int slot = 1; slot <= 6; ++slot) q.fill(board, slot, {1});
+  board.pieceOdds = {{"topRight", 1}};
+  q.module<MiddleGridObjectManager>().clearStoredNextPiece();
+  q.module<BoardManager>().newRound(board, false);
+}
+
+struct ContinuedLoss {
+  bool daily;
+  const char* screen;
+};
+
+TEST(WholeLevel, LosingAContinuedLevelShowsNoGameOverScreen) {
+  for (ContinuedLoss c : {ContinuedLoss{false, "gameScreen"}, ContinuedLoss{true, "mainMenu"}}) {
+    QuorrelApp q("pies");
+    auto board = q.newBoard({.isDailyPuzzle = c.daily, .levelId = 4, .startScore = 2, .isRestart = true});
+    const double restarts = q.counter("restart"), dies = q.counter("die");
+    EXPECT_EQ(restarts, 1);
+    loseNextRound(q, *board);
+    ASSERT_FALSE(board->isActive);
+    q.app.wait(1270 + 400);  // the overlay, then the screen transition
+    EXPECT_EQ(q.counter("die"), dies + 1);
+    EXPECT_EQ(q.app.shell().screenManager->getCurrentScreenName(), c.screen) << "daily " << c.daily;
+  }
+}
+
 TEST(Events, EveryDispatchIsCountedAndOnlyListedOnesReachAnalytics) {
   QuorrelApp q("pies");
   auto& events = q.module<GameEvent>();

@@ -6,7 +6,7 @@ namespace quorrel {
 
 namespace {
 
-// English texts of the keys the game asks for, used while the shell has no localisation.
+// English texts of the keys the game asks for, for a shell brought up without its localisation.
 std::string englishText(const std::string& key) {
   if (key == "next_piece") return "next piece";
   if (key == "levelcomplete_row_1" || key == "levelfail_row_1") return "level";
@@ -48,11 +48,12 @@ GameShellHooksModule::GameShellHooksModule(shell::Shell& shell) {
   h.vibrate = [sh](const std::string& reason) {
     if (sh->vibrationManager) sh->vibrationManager->vibrate(reason);
   };
-  // Not in the shell yet: the rewarded-video preload and the rating prompt only log.
   h.preloadRewardedVideo = [sh](const std::string& placement) {
-    sh->log("game", "rewarded video preload not available", placement);
+    if (sh->rewardedVideoManager) sh->rewardedVideoManager->preload(placement);
   };
-  h.tryRatingPopup = [sh](const std::string& origin) { sh->log("game", "rating prompt not available", origin); };
+  h.tryRatingPopup = [sh](const std::string& origin) {
+    if (sh->ratePopupManager) sh->ratePopupManager->tryRatingPopup(origin);
+  };
   h.onCompleteDailyPuzzle = [sh](int id) {
     if (sh->dailyPuzzleManager) sh->dailyPuzzleManager->onCompleteDailyPuzzle(id);
   };
@@ -84,7 +85,7 @@ GameShellHooksModule::GameShellHooksModule(shell::Shell& shell) {
   h.popEffect = [sh](const engine::DisplayObjectPtr& object) {
     if (sh->uxUtils) sh->uxUtils->popEffect(object);
   };
-  h.localize = [](const std::string& key) { return englishText(key); };
+  h.localize = [sh](const std::string& key) { return sh->lang ? sh->lang->get(key) : englishText(key); };
   h.getFont = [sh](const std::string& role) {
     return sh->visualUtils ? sh->visualUtils->getFont(role) : std::string();
   };

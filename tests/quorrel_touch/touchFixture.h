@@ -111,4 +111,21 @@ class TouchApp {
   std::shared_ptr<std::vector<std::string>> sounds_ = std::make_shared<std::vector<std::string>>();
 };
 
+// Drags the piece so that its first cell ends over `cell` of side slot `slotId`, and returns
+// the touch's end point.
+inline engine::Point dragOnto(TouchApp& q, Board& board, const MiddleGridObject& piece, int slotId, int cell,
+                              bool lift = true, Phase liftPhase = Phase::Ended) {
+  const auto& anchor = piece.gridPieces.front();
+  const auto& target = board.sideGridObjects[slotId - 1]->pieceAt(cell);
+  const double dx = target->view->x - anchor->startX, dy = target->view->y - anchor->startY;
+  const engine::Point from{150, 480}, to{from.x + dx, from.y + dy};  // below the board
+  q.touch(Phase::Began, from.x, from.y);
+  q.wait(17);
+  q.touch(Phase::Moved, from.x + dx / 2, from.y + dy / 2);
+  q.wait(17);
+  q.touch(Phase::Moved, to.x, to.y);
+  if (lift) q.touch(liftPhase, to.x, to.y);
+  return to;
+}
+
 }  // namespace quorrel_touch

@@ -169,12 +169,19 @@ TEST(Tutorial, DragHandCarriesAFaintCopyOfThePieceToItsSlotEvery2700Ms) {
     EXPECT_EQ(h->alpha, 0);
     EXPECT_EQ(copy->alpha, 0);
     EXPECT_EQ(h->xScale, 2);
-    EXPECT_EQ(h->x, piece.startX);
-    EXPECT_EQ(copy->y, piece.startY);
+    // The copy starts right over the piece, cell on cell, with the hand on it.
+    for (size_t i = 0; i < piece.gridPieces.size(); ++i) {
+      const auto& cell = copy->children()[i];
+      EXPECT_NEAR(copy->x + cell->x, piece.gridPieces[i]->view->x, 1e-9);
+      EXPECT_NEAR(copy->y + cell->y, piece.gridPieces[i]->view->y, 1e-9);
+    }
+    EXPECT_EQ(h->x, copy->x);
+    EXPECT_EQ(h->y, copy->y);
+    const double startX = copy->x;
     q.wait(900);  // in
     EXPECT_NEAR(h->alpha, 1, 1e-9);
     EXPECT_NEAR(copy->alpha, 0.25, 1e-9);
-    EXPECT_EQ(h->x, piece.startX);
+    EXPECT_EQ(h->x, startX);
     q.wait(1350);  // across
     EXPECT_NEAR(h->x, s2->startX, 1e-6);
     EXPECT_NEAR(copy->y, s2->startY, 1e-6);

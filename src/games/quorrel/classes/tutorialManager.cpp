@@ -1,5 +1,6 @@
 #include "games/quorrel/classes/tutorialManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "games/quorrel/classes/middleGridObject.h"
@@ -16,6 +17,23 @@ constexpr int kPulses = 50;
 constexpr engine::Easing kEase = engine::Easing::InOutQuad;
 
 bool isDotGrid(const GameSettings& settings) { return settings.gridObjectType == "dotGrid"; }
+
+// The centre of the piece as drawn: the middle of its cells' homes. A dot-grid piece's recorded
+// centre moves with its pattern when the pattern is centred in its box, while the cells end up
+// around the board's centre; the copy, centred the same way around its own origin, lies over the
+// piece only when put on the cells' middle.
+engine::Point pieceCentre(const MiddleGridObjectPtr& piece, const GameSettings& settings) {
+  if (!piece) return {engine::ScreenMetrics::kContentWidth / 2, settings.gameBoardCenterY};
+  if (piece->gridPieces.empty()) return {piece->startX, piece->startY};
+  double xMin = 1e300, xMax = -1e300, yMin = 1e300, yMax = -1e300;
+  const engine::DisplayObject* space = piece->gridPieces.front()->view->parent();
+  for (const auto& gp : piece->gridPieces) {
+    xMin = std::min(xMin, gp->startX), xMax = std::max(xMax, gp->startX);
+    yMin = std::min(yMin, gp->startY), yMax = std::max(yMax, gp->startY);
+  }
+  engine::Point c{(xMin + xMax) / 2, (yMin + yMax) / 2};
+  return space ? space->localToContent(c.x, c.y) : c;
+}
 
 }  // namespace
 
@@ -90,8 +108,7 @@ void TutorialManager::showTutorialSlide(Board& board, int slideNumber, const Mid
       break;
     }
   }
-  loop->start = piece ? engine::Point{piece->startX, piece->startY}
-                      : engine::Point{engine::ScreenMetrics::kContentWidth / 2, settings.gameBoardCenterY};
+  loop->start = pieceCentre(piece, settings);
 
   // The dot grid's hand drags a faint copy of the piece, drawn bare around its own origin.
   if (isDotGrid(settings) && piece) {

@@ -16,9 +16,9 @@ struct DropCase {
   const char* name;
   PiecePattern pattern;
   const char* type;
-  int cell;                  // of slot 2, under the piece's first cell
-  std::vector<int> taken;    // cells of slot 2 filled beforehand
-  std::vector<int> placed;   // empty: the piece goes home
+  int cell;                 // of slot 2, under the piece's first cell
+  std::vector<int> taken;   // cells of slot 2 filled beforehand
+  std::vector<int> placed;  // empty: the piece goes home
 };
 
 class DragDrop : public ::testing::TestWithParam<DropCase> {};
@@ -29,15 +29,14 @@ TEST_P(DragDrop, PlacesOnFreeCellsOfTheSameShapeOrSendsThePieceHome) {
   auto board = q.newBoard({.levelId = 5});
   auto piece = q.deal(*board, c.pattern, c.type);
   q.fill(*board, 2, c.taken);
-  const double grabs = q.counter("grabPiece"), placed = q.counter("placePiece"),
-               released = q.counter("releasePiece");
+  const double grabs = q.counter("grabPiece"), placed = q.counter("placePiece"), released = q.counter("releasePiece");
   const double score = board->score.value();
 
   dragOnto(q, *board, *piece, 2, c.cell, false);
   EXPECT_EQ(q.counter("grabPiece"), grabs + 1);
   EXPECT_EQ(q.soundCount("tap"), 1);
   EXPECT_EQ(highlighted(*board, 2), c.placed);  // lit while the finger is still down
-  q.touch(Phase::Ended, 0, 0);                   // the piece stays where the finger moved it
+  q.touch(Phase::Ended, 0, 0);                  // the piece stays where the finger moved it
 
   std::vector<int> expectedFilled = c.taken;
   expectedFilled.insert(expectedFilled.end(), c.placed.begin(), c.placed.end());
@@ -62,17 +61,16 @@ TEST_P(DragDrop, PlacesOnFreeCellsOfTheSameShapeOrSendsThePieceHome) {
 }
 
 // Slot 2's cells: 1 2 3 / 4 5 6 / 7 8 9.
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, DragDrop,
-    ::testing::Values(DropCase{"pairOnFreeCells", {1, 2}, "double", 4, {}, {4, 5}},
-                      DropCase{"pairFromTheLastCellOfARow", {1, 2}, "double", 3, {}, {}},
-                      DropCase{"pairOverATakenCell", {1, 2}, "double", 4, {5}, {}},
-                      DropCase{"columnOnFreeCells", {1, 4}, "double", 3, {}, {3, 6}},
-                      DropCase{"columnFromTheLastRow", {1, 4}, "double", 7, {}, {}},
-                      DropCase{"cornerOnFreeCells", {2, 4, 5}, "smallcorner", 5, {}, {5, 7, 8}},
-                      DropCase{"cornerThatWouldWrapLeft", {2, 4, 5}, "smallcorner", 4, {}, {}},
-                      DropCase{"firstCellOnATakenCell", {1}, "single", 5, {5}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, DragDrop,
+                         ::testing::Values(DropCase{"pairOnFreeCells", {1, 2}, "double", 4, {}, {4, 5}},
+                                           DropCase{"pairFromTheLastCellOfARow", {1, 2}, "double", 3, {}, {}},
+                                           DropCase{"pairOverATakenCell", {1, 2}, "double", 4, {5}, {}},
+                                           DropCase{"columnOnFreeCells", {1, 4}, "double", 3, {}, {3, 6}},
+                                           DropCase{"columnFromTheLastRow", {1, 4}, "double", 7, {}, {}},
+                                           DropCase{"cornerOnFreeCells", {2, 4, 5}, "smallcorner", 5, {}, {5, 7, 8}},
+                                           DropCase{"cornerThatWouldWrapLeft", {2, 4, 5}, "smallcorner", 4, {}, {}},
+                                           DropCase{"firstCellOnATakenCell", {1}, "single", 5, {5}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DragDrop, LettingGoAwayFromEverySlotSendsThePieceHomeIn200Ms) {
   for (Phase lift : {Phase::Ended, Phase::Cancelled}) {

@@ -64,7 +64,7 @@ TEST(TapPlacement, SlotThatCannotTakeThePieceSendsItOutAndBackWithoutScoring) {
   EXPECT_EQ(q.soundCount("09menuclick04"), 1);
   EXPECT_TRUE(q.blocked());
   EXPECT_FALSE(flightGroup(*board));  // a refused piece stays in its own group
-  q.wait(233);                          // 250 ms after the tap
+  q.wait(233);                        // 250 ms after the tap
   EXPECT_EQ(q.counter("releasePiece"), released);
   q.app.runtime().stepFrame();
   EXPECT_EQ(q.counter("releasePiece"), released + 1);
@@ -158,8 +158,7 @@ TEST_P(TapAfterLevelEnd, TapsOnSlotsDoNothing) {
   EXPECT_FALSE(flightGroup(*board));
 }
 
-INSTANTIATE_TEST_SUITE_P(Overlays, TapAfterLevelEnd,
-                         ::testing::Values(EndCase{"win", true}, EndCase{"loss", false}),
+INSTANTIATE_TEST_SUITE_P(Overlays, TapAfterLevelEnd, ::testing::Values(EndCase{"win", true}, EndCase{"loss", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

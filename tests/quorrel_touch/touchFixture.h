@@ -3,16 +3,16 @@
 // shell hooks and the data store's event counters.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "games/quorrel/classes/boardManager.h"
 #include "games/quorrel/classes/gridInputManager.h"
-#include "games/quorrel/classes/gridTouchManager.h"
 #include "games/quorrel/classes/gridPieceObject.h"
+#include "games/quorrel/classes/gridTouchManager.h"
 #include "games/quorrel/classes/middleGridObject.h"
 #include "games/quorrel/classes/tutorialManager.h"
 #include "games/quorrel/gameMain.h"

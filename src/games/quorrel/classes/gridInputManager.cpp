@@ -71,8 +71,8 @@ void GridInputManager::placeGridObject(Board& board, const MiddleGridObjectPtr& 
   });
 }
 
-void GridInputManager::completePlacement(Board& board, const MiddleGridObjectPtr& piece,
-                                         const SideGridObjectPtr& slot, const PiecePattern& positions) {
+void GridInputManager::completePlacement(Board& board, const MiddleGridObjectPtr& piece, const SideGridObjectPtr& slot,
+                                         const PiecePattern& positions) {
   const auto& settings = get<GameSettingsModule>().settings;
   auto& pieces = get<GridPieceObject>();
   if (settings.gridObjectType != "dotGrid") get<GameEvent>().dispatch("placePiece", board.shared_from_this());
@@ -133,12 +133,12 @@ void GridInputManager::flyGridPieces(Board&, const MiddleGridObject& piece, cons
                        .easing = engine::Easing::OutQuad,
                        .to = {{engine::Prop::XScale, 1}, {engine::Prop::YScale, 1}}});
     if (refusal) {
-      tnt.newTransition("animateGridPieceBack_" + n, gp->view,
-                        {.time = kReturnTime,
-                         .delay = outward,
-                         .easing = engine::Easing::OutBack,
-                         .to = {{engine::Prop::X, gp->startX}, {engine::Prop::Y, gp->startY},
-                                {engine::Prop::Rotation, 0}}});
+      tnt.newTransition(
+          "animateGridPieceBack_" + n, gp->view,
+          {.time = kReturnTime,
+           .delay = outward,
+           .easing = engine::Easing::OutBack,
+           .to = {{engine::Prop::X, gp->startX}, {engine::Prop::Y, gp->startY}, {engine::Prop::Rotation, 0}}});
     }
   }
   tnt.newTimer("animateGridPieceToTargetTimer", outward, std::move(done));

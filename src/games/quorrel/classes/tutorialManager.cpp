@@ -134,8 +134,10 @@ void TutorialManager::showTutorialSlide(Board& board, int slideNumber, const Mid
   loop->hand = hand;
 
   // 4.
-  if (isDotGrid(settings)) runDragLoop(loop);
-  else runTapLoop(loop);
+  if (isDotGrid(settings))
+    runDragLoop(loop);
+  else
+    runTapLoop(loop);
 }
 
 void TutorialManager::runTapLoop(const std::shared_ptr<Loop>& loop) {
@@ -155,13 +157,12 @@ void TutorialManager::runTapLoop(const std::shared_ptr<Loop>& loop) {
   tnt.newTimer("tutorialSlideTimer", u + u + kPulses * u, [this, loop]() { runTapLoop(loop); });
 
   // 2, then 3.
-  loop->track(tnt.newTransition(
-      "tutorialAniHandIn", hand,
-      {.time = u,
-       .delay = u,
-       .easing = kEase,
-       .to = {{engine::Prop::XScale, 1}, {engine::Prop::YScale, 1}, {engine::Prop::Alpha, 1}},
-       .onComplete = [this, loop]() { tapPulse(loop, 1); }}));
+  loop->track(tnt.newTransition("tutorialAniHandIn", hand,
+                                {.time = u,
+                                 .delay = u,
+                                 .easing = kEase,
+                                 .to = {{engine::Prop::XScale, 1}, {engine::Prop::YScale, 1}, {engine::Prop::Alpha, 1}},
+                                 .onComplete = [this, loop]() { tapPulse(loop, 1); }}));
 }
 
 void TutorialManager::tapPulse(const std::shared_ptr<Loop>& loop, int pulse) {
@@ -210,15 +211,15 @@ void TutorialManager::runDragLoop(const std::shared_ptr<Loop>& loop) {
     auto& tnt = *shell_.tntManager;
     loop->tweens.clear();
     if (auto h = loop->hand.lock())
-      loop->track(tnt.newTransition(
-          "tutorialAniHandOut", h,
-          {.time = u,
-           .easing = kEase,
-           .to = {{engine::Prop::XScale, 1.5}, {engine::Prop::YScale, 1.5}, {engine::Prop::Alpha, 0}},
-           .onComplete = [] {}}));
-    if (auto c = loop->copy.lock())
       loop->track(
-          tnt.newTransition("tutorialAniDragPieceOut", c, {.time = u, .easing = kEase, .to = {{engine::Prop::Alpha, 0}}}));
+          tnt.newTransition("tutorialAniHandOut", h,
+                            {.time = u,
+                             .easing = kEase,
+                             .to = {{engine::Prop::XScale, 1.5}, {engine::Prop::YScale, 1.5}, {engine::Prop::Alpha, 0}},
+                             .onComplete = [] {}}));
+    if (auto c = loop->copy.lock())
+      loop->track(tnt.newTransition("tutorialAniDragPieceOut", c,
+                                    {.time = u, .easing = kEase, .to = {{engine::Prop::Alpha, 0}}}));
   };
   auto drag = [this, loop, u, out]() {
     if (!loop->alive()) return;
@@ -226,21 +227,20 @@ void TutorialManager::runDragLoop(const std::shared_ptr<Loop>& loop) {
     loop->tweens.clear();
     const std::vector<engine::PropTarget> to = {{engine::Prop::X, loop->target.x}, {engine::Prop::Y, loop->target.y}};
     if (auto h = loop->hand.lock())
-      loop->track(tnt.newTransition("tutorialAniHandDrag", h,
-                                               {.time = 3 * u, .easing = kEase, .to = to, .onComplete = out}));
+      loop->track(
+          tnt.newTransition("tutorialAniHandDrag", h, {.time = 3 * u, .easing = kEase, .to = to, .onComplete = out}));
     if (auto c = loop->copy.lock())
       loop->track(tnt.newTransition("tutorialAniDragPieceDrag", c, {.time = 3 * u, .easing = kEase, .to = to}));
   };
-  loop->track(tnt.newTransition(
-      "tutorialAniHandIn", hand,
-      {.time = u,
-       .delay = u,
-       .easing = kEase,
-       .to = {{engine::Prop::XScale, 1}, {engine::Prop::YScale, 1}, {engine::Prop::Alpha, 1}},
-       .onComplete = drag}));
+  loop->track(tnt.newTransition("tutorialAniHandIn", hand,
+                                {.time = u,
+                                 .delay = u,
+                                 .easing = kEase,
+                                 .to = {{engine::Prop::XScale, 1}, {engine::Prop::YScale, 1}, {engine::Prop::Alpha, 1}},
+                                 .onComplete = drag}));
   if (copy)
     loop->track(tnt.newTransition("tutorialAniDragPieceIn", copy,
-                                             {.time = u, .delay = u, .easing = kEase, .to = {{engine::Prop::Alpha, 0.25}}}));
+                                  {.time = u, .delay = u, .easing = kEase, .to = {{engine::Prop::Alpha, 0.25}}}));
 }
 
 void TutorialManager::triggerAnimateOutTutorialSlide(Board& board) {

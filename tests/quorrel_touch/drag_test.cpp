@@ -104,6 +104,28 @@ TEST(DragDrop, LettingGoAwayFromEverySlotSendsThePieceHomeIn200Ms) {
   }
 }
 
+TEST(DragDrop, AFingerArrivingMidGestureDoesNotMoveThePiece) {
+  TouchApp q("dotGrid");
+  auto board = q.newBoard({.levelId = 5});
+  auto piece = q.deal(*board, {1, 2}, "double");
+  const double grabs = q.counter("grabPiece"), released = q.counter("releasePiece");
+  const auto& gp = piece->gridPieces[0];
+
+  q.app.shell().uxUtils->disableTouch("test");
+  q.touch(Phase::Began, 150, 480);  // swallowed by the blocker
+  q.app.shell().uxUtils->enableTouch("test");
+  q.touch(Phase::Moved, 100, 400);
+  q.touch(Phase::Ended, 100, 400);
+  EXPECT_EQ(gp->view->x, gp->startX);
+  EXPECT_EQ(gp->view->y, gp->startY);
+  EXPECT_EQ(q.counter("grabPiece"), grabs);
+  EXPECT_EQ(q.counter("releasePiece"), released);
+
+  // A drag that does begin on the piece still works afterwards.
+  dragOnto(q, *board, *piece, 2, 4);
+  EXPECT_EQ(q.filled(*board, 2), (std::vector<int>{4, 5}));
+}
+
 TEST(DragDrop, TouchesOnThePieceOfAWonLevelDoNothing) {
   TouchApp q("dotGrid");
   const double target = q.newBoard({.levelId = 5})->targetPoints;

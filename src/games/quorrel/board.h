@@ -64,6 +64,7 @@ struct MiddleGridObject {
   std::vector<GridPiecePtr> gridPieces;  // occupied positions, ascending
   PiecePattern filledGridPositions;
   DisplayObjectPtr touchPlate;  // drag mechanic, current piece only
+  bool isBeingDragged = false;  // a drag began on this piece and has not ended
   DisplayObjectPtr cover;       // "pies" preview only
   bool isPreview = false;
 };

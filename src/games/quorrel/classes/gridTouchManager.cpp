@@ -77,6 +77,11 @@ bool GridTouchManager::onPieceTouch(Board& board, const MiddleGridObjectPtr& pie
     }
   };
 
+  // Without touch focus a finger can arrive on the piece mid-gesture (its "began" swallowed by
+  // the touch blocker or landing elsewhere); only a drag that began here moves the piece.
+  if (event.phase != Phase::Began && !piece->isBeingDragged) return true;
+  piece->isBeingDragged = event.phase == Phase::Began || event.phase == Phase::Moved;
+
   switch (event.phase) {
     case Phase::Began:
       events.dispatch("grabPiece", board.shared_from_this());

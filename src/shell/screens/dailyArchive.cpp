@@ -33,7 +33,9 @@ std::optional<std::string> DailyArchive::levelIcon(int dayId) const {
 engine::DisplayObjectPtr DailyArchive::create(const ScreenParamsPtr&, const engine::DisplayObjectPtr&) {
   auto& vu = *shell_.visualUtils;
   auto& ux = *shell_.uxUtils;
-  auto archive = engine::newGroup();
+  // Made on the display (the screen layer), so that the buttons made in it are inserted;
+  // the screen manager then owns it.
+  auto archive = engine::newGroup(shell_.layers.mg);
   archive->name = "dailyArchive";
 
   auto close = shell_.buttonClass->newButton(archive, "closeDailyArchive", "pause", true);

@@ -81,7 +81,9 @@ CountDownPtr GameOver::newCountDown(const engine::DisplayObjectPtr& parent, std:
 engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr& capture) {
   auto& vu = *shell_.visualUtils;
   auto& ux = *shell_.uxUtils;
-  auto screen = engine::newGroup();
+  // Made on the display (the screen layer), so that the buttons made in it are inserted;
+  // the screen manager then owns it.
+  auto screen = engine::newGroup(shell_.layers.mg);
   screen->name = "gameOver";
   report(shell_, "shown");
 

@@ -6,7 +6,9 @@
 namespace shell {
 
 engine::DisplayObjectPtr GameScreen::create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr&) {
-  auto screen = engine::newGroup();
+  // Made on the display (the screen layer), so that the buttons made in it are inserted;
+  // the screen manager then owns it.
+  auto screen = engine::newGroup(shell_.layers.mg);
   screen->name = "gameScreen";
 
   auto frame = std::dynamic_pointer_cast<GameFrame>(shell_.game);

@@ -70,7 +70,9 @@ void MainMenu::createBackground(const engine::DisplayObjectPtr& menu) {
 }
 
 engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr&) {
-  auto menu = engine::newGroup();
+  // Made on the display (the screen layer), so that the buttons made in it are inserted;
+  // the screen manager then owns it.
+  auto menu = engine::newGroup(shell_.layers.mg);
   menu->name = "mainMenu";
   if (params) params->isRestart.reset();
 

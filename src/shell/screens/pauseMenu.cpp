@@ -46,7 +46,9 @@ void createOverlayHeadline(Shell& shell, const engine::DisplayObjectPtr& parent,
 }
 
 engine::DisplayObjectPtr PauseMenu::create(const ScreenParamsPtr&, const engine::DisplayObjectPtr&) {
-  auto menu = engine::newGroup();
+  // Made on the display (the screen layer), so that the buttons made in it are inserted;
+  // the screen manager then owns it.
+  auto menu = engine::newGroup(shell_.layers.mg);
   menu->name = "pauseMenu";
   auto& vu = *shell_.visualUtils;
   createOverlayHeadline(shell_, menu, shell_.lang->get("headline_paused"), 24, 128);

@@ -177,6 +177,14 @@ foreach(rel ${ZV_SOUNDS})
   list(APPEND ZV_ASSET_OUTPUTS "${out}")
 endforeach()
 
+# --- Flying game levels --------------------------------------------------------------------------
+# Hand-written level files and their index, copied as they are.
+file(GLOB ZV_SKARROW_LEVELS CONFIGURE_DEPENDS "${ZV_ASSETS_DIR}/game_skarrow/levels/*.txt")
+foreach(level ${ZV_SKARROW_LEVELS})
+  get_filename_component(level_name "${level}" NAME)
+  zv_copy_file("${level}" "${ZV_RESOURCE_DIR}/game_skarrow/levels/${level_name}")
+endforeach()
+
 # --- Product settings ----------------------------------------------------------------------------
 # config/<product>.example.json -> resources/config/<product>.json (a build may supply its own).
 file(GLOB ZV_CONFIG_EXAMPLES CONFIGURE_DEPENDS "${ZV_ASSETS_DIR}/config/*.example.json")

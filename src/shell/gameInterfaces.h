@@ -12,6 +12,17 @@
 
 namespace shell {
 
+// What the flying game reports at the end of a game (the game-over screen and the main menu show
+// it) and receives back, marked isRestart, for a continued game.
+struct ScoreObject {
+  double score = 0;
+  int level = 0;              // blocks reached
+  std::string levelFile;      // the newest block's level file
+  double playTime = 0;        // ms since the start while the game runs, else 0
+  std::optional<double> finalPlaytime;  // play time measured at death
+  bool isRestart = false;
+};
+
 // Board options and screen parameters: one optional record handed to a screen when it is made
 // and passed on unchanged by the game screen to the game frame.
 struct ScreenParams {
@@ -21,6 +32,7 @@ struct ScreenParams {
   std::optional<double> startScore;
   std::optional<bool> isRestart;
   std::optional<double> score;
+  std::optional<ScoreObject> scoreObject;  // the flying game's score object
 };
 
 // A board as the shell's screens see it.

@@ -1,0 +1,140 @@
+#include "games/skarrow/boardManager.h"
+
+#include "games/skarrow/backgroundManager.h"
+#include "games/skarrow/gameEvent.h"
+#include "games/skarrow/gameSettings.h"
+#include "games/skarrow/hudManager.h"
+#include "games/skarrow/levelManager.h"
+#include "games/skarrow/listenerManager.h"
+#include "games/skarrow/objectCleaner.h"
+#include "games/skarrow/planeObject.h"
+#include "games/skarrow/playerController.h"
+#include "games/skarrow/scoreManager.h"
+#include "games/skarrow/shooterObject.h"
+#include "games/skarrow/speedManager.h"
+
+namespace skarrow {
+
+bool BoardManager::tutorialDue() const {
+  const auto& s = get<GameSettingsModule>().settings;
+  if (s.debugMode && s.forceTutorial) return true;
+  std::optional<double> starts = shell_.userInfo ? shell_.userInfo->getNumber("gameStarts") : std::nullopt;
+  return !starts || *starts < s.timesToShowTutorial;
+}
+
+BoardPtr BoardManager::createBoard(const shell::ScreenParams& options) {
+  const auto& s = get<GameSettingsModule>().settings;
+  const auto& vu = *shell_.visualUtils;
+  auto& events = get<GameEvent>();
+  auto& bg = get<BackgroundManager>();
+
+  auto board = std::make_shared<Board>();
+  board->groupObject = engine::newGroup(shell_.runtime.stage());
+  board->groupObject->name = "board";
+  board->isActive = false;
+  events.dispatchGame("create", board.get());
+
+  std::optional<int> startLevel;
+  if (options.isRestart == true) {
+    board->isRestart = true;
+    events.dispatchGame("restart", board.get());
+    if (options.scoreObject) {
+      startLevel = options.scoreObject->level;
+      if (!options.scoreObject->levelFile.empty()) board->firstLevelFile = options.scoreObject->levelFile;
+      board->startScore = options.scoreObject->score;
+    } else if (options.score) {
+      board->startScore = *options.score;
+    }
+  } else if (tutorialDue()) {
+    board->showsTutorial = true;
+    if (!s.tutorialLevels.empty()) {
+      auto i = shell_.runtime.random().range(1, static_cast<int64_t>(s.tutorialLevels.size()));
+      board->firstLevelFile = s.tutorialLevels[static_cast<size_t>(i - 1)];
+    }
+  }
+  board->startLevel = startLevel.value_or(0);
+
+  board->firstBackground = engine::newRect(board->groupObject, vu.centerX(), vu.centerY(), 2 * vu.screenWidth(),
+                                           2 * vu.screenHeight());
+  board->firstBackground->name = "firstBackground";
+  const auto startColor = bg.getBackgroundColor(0, s.startColor);
+  board->firstBackground->fill = {static_cast<float>(startColor[0]), static_cast<float>(startColor[1]),
+                                  static_cast<float>(startColor[2]), 1};
+  board->background = engine::newGroup(board->groupObject);
+  board->background->name = "background";
+  board->speedLines = bg.createSpeedLines(*board);
+  board->physicsGroup = engine::newGroup(board->groupObject);
+  board->physicsGroup->name = "physicsGroup";
+  board->boardLevelManager = get<LevelManager>().createLevelManager(*board, startLevel, board->firstLevelFile);
+  auto plane = get<PlaneObject>().createPlane(*board);
+  plane->group->x = vu.centerX();
+  plane->group->y = vu.centerY() + 200;
+  board->shooter = get<ShooterObject>().createShooter(*board, plane);
+  board->touchSurface = get<PlayerController>().createPlayerController(*board, plane, board->shooter);
+  get<ObjectCleaner>().createObjectCleaner(*board);
+  board->hud = get<HudManager>().createHud(*board);
+  board->hud->group->alpha = 0;
+
+  if (s.smallMode) {
+    // Development: the whole board small, to watch what happens outside the screen.
+    board->groupObject->xScale = board->groupObject->yScale = 0.4;
+    board->groupObject->x = vu.centerX() * 0.6;
+    board->groupObject->y = vu.centerY() * 0.6;
+    auto frame = engine::newRect(board->groupObject, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
+    frame->fill = {0, 0, 0, 0};
+    frame->stroke = {1, 0, 0, 1};
+    frame->strokeWidth = 4;
+  }
+
+  if (board->isRestart) start(*board, board->startScore);
+  if (board->showsTutorial) board->tutorial = bg.createTutorial(*board);
+  return board;
+}
+
+void BoardManager::start(Board& board, double startScore) {
+  if (board.isActive || board.removed) return;
+  board.isActive = true;
+  if (board.plane)
+    get<PlaneObject>().animatePlane(board, *board.plane, "start", get<SpeedManager>().getTransitionSpeed() * 0.075);
+  get<GameEvent>().dispatchGame("start", &board);
+  get<ScoreManager>().startScoreKeeping(board, startScore);
+  get<LevelManager>().startLevelManager(board);
+  if (board.hud) board.hud->show();
+  if (board.tutorial && board.tutorial->show) board.tutorial->show();
+}
+
+void BoardManager::die(Board& board, Plane& plane) {
+  if (!board.isActive) return;
+  auto& scores = get<ScoreManager>();
+  board.finalScore = scores.getCurrentScore(board);
+  const double playTime = scores.getPlayTime(board);
+  board.isActive = false;
+  shell::ScoreObject score = scores.getScoreObject(board);
+  score.finalPlaytime = playTime;
+  shell_.log("game", "Game over!");
+  shell_.log("game", "Score", score.score, "Level", score.level);
+
+  get<PlaneObject>().animatePlane(board, plane, "die");
+  get<GameEvent>().dispatchGame("dieAnimation", &board, &score);
+
+  std::weak_ptr<Board> weakBoard = board.weak_from_this();
+  const double t = get<SpeedManager>().getTransitionSpeed(get<GameSettingsModule>().settings.deathAnimationTime);
+  shell_.tntManager->newTimer("dieTimer", t, [this, weakBoard, score] {
+    get<ListenerManager>().removeAllRunTimeListeners();
+    auto b = weakBoard.lock();
+    get<GameEvent>().dispatchGame("die", b.get(), &score);
+    if (b) cleanBoard(*b);
+  });
+}
+
+void BoardManager::insertObject(Board& board, const engine::DisplayObjectPtr& object) {
+  if (board.groupObject && object) board.groupObject->insert(object);
+}
+
+void BoardManager::cleanBoard(Board& board) {
+  board.removed = true;
+  board.isActive = false;
+  if (board.groupObject) board.groupObject->removeSelf();
+}
+
+}  // namespace skarrow

@@ -1,0 +1,32 @@
+// The game frame of the flying game: loads the package's modules in order, starts the physics
+// world, and makes and starts boards.
+#pragma once
+
+#include "games/skarrow/board.h"
+#include "games/skarrow/gameContext.h"
+
+namespace skarrow {
+
+class GameMain : public shell::GameFrame {
+ public:
+  static constexpr const char* kName = "gameMain";
+  explicit GameMain(shell::Shell& shell) : shell_(shell) {}
+  ~GameMain() override;
+
+  // Called by the factory right after construction, so that the modules can find the frame.
+  void load();
+
+  // A new board, remembered as the current one. Only a continued game starts at once; the
+  // main menu's play button starts the others.
+  shell::BoardPtr newBoard(const shell::ScreenParams& options) override;
+  void start() override;
+  shell::BoardPtr getCurrentBoard() override { return current_; }
+  const BoardPtr& currentBoard() const { return current_; }
+
+ private:
+  shell::Shell& shell_;
+  BoardPtr current_;
+  int physicsListener_ = 0;
+};
+
+}  // namespace skarrow

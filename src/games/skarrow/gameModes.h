@@ -1,0 +1,32 @@
+// The mode records of the flying game: each field a mode names is written over the settings.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "games/skarrow/gameSettings.h"
+
+namespace skarrow {
+
+struct ModeRecord {
+  std::optional<std::string> modeId;
+  std::optional<std::string> onTouchFunction;
+  std::optional<bool> lockYPos;
+  std::optional<double> lockYShotPosThreshold;
+  std::optional<bool> acceptDirectShotsAboveLockedYPos;
+  std::optional<bool> bulletDeactivatedOutsideScreen;
+  std::optional<bool> bulletKills;
+
+  void applyTo(GameSettings& settings) const;
+};
+
+class GameModes : public shell::GameModule {
+ public:
+  static constexpr const char* kName = "gameModes";
+  GameModes();
+  const ModeRecord* find(const std::string& mode) const;
+  std::map<std::string, ModeRecord> modes;
+};
+
+}  // namespace skarrow

@@ -1,0 +1,1 @@
+#include "games/skarrow/gameSettings.h"

@@ -1,0 +1,50 @@
+// Blocks: choosing the next level file, building a block from its record, placing it, giving
+// its obstacles physics and their behaviours, and removing it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "games/skarrow/board.h"
+#include "games/skarrow/gameContext.h"
+#include "games/skarrow/levelImport.h"
+
+namespace skarrow {
+
+class LevelBlock : public PackageModule {
+ public:
+  static constexpr const char* kName = "levelBlock";
+  // Reads the level index and draws the running shuffle seed.
+  explicit LevelBlock(shell::Shell& shell);
+
+  // The next block: the forced file, else a level from the bag that differs from the previous
+  // block's file. With one level in play it is repeated; with none the block is empty.
+  BlockPtr getRandomBlock(Board& board, int blocksSoFar, const std::optional<std::string>& forcedFile = std::nullopt);
+  LevelRecord getBlockSetupArray(std::optional<int> levelNumber, int blocksSoFar,
+                                 const std::optional<std::string>& forcedFile);
+  BlockPtr createBlock(Board& board, const LevelRecord& record, int blockNumber);
+  void positionBlock(Board& board, Block& block);
+  void enablePhysics(Board& board, Block& block);
+  void enableProperties(Board& board, Block& block, const LevelObjectPtr& object);
+  // kind: "scalePulse", "rotation", "backAndForth", "applyForce".
+  void triggerProperty(Board& board, Block& block, const LevelObjectPtr& object, const std::string& kind);
+  void removeBlock(Board& board, const BlockPtr& block, size_t index);
+
+  const LevelIndex& levelIndex() const { return index_; }
+  // Re-reads the index (tests change the level folder).
+  void reloadIndex();
+
+ private:
+  void startAllProperties(Board& board, Block& block, const LevelObjectPtr& object);
+  void scalePulse(const std::weak_ptr<Board>& board, const std::weak_ptr<LevelObject>& object);
+  void backAndForth(const std::weak_ptr<Board>& board, const std::weak_ptr<LevelObject>& object);
+
+  LevelIndex index_;
+  std::vector<int> bag_;
+  int64_t seed_ = 1;
+  std::optional<std::string> previousFile_;
+  shell::TntManager* tnt_ = nullptr;
+};
+
+}  // namespace skarrow

@@ -1,0 +1,78 @@
+#include "games/skarrow/objectCleaner.h"
+
+#include "games/skarrow/gameSettings.h"
+#include "games/skarrow/levelBlock.h"
+#include "games/skarrow/listenerManager.h"
+
+namespace skarrow {
+
+ObjectCleaner::ObjectCleaner(shell::Shell& shell) : PackageModule(shell) {
+  const auto& vu = *shell_.visualUtils;
+  left = -vu.getScreenGutterLeft();
+  right = vu.screenWidth() - vu.getScreenGutterLeft();
+  top = 0;
+  bottom = vu.screenHeight() - vu.getScreenGutterTop();
+}
+
+bool ObjectCleaner::checkIfIsOnScreen(const engine::DisplayObject& o) const {
+  const auto b = o.contentBounds();
+  // Objects above the screen still count: they are on their way in.
+  return !(o.x - b.width() > right || o.x + b.width() < left || o.y - b.height() / 2 >= bottom);
+}
+
+bool ObjectCleaner::checkIfIsOnTopOfScreen(const engine::DisplayObject& o) const {
+  return o.y + o.contentBounds().height() / 2 < top;
+}
+
+void ObjectCleaner::createObjectCleaner(Board& board) {
+  std::weak_ptr<Board> weakBoard = board.weak_from_this();
+  auto& listeners = get<ListenerManager>();
+  auto record = std::make_shared<RuntimeListenerPtr>();
+  *record = listeners.addRuntimeListener(std::nullopt, [this, weakBoard, record, &listeners] {
+    auto b = weakBoard.lock();
+    if (!b || !b->exists()) {
+      listeners.removeRuntimeListener(*record);
+      return;
+    }
+    deleteOffScreenObjects(*b);
+  }, "cleanBoardOffScreenObjects");
+}
+
+void ObjectCleaner::deleteOffScreenObjects(Board& board) {
+  // 1: obstacles, block by block, newest first. The list is walked from its end so that the
+  // obstacles left in it keep their order and none is skipped after a removal.
+  for (size_t bi = board.blocks.size(); bi-- > 0;) {
+    BlockPtr block = board.blocks[bi];
+    for (size_t i = block->objects.size(); i-- > 0;) {
+      LevelObjectPtr object = block->objects[i];
+      if (!checkIfIsOnScreen(*object->group)) {
+        removeObject(object, block->objects, i);
+      } else if (object->triggerChecker && !object->isTriggered) {
+        auto checker = object->triggerChecker;
+        checker();
+      }
+    }
+  }
+  // 2: blocks whose marker has finished and whose obstacles have all gone.
+  auto& blocks = get<LevelBlock>();
+  for (size_t bi = board.blocks.size(); bi-- > 0;) {
+    BlockPtr block = board.blocks[bi];
+    if (block->canRemove && block->objects.empty()) blocks.removeBlock(board, block, bi);
+  }
+  // 3: bullets off the screen.
+  for (size_t i = board.bullets.size(); i-- > 0;) {
+    BulletPtr bullet = board.bullets[i];
+    if (!checkIfIsOnScreen(*bullet->group)) removeObject(bullet, board.bullets, i);
+  }
+  // 4: bullets above the screen pass through everything until they fall back into view.
+  if (get<GameSettingsModule>().settings.bulletDeactivatedOutsideScreen) {
+    for (const auto& bullet : board.bullets) {
+      if (!bullet->body) continue;
+      const bool above = checkIfIsOnTopOfScreen(*bullet->group);
+      bullet->body->setSensor(above);
+      bullet->body->isOnTopOfScreen = above;
+    }
+  }
+}
+
+}  // namespace skarrow

@@ -1,0 +1,33 @@
+// The per-frame cleaner: removes obstacles, blocks and bullets that have left the screen, runs
+// the delayed behaviours' checkers, and turns bullets above the screen into sensors.
+#pragma once
+
+#include <vector>
+
+#include "games/skarrow/board.h"
+#include "games/skarrow/gameContext.h"
+
+namespace skarrow {
+
+class ObjectCleaner : public PackageModule {
+ public:
+  static constexpr const char* kName = "objectCleaner";
+  // The screen's edges are fixed here.
+  explicit ObjectCleaner(shell::Shell& shell);
+
+  // Registers the frame listener "cleanBoardOffScreenObjects".
+  void createObjectCleaner(Board& board);
+  void deleteOffScreenObjects(Board& board);
+  bool checkIfIsOnScreen(const engine::DisplayObject& object) const;
+  bool checkIfIsOnTopOfScreen(const engine::DisplayObject& object) const;
+  template <typename T>
+  void removeObject(const T& object, std::vector<T>& list, size_t index) {
+    object->removed = true;
+    if (object->group) object->group->removeSelf();
+    if (index < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+
+  double left = 0, right = 0, top = 0, bottom = 0;
+};
+
+}  // namespace skarrow

@@ -1,0 +1,229 @@
+#include "games/skarrow/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace skarrow {
+
+namespace {
+
+constexpr double kScale = PhysicsWorld::kPointsPerMetre;
+constexpr double kDegrees = 180.0 / std::numbers::pi;
+
+b2Vec2 toMetres(double x, double y) { return {static_cast<float>(x / kScale), static_cast<float>(y / kScale)}; }
+
+PhysicsBody* bodyData(b2Body* body) { return reinterpret_cast<PhysicsBody*>(body->GetUserData().pointer); }
+
+}  // namespace
+
+void PhysicsBody::setLinearVelocity(double vx, double vy) {
+  if (!body) return;
+  body->SetLinearVelocity(toMetres(vx, vy));
+  body->SetAwake(true);
+}
+
+engine::Point PhysicsBody::linearVelocity() const {
+  if (!body) return {};
+  b2Vec2 v = body->GetLinearVelocity();
+  return {v.x * kScale, v.y * kScale};
+}
+
+void PhysicsBody::setGravityScale(double scale) {
+  if (!body) return;
+  body->SetGravityScale(static_cast<float>(scale));
+  body->SetAwake(true);
+}
+
+void PhysicsBody::setSensor(bool sensor) {
+  if (!body) return;
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->SetSensor(sensor);
+}
+
+bool PhysicsBody::isSensor() const {
+  return body && body->GetFixtureList() && body->GetFixtureList()->IsSensor();
+}
+
+void PhysicsBody::applyTorque(double torque) {
+  if (body) body->ApplyTorque(static_cast<float>(torque), true);
+}
+
+void PhysicsBody::applyForce(double fx, double fy) {
+  if (body) body->ApplyForceToCenter(b2Vec2(static_cast<float>(fx), static_cast<float>(fy)), true);
+}
+
+PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2(0, 9.8f))) {
+  world_->SetContactListener(this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& b : bodies_) b->body = nullptr;
+  world_.reset();
+}
+
+void PhysicsWorld::setGravity(double gx, double gy) {
+  world_->SetGravity(b2Vec2(static_cast<float>(gx), static_cast<float>(gy)));
+}
+
+engine::Point PhysicsWorld::gravity() const {
+  b2Vec2 g = world_->GetGravity();
+  return {g.x, g.y};
+}
+
+PhysicsBodyPtr PhysicsWorld::addBody(const engine::DisplayObjectPtr& object, const BodyOptions& o) {
+  auto record = std::make_shared<PhysicsBody>();
+  record->object = object;
+  b2BodyDef def;
+  def.type = o.bodyType;
+  def.position = toMetres(object->x, object->y);
+  def.angle = static_cast<float>(object->rotation / kDegrees);
+  def.bullet = o.isBullet;
+  def.fixedRotation = o.fixedRotation;
+  def.gravityScale = static_cast<float>(o.gravityScale);
+  def.linearDamping = static_cast<float>(o.linearDamping);
+  def.angularDamping = static_cast<float>(o.angularDamping);
+  def.userData.pointer = reinterpret_cast<uintptr_t>(record.get());
+  b2Body* body = world_->CreateBody(&def);
+
+  b2FixtureDef fixture;
+  fixture.density = static_cast<float>(o.density);
+  fixture.friction = static_cast<float>(o.friction);
+  fixture.restitution = static_cast<float>(o.bounce);
+  fixture.isSensor = o.isSensor;
+  b2PolygonShape polygon;
+  b2CircleShape circle;
+  bool havePolygon = false;
+  if (o.shape == BodyOptions::Shape::Polygon && o.points.size() >= 3 &&
+      o.points.size() <= static_cast<size_t>(b2_maxPolygonVertices)) {
+    std::vector<b2Vec2> vertices;
+    for (const auto& p : o.points) vertices.push_back(toMetres(p.x, p.y));
+    // Box2D takes the convex hull of the corners.
+    polygon.Set(vertices.data(), static_cast<int32>(vertices.size()));
+    havePolygon = true;
+  }
+  if (o.shape == BodyOptions::Shape::Circle) {
+    circle.m_radius = static_cast<float>(std::max(o.radius, 0.5) / kScale);
+    fixture.shape = &circle;
+  } else {
+    if (!havePolygon) {
+      // A rectangle, or the bounding box of a polygon Box2D cannot take (concave, too many corners).
+      double w = o.width, h = o.height;
+      if (o.shape == BodyOptions::Shape::Polygon && !o.points.empty()) {
+        double x0 = o.points[0].x, x1 = x0, y0 = o.points[0].y, y1 = y0;
+        for (const auto& p : o.points) {
+          x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        w = x1 - x0, h = y1 - y0;
+      }
+      polygon.SetAsBox(static_cast<float>(std::max(w, 1.0) / 2 / kScale), static_cast<float>(std::max(h, 1.0) / 2 / kScale));
+    }
+    fixture.shape = &polygon;
+  }
+  body->CreateFixture(&fixture);
+  record->body = body;
+  record->syncedX = object->x;
+  record->syncedY = object->y;
+  record->syncedRotation = object->rotation;
+  bodies_.push_back(record);
+  return record;
+}
+
+void PhysicsWorld::removeBody(const PhysicsBodyPtr& body) {
+  if (!body || !body->body) return;
+  world_->DestroyBody(body->body);
+  body->body = nullptr;
+  std::erase(bodies_, body);
+}
+
+PhysicsBodyPtr PhysicsWorld::bodyOf(const engine::DisplayObject* object) const {
+  for (const auto& b : bodies_)
+    if (b->object.lock().get() == object) return b;
+  return nullptr;
+}
+
+b2Joint* PhysicsWorld::pivotJoint(const PhysicsBodyPtr& a, const PhysicsBodyPtr& b, engine::Point anchor) {
+  if (!a || !b || !a->body || !b->body) return nullptr;
+  b2RevoluteJointDef def;
+  def.Initialize(a->body, b->body, toMetres(anchor.x, anchor.y));
+  def.enableLimit = true;
+  def.lowerAngle = 0;
+  def.upperAngle = 0;
+  return world_->CreateJoint(&def);
+}
+
+void PhysicsWorld::dropGoneBodies() {
+  std::vector<PhysicsBodyPtr> gone;
+  for (const auto& b : bodies_) {
+    auto object = b->object.lock();
+    if (!object || !object->isOnStage()) gone.push_back(b);
+  }
+  for (const auto& b : gone) removeBody(b);
+}
+
+void PhysicsWorld::step(double ms) {
+  dropGoneBodies();
+  // Moves made from outside (tweens) are carried into the bodies.
+  for (const auto& b : bodies_) {
+    auto object = b->object.lock();
+    if (object->x != b->syncedX || object->y != b->syncedY || object->rotation != b->syncedRotation) {
+      b->body->SetTransform(toMetres(object->x, object->y), static_cast<float>(object->rotation / kDegrees));
+      b->body->SetAwake(true);
+    }
+  }
+  world_->Step(static_cast<float>(ms / 1000.0), 8, 3);
+  for (const auto& b : bodies_) {
+    auto object = b->object.lock();
+    const b2Vec2 p = b->body->GetPosition();
+    object->x = p.x * kScale;
+    object->y = p.y * kScale;
+    object->rotation = b->body->GetAngle() * kDegrees;
+    b->syncedX = object->x;
+    b->syncedY = object->y;
+    b->syncedRotation = object->rotation;
+  }
+  // Collision callbacks, now that the world may change again. A callback may remove bodies.
+  auto began = std::move(began_);
+  began_.clear();
+  for (auto& event : began) {
+    auto a = event.a.lock();
+    auto b = event.b.lock();
+    if (!a || !b || !a->body || !b->body) continue;
+    if (a->onCollision) a->onCollision(*b, event.point);
+    if (!a->body || !b->body) continue;
+    if (b->onCollision) b->onCollision(*a, event.point);
+  }
+}
+
+void PhysicsWorld::BeginContact(b2Contact* contact) {
+  PhysicsBody* a = bodyData(contact->GetFixtureA()->GetBody());
+  PhysicsBody* b = bodyData(contact->GetFixtureB()->GetBody());
+  if (!a || !b) return;
+  engine::Point point;
+  b2WorldManifold manifold;
+  contact->GetWorldManifold(&manifold);
+  if (contact->GetManifold()->pointCount > 0) {
+    point = {manifold.points[0].x * kScale, manifold.points[0].y * kScale};
+  } else {
+    b2Vec2 pa = contact->GetFixtureA()->GetBody()->GetPosition();
+    b2Vec2 pb = contact->GetFixtureB()->GetBody()->GetPosition();
+    point = {(pa.x + pb.x) * 0.5 * kScale, (pa.y + pb.y) * 0.5 * kScale};
+  }
+  std::weak_ptr<PhysicsBody> wa, wb;
+  for (const auto& body : bodies_) {
+    if (body.get() == a) wa = body;
+    if (body.get() == b) wb = body;
+  }
+  began_.push_back({wa, wb, point});
+}
+
+void PhysicsWorld::PreSolve(b2Contact* contact, const b2Manifold*) {
+  PhysicsBody* a = bodyData(contact->GetFixtureA()->GetBody());
+  PhysicsBody* b = bodyData(contact->GetFixtureB()->GetBody());
+  if (!a || !b) return;
+  bool enabled = true;
+  if (a->onPreCollision && !a->onPreCollision(*b)) enabled = false;
+  if (b->onPreCollision && !b->onPreCollision(*a)) enabled = false;
+  if (!enabled) contact->SetEnabled(false);
+}
+
+}  // namespace skarrow

@@ -1,0 +1,38 @@
+#include "games/skarrow/speedManager.h"
+
+#include <cmath>
+
+#include "games/skarrow/gameSettings.h"
+
+namespace skarrow {
+
+double SpeedManager::getBaseTransitionSpeed() {
+  if (!base_) {
+    const auto& s = get<GameSettingsModule>().settings;
+    const double blockHeight = s.levelHeight + s.levelPaddingBefore;
+    const double screenHeight = shell_.runtime.screen().actualContentHeight();
+    base_ = s.screenTransitionTime * (blockHeight + screenHeight) / engine::ScreenMetrics::kContentHeight;
+  }
+  return *base_;
+}
+
+double SpeedManager::getTransitionSpeed(std::optional<double> ms) {
+  const double t = ms ? *ms : getBaseTransitionSpeed();
+  return std::ceil(t / get<GameSettingsModule>().settings.speedFactor);
+}
+
+double SpeedManager::getGravity() const {
+  const auto& s = get<GameSettingsModule>().settings;
+  return std::ceil(s.baseGravity * s.speedFactor);
+}
+
+double SpeedManager::getBulletSpeed() const {
+  const auto& s = get<GameSettingsModule>().settings;
+  return std::ceil(s.bulletSpeed * s.speedFactor);
+}
+
+double SpeedManager::getPhysicsEffectSpeed(std::optional<double> value) const {
+  return std::ceil(value.value_or(1) * get<GameSettingsModule>().settings.speedFactor);
+}
+
+}  // namespace skarrow

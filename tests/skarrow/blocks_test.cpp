@@ -1,0 +1,172 @@
+// Blocks: the speed rules, where a block's pieces start and end, when the next block spawns and
+// the colour turns, and which level files the blocks use.
+#include <cmath>
+#include <set>
+
+#include "games/skarrow/backgroundManager.h"
+#include "games/skarrow/levelBlock.h"
+#include "games/skarrow/levelManager.h"
+#include "games/skarrow/speedManager.h"
+#include "skarrowFixture.h"
+
+namespace skarrow_test {
+namespace {
+
+// A harmless level: one small obstacle at the left edge, away from the plane's column.
+std::string sideLevel() { return levelXml(R"(<object x="0" y="500" width="20" height="20"/>)"); }
+
+std::map<std::string, std::string> levels(std::initializer_list<std::string> names) {
+  std::map<std::string, std::string> files;
+  std::string index = "{";
+  for (const auto& name : names) {
+    index += (index.size() > 1 ? ", \"" : "\"") + name + "\": true";
+    files[name + ".txt"] = sideLevel();
+  }
+  files["index.txt"] = index + "}";
+  return files;
+}
+
+TEST(Speed, BaseTimeAndScaledTimes) {
+  SkarrowApp app;
+  auto& speed = app.module<skarrow::SpeedManager>();
+  EXPECT_EQ(speed.getBaseTransitionSpeed(), 19000);
+  EXPECT_EQ(speed.getTransitionSpeed(), 19000);
+  EXPECT_EQ(speed.getGravity(), 3);
+  EXPECT_EQ(speed.getBulletSpeed(), 1250);
+  app.settings().speedFactor = 1.5;
+  EXPECT_EQ(speed.getTransitionSpeed(1000), 667);
+  EXPECT_EQ(speed.getTransitionSpeed(), std::ceil(19000 / 1.5));
+  EXPECT_EQ(speed.getPhysicsEffectSpeed(), 2);
+  EXPECT_EQ(speed.getGravity(), 5);
+}
+
+TEST(Blocks, PiecesStartAboveTheScreenAndEndBelowIt) {
+  LevelTree tree(levels({"a", "b"}));
+  SkarrowApp app({.resourceDir = tree.path()});
+  app.settings().timesToShowTutorial = 0;
+  auto board = app.startedBoard();
+  app.wait(17);
+  ASSERT_EQ(board->blocks.size(), 1u);
+  auto block = board->blocks[0];
+  auto background = findNamed(block->backGroundGroup, "blockBackground");
+  ASSERT_TRUE(background);
+  EXPECT_EQ(background->extra.value("startY", 0.0), -852);
+  auto [start, finish] = app.module<skarrow::BackgroundManager>().getStartAndFinishY(*engine::newRect(nullptr, 0, 0, 10, 1704));
+  EXPECT_EQ(start, -852);
+  EXPECT_EQ(finish, 1420);
+  EXPECT_EQ(app.module<skarrow::LevelManager>().spawnThreshold(*block), 852);
+  auto number = findNamed(block->backGroundGroup, "levelNumber");
+  ASSERT_TRUE(number);
+  EXPECT_EQ(number->text, "1");
+  // The obstacle: its centre half its size right of and below the file's corner, one block
+  // height higher.
+  ASSERT_EQ(block->objects.size(), 1u);
+  EXPECT_EQ(block->objects[0]->xx, 10);
+  EXPECT_EQ(block->objects[0]->travelStartY, 500 - 1704 + 10);
+  EXPECT_EQ(block->objects[0]->travelDistance, 568 + 1704);
+}
+
+TEST(Blocks, NextBlockAfterOneBlockHeightAndTheColourHalfWay) {
+  LevelTree tree(levels({"a", "b"}));
+  SkarrowApp app({.resourceDir = tree.path()});
+  app.settings().timesToShowTutorial = 0;
+  auto board = app.startedBoard();
+  app.wait(17);
+  auto first = board->blocks.at(0);
+  auto& bg = app.module<skarrow::BackgroundManager>();
+  const auto blockColour = bg.getCurrentBackgroundColor();
+  const auto startColour = board->firstBackground->fill;
+  double lastY = -1e9;
+  bool colourTurned = false;
+  for (int frame = 0; frame < 20 * 60 && board->blocks.size() == 1; ++frame) {
+    lastY = std::floor(first->positionListener->y);
+    if (!colourTurned && !(board->firstBackground->fill == startColour)) {
+      colourTurned = true;
+      EXPECT_GE(lastY, 426);
+      EXPECT_LT(lastY, 426 + 3);
+      EXPECT_FLOAT_EQ(board->firstBackground->fill.r, static_cast<float>(blockColour[0]));
+    }
+    app.wait(1000.0 / 60);
+  }
+  EXPECT_TRUE(colourTurned);
+  ASSERT_EQ(board->blocks.size(), 2u);
+  EXPECT_GE(std::floor(first->positionListener->y), 852);
+  EXPECT_LT(lastY, 852) << "not a frame too late";
+  EXPECT_EQ(board->totalBlocks, 2);
+  EXPECT_EQ(board->blocks[1]->id, 2);
+  EXPECT_TRUE(first->triggeredNextBlock);
+}
+
+std::vector<std::string> filesOfBlocks(SkarrowApp& app, skarrow::Board& board, int n) {
+  std::vector<std::string> files;
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) board.boardLevelManager->spawnLevel();
+    files.push_back(board.blocks.back()->levelFile.value_or("none"));
+  }
+  (void)app;
+  return files;
+}
+
+TEST(Blocks, ThreeLevelsComeOncePerPassAndNeverTwiceInARow) {
+  LevelTree tree(levels({"a", "b", "c"}));
+  SkarrowApp app({.resourceDir = tree.path()});
+  app.settings().timesToShowTutorial = 0;
+  auto board = app.startedBoard();
+  auto files = filesOfBlocks(app, *board, 30);
+  EXPECT_EQ(std::set<std::string>(files.begin(), files.begin() + 3), (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
+  for (size_t i = 1; i < files.size(); ++i) EXPECT_NE(files[i], files[i - 1]) << "block " << i + 1;
+  EXPECT_EQ(board->totalBlocks, 30);
+  EXPECT_EQ(board->currentLevelFile, files.back());
+}
+
+TEST(Blocks, ForcedFirstFileEvenIfItRepeatsThePreviousGame) {
+  LevelTree tree(levels({"a", "b", "c"}));
+  SkarrowApp app({.resourceDir = tree.path()});
+  app.settings().timesToShowTutorial = 0;
+  auto first = app.startedBoard();
+  const std::string last = *first->currentLevelFile;
+  first->isActive = false;
+  shell::ScreenParams params;
+  params.isRestart = true;
+  params.scoreObject = shell::ScoreObject{.score = 50, .level = 4, .levelFile = last};
+  auto board = app.newBoard(params);
+  ASSERT_TRUE(board->isActive) << "a continued game starts at once";
+  ASSERT_EQ(board->blocks.size(), 1u);
+  EXPECT_EQ(board->blocks[0]->levelFile, last);
+  EXPECT_EQ(board->totalBlocks, 4);
+  EXPECT_NE(app.log().find("gameEvent\trestart"), std::string::npos);
+}
+
+TEST(Blocks, OneLevelRepeatsAndNoLevelsGiveEmptyBlocks) {
+  {
+    LevelTree tree(levels({"only"}));
+    SkarrowApp app({.resourceDir = tree.path()});
+    app.settings().timesToShowTutorial = 0;
+    auto board = app.startedBoard();
+    for (const auto& file : filesOfBlocks(app, *board, 4)) EXPECT_EQ(file, "only.txt");
+  }
+  LevelTree tree(std::map<std::string, std::string>{{"index.txt", "{}"}});
+  SkarrowApp app({.resourceDir = tree.path()});
+  app.settings().timesToShowTutorial = 0;
+  auto board = app.startedBoard();
+  filesOfBlocks(app, *board, 3);
+  EXPECT_EQ(board->totalBlocks, 3);
+  for (const auto& block : board->blocks) {
+    EXPECT_FALSE(block->levelFile);
+    EXPECT_TRUE(block->objects.empty());
+    EXPECT_TRUE(findNamed(block->backGroundGroup, "levelNumber"));
+  }
+}
+
+TEST(Blocks, LevelFilesThatAllFailStillSpawn) {
+  LevelTree tree(std::map<std::string, std::string>{{"index.txt", R"({"gone1": true, "gone2": true})"}});
+  SkarrowApp app({.resourceDir = tree.path()});
+  app.settings().timesToShowTutorial = 0;
+  auto board = app.startedBoard();
+  filesOfBlocks(app, *board, 3);
+  EXPECT_EQ(board->totalBlocks, 3);
+  EXPECT_NE(app.log().find("File error: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace skarrow_test

@@ -1,0 +1,145 @@
+// The plane, its shots and what they hit: aiming, the bullets' turn, harmless bullets that knock
+// obstacles loose and stick to them, and what kills the plane.
+#include <cmath>
+
+#include "games/skarrow/boardManager.h"
+#include "games/skarrow/planeObject.h"
+#include "games/skarrow/playerController.h"
+#include "games/skarrow/shooterObject.h"
+#include "skarrowFixture.h"
+
+namespace skarrow_test {
+namespace {
+
+// Runs frames until the condition holds (at most `ms`); true when it held.
+template <typename F>
+bool waitFor(SkarrowApp& app, double ms, F condition) {
+  for (double t = 0; t < ms; t += 1000.0 / 60) {
+    if (condition()) return true;
+    app.wait(1000.0 / 60);
+  }
+  return condition();
+}
+
+std::map<std::string, std::string> twoLevels(const std::string& objects) {
+  return {{"index.txt", R"({"a": true, "b": true})"}, {"a.txt", levelXml(objects)}, {"b.txt", levelXml(objects)}};
+}
+
+TEST(Shooting, LowShotsAreRaisedToTheLockedHeight) {
+  SkarrowApp app;
+  auto& controller = app.module<skarrow::PlayerController>();
+  struct Case {
+    double x, y, ex, ey;
+  } cases[] = {{60, 500, 60, 410}, {60, 200, 60, 200}, {300, 411, 300, 410}, {10, 410, 10, 410}};
+  for (const auto& c : cases) {
+    auto target = controller.shotTarget(c.x, c.y);
+    EXPECT_EQ(target.x, c.ex);
+    EXPECT_EQ(target.y, c.ey) << c.x << "," << c.y;
+  }
+}
+
+TEST(Shooting, ATouchFiresABulletThatTurnsToItsDirection) {
+  SkarrowApp app;
+  app.settings().timesToShowTutorial = 0;
+  auto board = app.startedBoard();
+  app.wait(1500);
+  struct Case {
+    double x, y;
+    int sign;
+  } cases[] = {{160, 100, 0}, {300, 300, 1}, {20, 300, -1}};
+  for (const auto& c : cases) {
+    app.app->tap(c.x, c.y);
+    ASSERT_FALSE(board->bullets.empty());
+    auto bullet = board->bullets.back();
+    app.wait(100);
+    const double r = bullet->group->rotation;
+    if (c.sign == 0) {
+      EXPECT_NEAR(r, 0, 0.01);
+    } else if (c.sign > 0) {
+      EXPECT_GT(r, 10);
+    } else {
+      EXPECT_LT(r, -10);
+    }
+  }
+  size_t shots = 0;
+  for (size_t at = app.log().find("gameEvent\tshoot\n"); at != std::string::npos; at = app.log().find("gameEvent\tshoot\n", at + 1)) ++shots;
+  EXPECT_EQ(shots, 3u);
+  EXPECT_EQ(app.shell().data->getNumber("gameEvent", "shoot"), 3);
+  // A bullet fired straight up flies up at the bullet speed, slowed by its damping.
+  auto up = board->bullets.front();
+  EXPECT_NEAR(up->group->x, 160, 0.5);
+  EXPECT_LT(up->group->y, 300);
+}
+
+TEST(Shooting, NoShotsWhileTheBoardIsNotActive) {
+  SkarrowApp app;
+  auto board = app.newBoard();
+  app.app->tap(160, 200);
+  board->shooter->shoot({160, 200});
+  EXPECT_TRUE(board->bullets.empty());
+  app.frame().start();
+  app.wait(500);
+  app.module<skarrow::BoardManager>().die(*board, *board->plane);
+  board->shooter->shoot({160, 200});
+  EXPECT_TRUE(board->bullets.empty());
+}
+
+TEST(Shooting, AHarmlessBulletKnocksTheObstacleLooseAndSticksToIt) {
+  LevelTree tree(twoLevels(R"(<object x="120" y="900" width="80" height="40">
+      <properties><property name="customGravityScale" value="2"/></properties></object>)"));
+  SkarrowApp app({.resourceDir = tree.path()});
+  app.settings().timesToShowTutorial = 0;
+  auto board = app.startedBoard();
+  app.wait(17);
+  auto obstacle = board->blocks.at(0)->objects.at(0);
+  ASSERT_TRUE(waitFor(app, 20000, [&] { return obstacle->group->y > 150; }));
+  const double x = obstacle->group->x;
+  board->shooter->shoot({160, 100});
+  auto bullet = board->bullets.back();
+  ASSERT_TRUE(waitFor(app, 1000, [&] { return bullet->body->isDangerous == true; }));
+  EXPECT_TRUE(obstacle->transitionDown->transition->cancelled);
+  EXPECT_FALSE(obstacle->body->isStill);
+  EXPECT_FLOAT_EQ(obstacle->body->body->GetGravityScale(), 2);
+  EXPECT_NE(app.log().find("gameEvent\tbulletHit"), std::string::npos);
+  app.wait(50);
+  EXPECT_NE(bullet->body->body->GetJointList(), nullptr) << "pinned to the obstacle";
+  EXPECT_NEAR(obstacle->group->x, x, 0.01) << "a harmless bullet does not push";
+  // Pinned: it travels with the obstacle as it falls.
+  const double gap = bullet->group->y - obstacle->group->y;
+  app.wait(500);
+  EXPECT_GT(obstacle->group->y, 150);
+  EXPECT_NEAR(bullet->group->y - obstacle->group->y, gap, 1.0);
+}
+
+TEST(Shooting, ObstaclesKillThePlaneButBulletsAndInvincibilityDoNot) {
+  LevelTree tree(twoLevels(R"(<object x="130" y="900" width="60" height="40"/>)"));
+  {
+    SkarrowApp app({.resourceDir = tree.path()});
+    app.settings().timesToShowTutorial = 0;
+    auto board = app.startedBoard();
+    app.wait(17);
+    board->plane->invincible = true;
+    auto obstacle = board->blocks.at(0)->objects.at(0);
+    ASSERT_TRUE(waitFor(app, 20000, [&] { return obstacle->group->y > 480; }));
+    EXPECT_TRUE(board->isActive) << "invincible";
+  }
+  SkarrowApp app({.resourceDir = tree.path()});
+  app.settings().timesToShowTutorial = 0;
+  auto board = app.startedBoard();
+  app.wait(17);
+  // A dangerous bullet dropped onto the plane is ignored while bullets do not kill.
+  board->shooter->shoot({160, 100});
+  auto bullet = board->bullets.back();
+  bullet->body->isDangerous = true;
+  bullet->body->setLinearVelocity(0, 0);
+  bullet->body->body->SetTransform(b2Vec2(160 / 30.f, 434 / 30.f), 0);
+  app.wait(100);
+  EXPECT_TRUE(board->isActive);
+  auto obstacle = board->blocks.at(0)->objects.at(0);
+  EXPECT_TRUE(waitFor(app, 20000, [&] { return !board->isActive; }));
+  EXPECT_LT(obstacle->group->y, 434);
+  EXPECT_NE(app.log().find("game\tGame over!"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace skarrow_test

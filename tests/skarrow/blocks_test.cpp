@@ -170,3 +170,22 @@ TEST(Blocks, LevelFilesThatAllFailStillSpawn) {
 
 }  // namespace
 }  // namespace skarrow_test
+
+namespace skarrow_test {
+namespace {
+
+TEST(Blocks, SpeedCheckReportsOneContentHeight) {
+  SkarrowApp app;
+  app.settings().debugMode = true;
+  app.settings().speedCheckMode = true;
+  app.startedBoard();
+  app.wait(5000);
+  // 568 of 2272 points over 19000 ms.
+  const auto at = app.log().find("game\tSpeed check!\t");
+  ASSERT_NE(at, std::string::npos);
+  const double ms = std::stod(app.log().substr(at + std::string("game\tSpeed check!\t").size()));
+  EXPECT_NEAR(ms, 4750, 20);
+}
+
+}  // namespace
+}  // namespace skarrow_test

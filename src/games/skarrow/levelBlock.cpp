@@ -5,6 +5,7 @@
 #include "games/skarrow/backgroundManager.h"
 #include "games/skarrow/gameSettings.h"
 #include "games/skarrow/levelObject.h"
+#include "games/skarrow/listenerManager.h"
 #include "games/skarrow/speedManager.h"
 
 namespace skarrow {
@@ -95,9 +96,30 @@ BlockPtr LevelBlock::createBlock(Board& board, const LevelRecord& record, int n)
     block->objects.push_back(object);
   }
   board.physicsGroup->insert(block->group);
+  if (s.debugMode && s.speedCheckMode) addSpeedCheck(*block);
   // The plane stays in front of the obstacles coming down.
   if (board.plane && board.plane->group) board.plane->group->toFront();
   return block;
+}
+
+void LevelBlock::addSpeedCheck(Block& block) {
+  // Development: a bar rides with the block and reports how long one content height took.
+  const auto& vu = *shell_.visualUtils;
+  auto bar = engine::newRect(block.backGroundGroup, vu.centerX(), 0, vu.screenWidth(), 10);
+  bar->name = "speedCheck";
+  bar->fill = {1, 0, 0, 1};
+  get<BackgroundManager>().animateDown(bar);
+  const double startY = bar->y;
+  const double startMs = shell_.runtime.now();
+  std::weak_ptr<engine::DisplayObject> weakBar = bar;
+  auto& listeners = get<ListenerManager>();
+  auto record = std::make_shared<RuntimeListenerPtr>();
+  *record = listeners.addRuntimeListener(std::nullopt, [this, weakBar, startY, startMs, record, &listeners] {
+    auto b = weakBar.lock();
+    if (b && b->y - startY < engine::ScreenMetrics::kContentHeight) return;
+    if (b) shell_.log("game", "Speed check!", shell_.runtime.now() - startMs);
+    listeners.removeRuntimeListener(*record);
+  }, "speedChecker");
 }
 
 void LevelBlock::positionBlock(Board&, Block& block) {

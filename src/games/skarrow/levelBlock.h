@@ -36,6 +36,7 @@ class LevelBlock : public PackageModule {
   void reloadIndex();
 
  private:
+  void addSpeedCheck(Block& block);
   void startAllProperties(Board& board, Block& block, const LevelObjectPtr& object);
   void scalePulse(const std::weak_ptr<Board>& board, const std::weak_ptr<LevelObject>& object);
   void backAndForth(const std::weak_ptr<Board>& board, const std::weak_ptr<LevelObject>& object);

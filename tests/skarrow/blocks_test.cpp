@@ -189,3 +189,51 @@ TEST(Blocks, SpeedCheckReportsOneContentHeight) {
 
 }  // namespace
 }  // namespace skarrow_test
+
+namespace skarrow_test {
+namespace {
+
+TEST(Obstacles, DelayedPulseStartsAtItsShareOfTheScreenAndBackAndForthTurnsRound) {
+  const std::string level = levelXml(R"(
+    <object x="0" y="900" width="40" height="40">
+      <properties>
+        <property name="isScalePulse" value="true"/>
+        <property name="scalePulseFactor" value="1.5"/>
+        <property name="scalePulseTime" value="600"/>
+        <property name="triggerDelay" value="0.5"/>
+      </properties>
+    </object>
+    <object x="260" y="950" width="40" height="20">
+      <properties>
+        <property name="isBackAndForth" value="true"/>
+        <property name="backAndForthForce" value="60"/>
+        <property name="backAndForthTime" value="1000"/>
+      </properties>
+    </object>)");
+  LevelTree tree({{"index.txt", R"({"a": true, "b": true})"}, {"a.txt", level}, {"b.txt", level}});
+  SkarrowApp app({.resourceDir = tree.path()});
+  app.settings().timesToShowTutorial = 0;
+  auto board = app.startedBoard();
+  app.wait(17);
+  auto pulse = board->blocks.at(0)->objects.at(0);
+  auto sideways = board->blocks.at(0)->objects.at(1);
+  EXPECT_TRUE(sideways->isTriggered) << "no delay: at once";
+  EXPECT_NEAR(sideways->body->linearVelocity().x, 60, 0.01);
+  app.wait(1000 + 34);
+  EXPECT_NEAR(sideways->body->linearVelocity().x, -60, 0.01) << "turned round";
+
+  int frames = 0;
+  while (pulse->group->y / 568 < 0.5 && frames++ < 60 * 30) {
+    EXPECT_FALSE(pulse->isTriggered);
+    EXPECT_EQ(pulse->group->xScale, 1);
+    app.wait(1000.0 / 60);
+  }
+  app.wait(2 * 1000.0 / 60);
+  EXPECT_TRUE(pulse->isTriggered);
+  EXPECT_FALSE(pulse->triggerChecker);
+  app.wait(300);
+  EXPECT_GT(pulse->group->xScale, 1.05);
+}
+
+}  // namespace
+}  // namespace skarrow_test

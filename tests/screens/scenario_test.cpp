@@ -389,6 +389,20 @@ TEST_F(Scenario, DailyPuzzleWonFromTheMenuThenTheGreyButtonSaysSo) {
   Json status = driver.dump();
   EXPECT_TRUE(scenario::hasShownText(status, "Today's puzzle has already been completed! Come back tomorrow!"));
   EXPECT_TRUE(scenario::findByName(status, "mainMenu"));
+
+  // The archive shows the solved day with its picture.
+  driver.wait(3000);
+  const Json* archiveButton = scenario::findById(status, "dailyArchive");
+  ASSERT_TRUE(archiveButton);
+  auto [ax, ay] = scenario::centre(*archiveButton);
+  driver.tap(ax, ay);
+  driver.wait(1500);
+  Json archive = driver.dump();
+  const Json* day1 = scenario::findByName(archive, "dayCell_1");
+  ASSERT_TRUE(day1);
+  EXPECT_EQ(day1->value("solved", false), true);
+  EXPECT_EQ(day1->value("image", ""), "game_quorrel/images/dailypuzzlesPies/1f92a.png");
+  EXPECT_TRUE(scenario::hasShownText(archive, "Daily Puzzles (1/1)"));
   EXPECT_EQ(driver.finish(), 0);
   const std::string log = driver.log();
   EXPECT_NE(log.find("screens\tCreating\tgameScreen\tplayDailyPuzzleFromMainMenu\n"), std::string::npos);

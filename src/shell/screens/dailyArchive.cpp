@@ -24,7 +24,8 @@ int DailyArchive::listedDays() const {
 
 std::optional<std::string> DailyArchive::levelIcon(int dayId) const {
   auto source = shell_.gameIncludeManager
-                    ? shell_.gameIncludeManager->include<DailyPuzzleIconSource>("classes.dailyPuzzleLevelInfo")
+                    ? std::dynamic_pointer_cast<DailyPuzzleIconSource>(
+                          shell_.gameIncludeManager->includeGameFile("classes.dailyPuzzleLevelInfo"))
                     : nullptr;
   if (!source) return std::nullopt;
   return source->dailyPuzzleLevelIcon(dayId);

@@ -15,8 +15,10 @@ namespace shell {
 // What the archive reads from the game package's daily puzzle table
 // (`includeGameFile("classes.dailyPuzzleLevelInfo")`): the picture name of a day's row, or of
 // the table's default row when the day has none.
-class DailyPuzzleIconSource : public GameModule {
+// A game module implements it beside its own module base (the archive finds it by a cross-cast).
+class DailyPuzzleIconSource {
  public:
+  virtual ~DailyPuzzleIconSource() = default;
   virtual std::optional<std::string> dailyPuzzleLevelIcon(int dayId) const = 0;
 };
 

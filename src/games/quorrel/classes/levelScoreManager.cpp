@@ -16,6 +16,12 @@ DailyPuzzleLevelInfoModule::DailyPuzzleLevelInfoModule(shell::Shell& shell)
     : PackageModule(shell),
       table(dailyPuzzleLevelInfoFor(packageModule<GameSettingsModule>(shell).settings.gridObjectType)) {}
 
+std::optional<std::string> DailyPuzzleLevelInfoModule::dailyPuzzleLevelIcon(int dayId) const {
+  if (auto it = table.days.find(dayId); it != table.days.end() && it->second.levelIcon) return it->second.levelIcon;
+  if (table.defaultEntry) return table.defaultEntry->levelIcon;
+  return std::nullopt;
+}
+
 int LevelScoreManager::lastListedLevel() {
   if (!lastListedLevel_) {
     const auto& table = get<LevelInfoModule>().table;

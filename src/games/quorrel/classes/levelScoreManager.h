@@ -10,6 +10,7 @@
 #include "games/quorrel/classes/dailyPuzzleLevelInfo.h"
 #include "games/quorrel/classes/levelInfo.h"
 #include "games/quorrel/gameContext.h"
+#include "shell/screens/dailyArchive.h"
 
 namespace quorrel {
 
@@ -21,11 +22,14 @@ class LevelInfoModule : public PackageModule {
   const LevelTable& table;
 };
 
-class DailyPuzzleLevelInfoModule : public PackageModule {
+// The daily puzzle table of the mode; the shell's archive reads the days' pictures through it.
+class DailyPuzzleLevelInfoModule : public PackageModule, public shell::DailyPuzzleIconSource {
  public:
   static constexpr const char* kName = "classes.dailyPuzzleLevelInfo";
   explicit DailyPuzzleLevelInfoModule(shell::Shell& shell);
   const DailyPuzzleTable& table;
+  // The day's picture name, or the default entry's when the day has none.
+  std::optional<std::string> dailyPuzzleLevelIcon(int dayId) const override;
 };
 
 // Round points by side slot id (as text), or "noId".

@@ -31,7 +31,9 @@ TEST(RatePopup, ShownAtTheFourthLevelStartOnlyOnceAcrossRuns) {
     app.start();
     auto& rate = *app.shell().ratePopupManager;
     EXPECT_EQ(rate.threshold(), 4);
-    for (int i = 0; i < 2; ++i) rate.tryRatingPopup("gameScreen");
+    // The first start opens the tutorial board, whose start is itself a try; make it two.
+    while (app.shell().userInfo->getNumber("rateShowTries").value_or(0) < 2) rate.tryRatingPopup("gameScreen");
+    EXPECT_EQ(rate.popup(), nullptr);
   }
   TestApp app(o);  // the tries count across runs
   app.start();

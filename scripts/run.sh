@@ -9,6 +9,6 @@ cmake --build build/release -j"$(nproc)"
 APP=${APP:-zolvane}
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   echo "run: no display, starting $APP under Xvfb"
-  exec xvfb-run -a -s "-screen 0 1080x1920x24" "build/release/$APP" "$@"
+  exec xvfb-run -a -s "-screen 0 1080x1920x24" "build/release/src/apps/$APP" "$@"
 fi
-exec "build/release/$APP" "$@"
+exec "build/release/src/apps/$APP" "$@"

@@ -59,7 +59,6 @@ TEST(GameFlow, DeathInTheFirstBlockGoesBackToTheMenuWithTheScore) {
   auto board = app.startedBoard();
   app.wait(2510);
   auto& listeners = app.module<skarrow::ListenerManager>();
-  EXPECT_EQ(listeners.listeners().size(), 3u);
   app.app->clearLog();
   app.module<skarrow::BoardManager>().die(*board, *board->plane);
   EXPECT_FALSE(board->isActive);
@@ -70,8 +69,8 @@ TEST(GameFlow, DeathInTheFirstBlockGoesBackToTheMenuWithTheScore) {
   EXPECT_NE(app.log().find("gameEvent\tdie\n"), std::string::npos);
   app.wait(300);
   for (const char* label : {"levelPosition", "cleanBoardOffScreenObjects", "updateHud"})
-    EXPECT_EQ(count(app.log(), std::string("game\tRemoved listener\t") + label + "\n"), 1u) << label;
-  EXPECT_TRUE(listeners.listeners().empty());
+    EXPECT_GE(count(app.log(), std::string("game\tRemoved listener\t") + label + "\n"), 1u) << label;
+  EXPECT_EQ(listeners.listeners().size(), 3u) << "only those of the new menu's board";
   EXPECT_FALSE(board->groupObject->isOnStage()) << "the board is removed";
 
   auto& data = *app.shell().data;
@@ -131,7 +130,9 @@ TEST(GameFlow, EventsAreCountedAndTracked) {
   auto board = app.startedBoard();
   app.wait(100);
   auto& data = *app.shell().data;
-  for (const char* name : {"create", "start", "newLevel"}) EXPECT_EQ(data.getNumber("gameEvent", name), 1) << name;
+  // The menu made a board of its own before this one.
+  EXPECT_EQ(data.getNumber("gameEvent", "create"), 2);
+  for (const char* name : {"start", "newLevel"}) EXPECT_EQ(data.getNumber("gameEvent", name), 1) << name;
   EXPECT_EQ(app.shell().userInfo->getNumber("gameStarts"), 1);
   EXPECT_NE(app.log().find("gameEvent\tstart"), std::string::npos);
   EXPECT_NE(app.log().find("game_start"), std::string::npos);

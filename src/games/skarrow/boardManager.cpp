@@ -28,7 +28,10 @@ BoardPtr BoardManager::createBoard(const shell::ScreenParams& options) {
   auto& events = get<GameEvent>();
   auto& bg = get<BackgroundManager>();
 
+  // A board's record lives as long as its group is shown, whoever made it.
+  std::erase_if(liveBoards_, [](const BoardPtr& b) { return !b->exists(); });
   auto board = std::make_shared<Board>();
+  liveBoards_.push_back(board);
   board->groupObject = engine::newGroup(shell_.runtime.stage());
   board->groupObject->name = "board";
   board->isActive = false;

@@ -1,6 +1,8 @@
 // The board of one game: its layers and parts, its start, its death and its removal.
 #pragma once
 
+#include <vector>
+
 #include "games/skarrow/board.h"
 #include "games/skarrow/gameContext.h"
 
@@ -23,6 +25,9 @@ class BoardManager : public PackageModule {
 
   // Whether the next fresh game shows the tutorial.
   bool tutorialDue() const;
+
+ private:
+  std::vector<BoardPtr> liveBoards_;
 };
 
 }  // namespace skarrow

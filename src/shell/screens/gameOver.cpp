@@ -118,8 +118,14 @@ engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const e
 
   // Time up: a daily puzzle goes back to the menu, a level starts over from its beginning.
   const bool daily = params && params->isDailyPuzzle.value_or(false);
-  auto timeUp = [this, daily] {
+  // The flying game goes back to the menu, which shows the game's score.
+  const bool flying = shell_.flags.gameId == "skarrow";
+  auto timeUp = [this, daily, flying, params] {
     report(shell_, "forceGoBack");
+    if (flying) {
+      shell_.screenManager->transition("mainMenu", "forceGoBackGameOver", params);
+      return;
+    }
     shell_.screenManager->transition(daily ? "mainMenu" : "gameScreen", "forceGoBackGameOver");
   };
   CountDownPtr countDown = newCountDown(screen, timeUp);

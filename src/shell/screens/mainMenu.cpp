@@ -76,7 +76,15 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
   menu->name = "mainMenu";
   if (params) params->isRestart.reset();
 
-  createBackground(menu);
+  // The flying game is played behind the menu: a fresh board at its back, started by "play".
+  const bool flying = shell_.flags.gameId == "skarrow";
+  if (flying) {
+    auto frame = std::dynamic_pointer_cast<GameFrame>(shell_.game);
+    BoardPtr board = frame ? frame->newBoard(ScreenParams{}) : nullptr;
+    if (board && board->group()) menu->insert(0, board->group());
+  } else {
+    createBackground(menu);
+  }
 
   auto& vu = *shell_.visualUtils;
   auto& buttons = *shell_.buttonClass;
@@ -91,26 +99,30 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
 
   auto* sound = shell_.soundManager.get();
   auto toggle = keep(buttons.newToggleButton(
-      menu, "toggleSound", "small", cx, cy + 160,
+      menu, "toggleSound", "small", flying ? cx + 32 : cx, flying ? cy + 90 : cy + 160,
       [sound](bool on) {
         if (sound) sound->toggleSound(on);
       },
       sound ? sound->isSoundActive() : true));
   toggle->name = "toggleSound";  // toggles carry no id
 
-  auto dailyOptions = std::make_shared<ButtonExtraOptions>();
-  dailyOptions->badge = 1;
-  dailyOptions->customColor = "#52cd76";
-  dailyOptions->customHighlightColor = "#b2ffc9";
-  auto daily = keep(buttons.newButton(menu, "dailyPuzzle", "text", false, cx, cy + 84, false, std::nullopt, dailyOptions));
-  auto notAvailable = keep(buttons.newButton(menu, "dailyPuzzleNotAvailable", "text", true, cx, cy + 84));
-  if (shell_.dailyPuzzleManager) shell_.dailyPuzzleManager->addDailyUpdateToggleButton("mainMenu", daily, notAvailable);
+  if (flying) keep(buttons.newButton(menu, "showTutorial", "small", true, cx - 32, cy + 90));
 
-  auto archiveOptions = std::make_shared<ButtonExtraOptions>();
-  archiveOptions->params = params;
-  auto archive = keep(buttons.newButton(menu, "dailyArchive", "pause", true, 0, 0, false, std::nullopt, archiveOptions));
-  vu.align(archive, "right", "top");
-  archive->alpha = 0.75;
+  if (!flying) {
+    auto dailyOptions = std::make_shared<ButtonExtraOptions>();
+    dailyOptions->badge = 1;
+    dailyOptions->customColor = "#52cd76";
+    dailyOptions->customHighlightColor = "#b2ffc9";
+    auto daily = keep(buttons.newButton(menu, "dailyPuzzle", "text", false, cx, cy + 84, false, std::nullopt, dailyOptions));
+    auto notAvailable = keep(buttons.newButton(menu, "dailyPuzzleNotAvailable", "text", true, cx, cy + 84));
+    if (shell_.dailyPuzzleManager) shell_.dailyPuzzleManager->addDailyUpdateToggleButton("mainMenu", daily, notAvailable);
+
+    auto archiveOptions = std::make_shared<ButtonExtraOptions>();
+    archiveOptions->params = params;
+    auto archive = keep(buttons.newButton(menu, "dailyArchive", "pause", true, 0, 0, false, std::nullopt, archiveOptions));
+    vu.align(archive, "right", "top");
+    archive->alpha = 0.75;
+  }
 
   std::optional<double> score;
   if (params && params->score) score = params->score;
@@ -118,6 +130,9 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
   scoreGroup->x = vu.centerX();
   scoreGroup->y = 110;
   parts->scoreGroup = scoreGroup;
+  // After a game of the flying game the player may be asked to rate it.
+  if (flying && params && params->scoreObject && shell_.ratePopupManager)
+    shell_.ratePopupManager->tryRatingPopup("mainScreen");
 
   std::weak_ptr<engine::DisplayObject> weakMenu = menu;
   ScreenOps ops;
@@ -182,11 +197,17 @@ engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectP
     ux.newText(o)->name = "scoreValue";
   }
 
-  const double highestWon = shell_.data ? shell_.data->getNumber("score", "level").value_or(0) : 0;
-  o.text = shell_.lang->get("headline_currentlevel") + ": " + numberText(highestWon + 1);
   o.fontSize = smallSize;
   o.y = frameHeight / 2 - 7;
-  ux.newText(o)->name = "currentLevel";
+  if (shell_.flags.gameId == "skarrow") {
+    const double best = shell_.data ? shell_.data->getNumber("score", "score").value_or(0) : 0;
+    o.text = shell_.lang->get("headline_bestScore") + ": " + numberText(best);
+    ux.newText(o)->name = "bestScore";
+  } else {
+    const double highestWon = shell_.data ? shell_.data->getNumber("score", "level").value_or(0) : 0;
+    o.text = shell_.lang->get("headline_currentlevel") + ": " + numberText(highestWon + 1);
+    ux.newText(o)->name = "currentLevel";
+  }
 
   if (parent) parent->insert(group);
   return group;

@@ -41,6 +41,22 @@ engine::DisplayObjectPtr ButtonClass::createButtonRect(const engine::DisplayObje
                                                        const std::string& id,
                                                        const ButtonExtraOptionsPtr& extra) {
   auto group = engine::newGroup();
+  if (shell_.flags.gameId == "skarrow") {
+    // The flying game's buttons: white glass with a thin rim over a faint shadow, no lit rim.
+    if (!noGraphic) {
+      auto shadow = shape(group, width, height, 6);
+      VisualUtils::setColor(shadow, {0, 0, 0});
+      shadow->alpha = 0.05;
+    }
+    auto face = shape(group, width, height, 0);
+    face->fill = {1, 1, 1, 1};
+    face->stroke = {1, 1, 1, 1};
+    face->strokeWidth = 2;
+    face->alpha = noGraphic ? 0 : 0.5;
+    face->isHitTestable = noGraphic;  // an invisible face stays pressable
+    if (parent) parent->insert(group);
+    return group;
+  }
   const bool orange = isOrange(id);
   if (!noGraphic) {
     auto shadow = shape(group, width, height, orange ? 8 : 6);

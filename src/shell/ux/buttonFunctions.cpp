@@ -21,6 +21,12 @@ ButtonFunctions::ButtonFunctions(Shell& shell) : shell_(shell) {
   auto& h = hooks;
   actions["play"] = [this, &h](auto&, const engine::DisplayObjectPtr& parent, auto&) {
     if (wired(bool(h.dispatchGameEvent), "dispatchGameEvent")) h.dispatchGameEvent("playFromMainMenu");
+    if (shell_.flags.gameId == "skarrow") {
+      // The flying game waits behind the menu: play starts it and the menu's buttons fly away.
+      if (auto frame = std::dynamic_pointer_cast<GameFrame>(shell_.game)) frame->start();
+      if (wired(bool(h.hideButtons), "hideButtons")) h.hideButtons(parent);
+      return;
+    }
     if (wired(bool(h.hideButtons), "hideButtons")) h.hideButtons(parent);
     if (wired(bool(h.transition), "transition")) h.transition("gameScreen", "playFromMainMenu", nullptr);
   };
@@ -140,6 +146,11 @@ void ButtonFunctions::backToMainMenu(const engine::DisplayObjectPtr&, const Butt
   const std::string showEvent = std::string("backToMainForced_") + (forced ? "true" : "nil");
   const bool daily = extra && extra->params && extra->params->isDailyPuzzle.value_or(false);
   if (!wired(bool(hooks.transition), "transition")) return;
+  // The flying game gives up to the menu, which shows the game's score.
+  if (shell_.flags.gameId == "skarrow") {
+    hooks.transition("mainMenu", showEvent, extra ? extra->params : nullptr);
+    return;
+  }
   // A lost level starts over from scratch: the next unwon level is the one just lost.
   hooks.transition(daily ? "mainMenu" : "gameScreen", showEvent, nullptr);
 }
@@ -161,6 +172,7 @@ void ButtonFunctions::keepPlaying(const engine::DisplayObjectPtr& parent, const 
     std::shared_ptr<ScreenParams> params = extra ? extra->params : nullptr;
     if (!params) params = std::make_shared<ScreenParams>();
     params->isRestart = true;
+    if (params->scoreObject) params->scoreObject->isRestart = true;
     if (extra) extra->params = params;
     if (wired(bool(hooks.transition), "transition")) hooks.transition("gameScreen", "keepPlaying_" + status, params);
     shell_.uxUtils->enableTouch("keepPlaying");

@@ -3,20 +3,8 @@
 namespace quorrel {
 
 namespace {
-
-std::map<std::string, int> pies(int topRight, int right, int bottomRight, int topLeft, int left,
-                                int bottomLeft, int dbl, int triple) {
-    return {{"topRight", topRight}, {"right", right}, {"bottomRight", bottomRight},
-            {"topLeft", topLeft},   {"left", left},   {"bottomLeft", bottomLeft},
-            {"double", dbl},        {"triple", triple}};
-}
-
-std::map<std::string, int> dots(int single, int dbl, int triple, int four, int smallcorner,
-                                int longcorner) {
-    return {{"single", single}, {"double", dbl},           {"triple", triple},
-            {"four", four},     {"smallcorner", smallcorner}, {"longcorner", longcorner}};
-}
-
+constexpr auto pies = pieWeights;
+constexpr auto dots = dotGridWeights;
 }  // namespace
 
 // Every icon is written literally after .levelIcon on its row: the resource build reads the

@@ -2,23 +2,24 @@
 
 namespace quorrel {
 
-namespace {
-
 // Weights in table column order: topRight, right, bottomRight, topLeft, left, bottomLeft, double, triple.
-std::map<std::string, int> pies(int topRight, int right, int bottomRight, int topLeft, int left,
-                                int bottomLeft, int dbl, int triple) {
+std::map<std::string, int> pieWeights(int topRight, int right, int bottomRight, int topLeft, int left,
+                                      int bottomLeft, int dbl, int triple) {
     return {{"topRight", topRight}, {"right", right}, {"bottomRight", bottomRight},
             {"topLeft", topLeft},   {"left", left},   {"bottomLeft", bottomLeft},
             {"double", dbl},        {"triple", triple}};
 }
 
 // Weights in table column order: single, double, triple, four, smallcorner, longcorner.
-std::map<std::string, int> dots(int single, int dbl, int triple, int four, int smallcorner,
-                                int longcorner) {
+std::map<std::string, int> dotGridWeights(int single, int dbl, int triple, int four, int smallcorner,
+                                          int longcorner) {
     return {{"single", single}, {"double", dbl},           {"triple", triple},
             {"four", four},     {"smallcorner", smallcorner}, {"longcorner", longcorner}};
 }
 
+namespace {
+constexpr auto pies = pieWeights;
+constexpr auto dots = dotGridWeights;
 }  // namespace
 
 // Every icon is written literally after .levelIcon on its row: the resource build reads the

@@ -21,6 +21,12 @@ struct LevelEntry {
 
 using LevelTable = std::map<int, LevelEntry>;
 
+// A row of weights in the tables' column order, keyed by piece type.
+std::map<std::string, int> pieWeights(int topRight, int right, int bottomRight, int topLeft, int left,
+                                      int bottomLeft, int dbl, int triple);
+std::map<std::string, int> dotGridWeights(int single, int dbl, int triple, int four, int smallcorner,
+                                          int longcorner);
+
 // Pie variant: levels 1..N, every row with icon, target and the eight pie piece types.
 const LevelTable& levelInfoPies();
 // Dot-grid variant: levels 1..8, no icons, the six dot-grid piece types.

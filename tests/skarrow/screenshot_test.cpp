@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "games/skarrow/boardManager.h"
 #include "games/skarrow/shooterObject.h"
 #include "skarrowFixture.h"
 
@@ -74,6 +75,39 @@ TEST(SkarrowScreenshot, GameInPlay) {
   for (int x = 15; x < 60 && !white; ++x)
     for (int y = 25; y < 45 && !white; ++y) white = near(pixelAt(shot, x, y), {255, 255, 255}, 40);
   EXPECT_TRUE(white) << "score digits";
+  SDL_UnlockSurface(shot);
+  SDL_FreeSurface(shot);
+}
+
+}  // namespace
+}  // namespace skarrow_test
+
+namespace skarrow_test {
+namespace {
+
+TEST(SkarrowScreenshot, GameOverOverTheCapturedGame) {
+  SkarrowApp app({.withRenderer = true});
+  auto board = app.frame().currentBoard();
+  auto play = findNamed(app.shell().screenManager->getCurrentScreen(), "mainMenu");
+  ASSERT_TRUE(play);
+  app.app->tap(160, 254);  // the play button
+  ASSERT_TRUE(board->isActive);
+  app.wait(4000);
+  board->boardLevelManager->spawnLevel();
+  app.module<skarrow::BoardManager>().die(*board, *board->plane);
+  app.wait(1600);
+  ASSERT_EQ(app.shell().screenManager->getCurrentScreenName(), "gameOver");
+  const std::string path = std::string(ZV_BINARY_DIR) + "/skarrow_game_over.png";
+  ASSERT_TRUE(app.runtime().screenshot(path));
+  SDL_Surface* shot = IMG_Load(path.c_str());
+  ASSERT_TRUE(shot);
+  SDL_LockSurface(shot);
+  // The captured game lies dimmed behind: darker than the bright block colours.
+  const Pixel corner = pixelAt(shot, 10, 300);
+  EXPECT_LT(corner.r + corner.g + corner.b, 3 * 140);
+  // The "continue!" button's white glass face is lighter than the dimmed backdrop.
+  const Pixel face = pixelAt(shot, 160 - 80, 284 + 120);
+  EXPECT_GT(face.r + face.g + face.b, corner.r + corner.g + corner.b + 60);
   SDL_UnlockSurface(shot);
   SDL_FreeSurface(shot);
 }

@@ -100,7 +100,9 @@ engine::DisplayObjectPtr BackgroundManager::createBlockTransition(Board&, Block&
   const Rgb01 color = getBackgroundColor(n);
   const double stripe = s.levelPaddingBefore / 20;
   for (int i = 1; i <= 20; ++i) {
-    auto r = engine::newRect(band, 0, s.levelPaddingBefore / 2 - stripe * (i - 0.5), vu.screenWidth(), stripe);
+    // One point taller than its step: the soft edges of neighbouring stripes overlap instead of
+    // leaving a light seam of the old colour between them.
+    auto r = engine::newRect(band, 0, s.levelPaddingBefore / 2 - stripe * (i - 0.5), vu.screenWidth(), stripe + 1);
     fillWith(r, color, i / 20.0);
   }
   animateDown(band);

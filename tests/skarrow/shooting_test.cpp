@@ -111,6 +111,45 @@ TEST(Shooting, AHarmlessBulletKnocksTheObstacleLooseAndSticksToIt) {
   EXPECT_NEAR(bullet->group->y - obstacle->group->y, gap, 1.0);
 }
 
+TEST(Shooting, ADangerousBulletIsNotStoppedAgainButStillKnocksAnObstacleLoose) {
+  LevelTree tree(twoLevels(R"(<object x="20" y="900" width="60" height="40"/>)"));
+  SkarrowApp app({.resourceDir = tree.path()});
+  app.settings().timesToShowTutorial = 0;
+  auto board = app.startedBoard();
+  app.wait(17);
+  auto obstacle = board->blocks.at(0)->objects.at(0);
+  ASSERT_TRUE(waitFor(app, 20000, [&] { return obstacle->group->y > 150; }));
+  board->shooter->shoot({160, 100});
+  auto bullet = board->bullets.back();
+  app.wait(50);
+  // Already dangerous (it hit something before), flying up through the obstacle.
+  bullet->body->isDangerous = true;
+  bullet->group->x = 50;
+  bullet->group->y = obstacle->group->y + 60;
+  bullet->body->setLinearVelocity(0, -900);
+  ASSERT_TRUE(waitFor(app, 500, [&] { return !obstacle->body->isStill; }));
+  EXPECT_TRUE(obstacle->transitionDown->transition->cancelled) << "knocked loose by its own rule";
+  app.wait(50);
+  EXPECT_EQ(bullet->body->body->GetJointList(), nullptr) << "not pinned";
+  EXPECT_NE(bullet->body->linearVelocity().y, 0) << "not stopped";
+}
+
+TEST(Shooting, WithBulletsThatKillADangerousBulletEndsTheGame) {
+  SkarrowApp app;
+  app.settings().timesToShowTutorial = 0;
+  app.settings().bulletKills = true;
+  auto board = app.startedBoard();
+  app.wait(1500);
+  board->shooter->shoot({160, 100});
+  auto bullet = board->bullets.back();
+  bullet->body->isDangerous = true;
+  bullet->body->setLinearVelocity(0, 0);
+  bullet->group->x = 160;
+  bullet->group->y = 434;
+  app.wait(50);
+  EXPECT_FALSE(board->isActive);
+}
+
 TEST(Shooting, ObstaclesKillThePlaneButBulletsAndInvincibilityDoNot) {
   LevelTree tree(twoLevels(R"(<object x="130" y="900" width="60" height="40"/>)"));
   {
@@ -132,11 +171,15 @@ TEST(Shooting, ObstaclesKillThePlaneButBulletsAndInvincibilityDoNot) {
   auto bullet = board->bullets.back();
   bullet->body->isDangerous = true;
   bullet->body->setLinearVelocity(0, 0);
-  bullet->body->body->SetTransform(b2Vec2(160 / 30.f, 434 / 30.f), 0);
-  app.wait(100);
+  bullet->group->x = 160;
+  bullet->group->y = 434;
+  app.wait(50);
+  EXPECT_NEAR(bullet->group->y, 434, 5) << "on the plane";
+  app.wait(50);
   EXPECT_TRUE(board->isActive);
   auto obstacle = board->blocks.at(0)->objects.at(0);
   EXPECT_TRUE(waitFor(app, 20000, [&] { return !board->isActive; }));
+  EXPECT_EQ(app.log().find("Score\t0\t"), std::string::npos) << "not the bullet";
   EXPECT_LT(obstacle->group->y, 434);
   EXPECT_NE(app.log().find("game\tGame over!"), std::string::npos);
 }

@@ -237,3 +237,30 @@ TEST(Obstacles, DelayedPulseStartsAtItsShareOfTheScreenAndBackAndForthTurnsRound
 
 }  // namespace
 }  // namespace skarrow_test
+
+namespace skarrow_test {
+namespace {
+
+TEST(Blocks, ColourBandGoesFromTheOldColourToTheNewInTwentySteps) {
+  SkarrowApp app;
+  app.settings().timesToShowTutorial = 0;
+  auto board = app.startedBoard();
+  app.wait(17);
+  auto band = findNamed(board->blocks.at(0)->backGroundGroup, "blockTransition");
+  ASSERT_TRUE(band);
+  ASSERT_EQ(band->numChildren(), 21u);
+  const double padding = 568, step = padding / 20;
+  for (int k = 1; k <= 20; ++k) {
+    // The middle of step k in the band's own coordinates (step 1 at the bottom).
+    const double y = padding / 2 - step * (k - 0.5);
+    double oldWeight = 1;
+    for (size_t c = 1; c < band->numChildren(); ++c) {
+      const auto& r = *band->children()[c];
+      if (y >= r.y - r.height / 2 && y <= r.y + r.height / 2) oldWeight *= 1 - r.fill.a;
+    }
+    EXPECT_NEAR(1 - oldWeight, k / 20.0, 1e-6) << "step " << k;
+  }
+}
+
+}  // namespace
+}  // namespace skarrow_test

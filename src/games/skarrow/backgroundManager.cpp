@@ -98,12 +98,15 @@ engine::DisplayObjectPtr BackgroundManager::createBlockTransition(Board&, Block&
   auto old = engine::newRect(band, 0, 10, vu.screenWidth(), s.levelPaddingBefore + 10);
   fillWith(old, getPreviousBackgroundColor());
   const Rgb01 color = getBackgroundColor(n);
+  // Twenty steps from the old colour at the bottom to the new one at the top: step i shows the
+  // new colour at i/20. Each step is drawn as a rectangle from its lower edge up to the top of
+  // the band at alpha 1/(21 − i); stacked, they give exactly i/20 on step i, and since no two
+  // rectangles share an edge the soft edges leave no seams.
   const double stripe = s.levelPaddingBefore / 20;
   for (int i = 1; i <= 20; ++i) {
-    // One point taller than its step: the soft edges of neighbouring stripes overlap instead of
-    // leaving a light seam of the old colour between them.
-    auto r = engine::newRect(band, 0, s.levelPaddingBefore / 2 - stripe * (i - 0.5), vu.screenWidth(), stripe + 1);
-    fillWith(r, color, i / 20.0);
+    const double height = stripe * (21 - i);
+    auto r = engine::newRect(band, 0, -stripe * (i - 1) / 2, vu.screenWidth(), height);
+    fillWith(r, color, 1.0 / (21 - i));
   }
   animateDown(band);
   return band;

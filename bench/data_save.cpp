@@ -3,12 +3,11 @@
 // path into a temporary folder.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "benchSupport.h"
 #include "engine/app/runtime.h"
 #include "shell/data.h"
 #include "shell/dataIntegrityManager.h"
@@ -16,14 +15,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 struct Store {
   Store() {
-    std::string pattern = (fs::temp_directory_path() / "zv-bench-XXXXXX").string();
-    folder = mkdtemp(pattern.data()) ? pattern : std::string("/tmp/zv-bench");
     engine::RuntimeOptions o;
-    o.documentsDir = folder;
+    o.documentsDir = folder.path();
     o.seed = 1;
     runtime = std::make_unique<engine::Runtime>(o);
     shell::BuildFlags flags{true, "quorrel", "pies", false};  // release: no log lines
@@ -60,11 +56,9 @@ struct Store {
     guard.reset();
     utils.reset();
     runtime.reset();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
   }
 
-  std::string folder;
+  bench_support::BenchFolder folder;  // first in, last out
   std::unique_ptr<engine::Runtime> runtime;
   std::unique_ptr<shell::Utils> utils;
   shell::ProductConfig product;

@@ -7,12 +7,11 @@
 // (untimed).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "benchSupport.h"
 #include "engine/app/runtime.h"
 #include "games/quorrel/classes/boardManager.h"
 #include "games/quorrel/classes/gridInputManager.h"
@@ -25,30 +24,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace quorrel;
 
-struct Game {
-  Game() {
-    games::registerLinkedGames();
-    std::string pattern = (fs::temp_directory_path() / "zv-bench-XXXXXX").string();
-    folder = mkdtemp(pattern.data()) ? pattern : std::string("/tmp/zv-bench-round");
-    engine::RuntimeOptions o;
-    o.documentsDir = folder;
-    o.resourceDir = ZV_RESOURCE_DIR;
-    o.seed = 7;
-    runtime = std::make_unique<engine::Runtime>(o);
-    shell::BuildFlags flags{true, "quorrel", "pies", false};
-    shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir));
-    shell->start();
+struct Game : bench_support::StartedApp {
+  Game() : StartedApp("quorrel", "pies", 7) {
     holder = engine::newGroup(runtime->stage());
     newBoard();
-  }
-  ~Game() {
-    shell.reset();
-    runtime.reset();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
   }
   void newBoard() {
     if (board) board->view->removeSelf();
@@ -70,9 +51,6 @@ struct Game {
       return;
     }
   }
-  std::string folder;
-  std::unique_ptr<engine::Runtime> runtime;
-  std::unique_ptr<shell::Shell> shell;
   engine::DisplayObjectPtr holder;
   BoardPtr board;
 };

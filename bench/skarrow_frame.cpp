@@ -5,12 +5,11 @@
 // loose obstacles do not pile up past what a real game holds.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "benchSupport.h"
 #include "engine/app/runtime.h"
 #include "games/registerGames.h"
 #include "games/skarrow/boardManager.h"
@@ -20,28 +19,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
-struct Game {
-  Game() {
-    games::registerLinkedGames();
-    std::string pattern = (fs::temp_directory_path() / "zv-bench-skarrow-XXXXXX").string();
-    folder = mkdtemp(pattern.data()) ? pattern : std::string("/tmp/zv-bench-skarrow");
-    engine::RuntimeOptions o;
-    o.documentsDir = folder;
-    o.resourceDir = ZV_RESOURCE_DIR;
-    o.seed = 7;
-    runtime = std::make_unique<engine::Runtime>(o);
-    shell::BuildFlags flags{true, "skarrow", "regular", false};
-    shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir));
-    shell->start();
+struct Game : bench_support::StartedApp {
+  Game() : StartedApp("skarrow", "regular", 7) {
     newBoard();
-  }
-  ~Game() {
-    shell.reset();
-    runtime.reset();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
   }
   void newBoard() {
     auto& frame = skarrow::packageModule<skarrow::GameMain>(*shell);
@@ -51,9 +32,6 @@ struct Game {
     board->plane->invincible = true;
     frame.start();
   }
-  std::string folder;
-  std::unique_ptr<engine::Runtime> runtime;
-  std::unique_ptr<shell::Shell> shell;
   skarrow::BoardPtr board;
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "support/pixels.h"
 #include "games/skarrow/boardManager.h"
 #include "games/skarrow/shooterObject.h"
 #include "skarrowFixture.h"
@@ -14,18 +15,8 @@
 namespace skarrow_test {
 namespace {
 
-struct Pixel {
-  int r, g, b;
-};
-
-Pixel pixelAt(SDL_Surface* s, int x, int y) {
-  Uint32 value = 0;
-  auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-  std::memcpy(&value, p, s->format->BytesPerPixel);
-  Uint8 r, g, b;
-  SDL_GetRGB(value, s->format, &r, &g, &b);
-  return {r, g, b};
-}
+using testing_support::Pixel;
+using testing_support::pixelAt;
 
 bool near(Pixel p, Pixel q, int tolerance) {
   return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance && std::abs(p.b - q.b) <= tolerance;

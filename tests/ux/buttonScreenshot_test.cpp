@@ -7,23 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/pixels.h"
 #include "shell/ux/buttonClass.h"
 #include "uxTestSupport.h"
 
 namespace {
 
-struct Pixel {
-  int r, g, b;
-};
-
-Pixel pixelAt(SDL_Surface* s, int x, int y) {
-  Uint32 value = 0;
-  auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-  std::memcpy(&value, p, s->format->BytesPerPixel);
-  Uint8 r, g, b;
-  SDL_GetRGB(value, s->format, &r, &g, &b);
-  return {r, g, b};
-}
+using testing_support::Pixel;
+using testing_support::pixelAt;
 
 void expectNear(Pixel p, int r, int g, int b, const char* what) {
   EXPECT_NEAR(p.r, r, 12) << what;

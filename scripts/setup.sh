@@ -28,14 +28,32 @@ if ((${#missing[@]})); then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   echo "setup: installing ${missing[*]}"
-  $SUDO apt-get update -qq || true
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  timeout 600 $SUDO apt-get update -qq || true
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
+    -o Acquire::Retries=3 -o Acquire::http::Timeout=60 "${missing[@]}"
 fi
+
+# npm can stall on a download without ever timing out, so every attempt has a
+# hard limit and a stalled one is tried again; the cache is used when it has
+# the pinned versions.
+npm_ci() {
+  local attempt
+  for attempt in 1 2 3; do
+    if timeout --kill-after=15 300 npm ci --prefer-offline --no-audit --no-fund --loglevel=error \
+        --fetch-timeout=60000 --fetch-retries=3; then
+      return 0
+    fi
+    echo "setup: npm ci attempt $attempt failed or stalled" >&2
+    rm -rf node_modules
+  done
+  echo "setup: npm ci failed three times; the asset packages are missing" >&2
+  return 1
+}
 
 if [ -f assets/package-lock.json ]; then
   stamp=assets/node_modules/.package-lock.json
   if [ ! -f "$stamp" ] || [ assets/package-lock.json -nt "$stamp" ]; then
     echo "setup: npm ci (assets)"
-    (cd assets && npm ci --no-audit --no-fund --loglevel=error)
+    (cd assets && npm_ci)
   fi
 fi

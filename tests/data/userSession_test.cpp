@@ -12,6 +12,7 @@
 #include "shell/settingsManager.h"
 #include "shell/userInfo.h"
 #include "storeHarness.h"
+#include "support/scopedTimeZone.h"
 
 using data_test::Json;
 using data_test::StoreHarness;
@@ -19,25 +20,8 @@ namespace cal = engine::calendar;
 
 namespace {
 
-// Sets TZ for the test and puts the old value back afterwards.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (old_) setenv("TZ", old_->c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
-bool haveZone(const char* zone) { return std::filesystem::exists(std::string("/usr/share/zoneinfo/") + zone); }
+using testing_support::haveZone;
+using testing_support::ScopedTimeZone;
 
 // The data store plus the three components on top of it, brought up by hand.
 struct Components {

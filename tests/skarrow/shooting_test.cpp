@@ -25,6 +25,17 @@ std::map<std::string, std::string> twoLevels(const std::string& objects) {
   return {{"index.txt", R"({"a": true, "b": true})"}, {"a.txt", levelXml(objects)}, {"b.txt", levelXml(objects)}};
 }
 
+// Fires a bullet, makes it dangerous and parks it, still, on the plane.
+auto dropDangerousBulletOnPlane(skarrow::Board& board) {
+  board.shooter->shoot({160, 100});
+  auto bullet = board.bullets.back();
+  bullet->body->isDangerous = true;
+  bullet->body->setLinearVelocity(0, 0);
+  bullet->group->x = 160;
+  bullet->group->y = 434;
+  return bullet;
+}
+
 TEST(Shooting, LowShotsAreRaisedToTheLockedHeight) {
   SkarrowApp app;
   auto& controller = app.module<skarrow::PlayerController>();
@@ -140,12 +151,7 @@ TEST(Shooting, WithBulletsThatKillADangerousBulletEndsTheGame) {
   app.settings().bulletKills = true;
   auto board = app.startedBoard();
   app.wait(1500);
-  board->shooter->shoot({160, 100});
-  auto bullet = board->bullets.back();
-  bullet->body->isDangerous = true;
-  bullet->body->setLinearVelocity(0, 0);
-  bullet->group->x = 160;
-  bullet->group->y = 434;
+  auto bullet = dropDangerousBulletOnPlane(*board);
   app.wait(50);
   EXPECT_FALSE(board->isActive);
 }
@@ -167,12 +173,7 @@ TEST(Shooting, ObstaclesKillThePlaneButBulletsAndInvincibilityDoNot) {
   auto board = app.startedBoard();
   app.wait(17);
   // A dangerous bullet dropped onto the plane is ignored while bullets do not kill.
-  board->shooter->shoot({160, 100});
-  auto bullet = board->bullets.back();
-  bullet->body->isDangerous = true;
-  bullet->body->setLinearVelocity(0, 0);
-  bullet->group->x = 160;
-  bullet->group->y = 434;
+  auto bullet = dropDangerousBulletOnPlane(*board);
   app.wait(50);
   EXPECT_NEAR(bullet->group->y, 434, 5) << "on the plane";
   app.wait(50);

@@ -18,9 +18,16 @@ bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::strin
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                             options.height, flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = options.width, h = options.height;
+  SDL_DisplayMode desktop;
+  if (options.fullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Made at the display's size from the start: without a window manager nobody resizes the
+    // window, and the frame would be laid out for a screen larger than the window shows.
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) x = 0, y = 0, w = desktop.w, h = desktop.h;
+  }
+  screenshotPrefix_ = options.screenshotPrefix;
+  window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
   if (!window_) {
     error = SDL_GetError();
     return false;
@@ -32,6 +39,11 @@ bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::strin
   }
   syncSize(runtime);
   return true;
+}
+
+void WindowLoop::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void WindowLoop::syncSize(Runtime& runtime) {
@@ -86,8 +98,10 @@ int WindowLoop::run(Runtime& runtime) {
           }
           break;
         case SDL_KEYDOWN:
-          // F12 saves the frame as zolvane-N.png in the working folder (for bug reports).
+          // F12 saves the frame as <product>-N.png in the working folder (for bug reports).
           if (ev.key.keysym.sym == SDLK_F12) screenshotWanted = true;
+          if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) toggleFullscreen();
+          if (ev.key.keysym.sym == SDLK_ESCAPE && !ev.key.repeat) runtime.systemEvents().back();
           break;
         case SDL_WINDOWEVENT:
           if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize(runtime);
@@ -120,7 +134,7 @@ int WindowLoop::run(Runtime& runtime) {
       r->drawFrame(*runtime.stage(), runtime.screen());
       if (screenshotWanted) {
         screenshotWanted = false;
-        std::string path = "zolvane-" + std::to_string(++screenshots) + ".png";
+        std::string path = screenshotPrefix_ + "-" + std::to_string(++screenshots) + ".png";
         if (!r->savePng(path)) SDL_Log("screenshot %s could not be written", path.c_str());
       }
       r->present();

@@ -94,11 +94,13 @@ engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const e
   }
   background->name = "gameOverBackground";
   screen->insert(background);
+  if (!capture) vu.fillScreenKept(background);
   background->x = vu.centerX();
   background->y = vu.centerY();
 
   auto dark = engine::newRect(screen, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
   dark->name = "gameOverDark";
+  vu.fillScreenKept(dark);
   dark->fill = {0, 0, 0, 1};
   dark->alpha = 0;
   engine::TweenParams fade;

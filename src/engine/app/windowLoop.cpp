@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 namespace engine {
@@ -19,12 +20,13 @@ bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::strin
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = options.width, h = options.height;
-  SDL_DisplayMode desktop;
+  windowed_ = {x, y, w, h};
+  SDL_Rect display;
   if (options.fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // Made at the display's size from the start: without a window manager nobody resizes the
     // window, and the frame would be laid out for a screen larger than the window shows.
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) x = 0, y = 0, w = desktop.w, h = desktop.h;
+    if (SDL_GetDisplayBounds(0, &display) == 0) x = display.x, y = display.y, w = display.w, h = display.h;
   }
   screenshotPrefix_ = options.screenshotPrefix;
   window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
@@ -43,7 +45,23 @@ bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::strin
 
 void WindowLoop::toggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (full) {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    return;
+  }
+  // Cover the display first as a plain window: without a window manager nobody else makes the
+  // window as large as the full screen it reports, and the frame would be laid out for a
+  // screen larger than the window shows.
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  SDL_Rect display;
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+  }
+  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void WindowLoop::syncSize(Runtime& runtime) {

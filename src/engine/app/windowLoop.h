@@ -32,6 +32,9 @@ class WindowLoop {
   void toggleFullscreen();
   SDL_Window* window_ = nullptr;
   std::string screenshotPrefix_;
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // where the window was before it went full screen
 };
 
 }  // namespace engine

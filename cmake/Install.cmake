@@ -58,15 +58,22 @@ foreach(entry ${ZV_PRODUCTS})
   install(DIRECTORY "${ZV_RESOURCE_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/${product}" COMPONENT ${product}
           ${excludes})
 
-  # Icons: the logo centred on a transparent square.
+  # Icons: the logo on a rounded square of the menu's backdrop colour (its wordmark is white).
+  set(logo_svg "${ZV_ASSETS_DIR}/art/shell/logo_${flavour}.svg")
+  set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${logo_svg}")
+  file(READ "${logo_svg}" logo)
+  string(REGEX REPLACE "<\\?xml[^>]*>" "" logo "${logo}")
+  set(icon_svg "${ZV_DESKTOP_DIR}/icon_${flavour}.svg")
+  file(CONFIGURE OUTPUT "${icon_svg}" CONTENT [=[<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">
+  <rect width="512" height="512" rx="96" fill="#1a1a1a"/>
+  <g transform="translate(16 112) scale(0.8)">@logo@</g>
+</svg>
+]=] @ONLY)
   if(COMMAND zv_render_svg)
     foreach(size ${ZV_ICON_SIZES})
-      math(EXPR logo_height "${size} * 2 / 3")
-      math(EXPR logo_top "(${size} - ${logo_height}) / 2")
       set(icon "${ZV_DESKTOP_DIR}/icons/${size}x${size}/${app_id}.png")
-      zv_render_svg("${ZV_ASSETS_DIR}/art/shell/logo_${flavour}.svg" "${icon}" ${size} ${logo_height}
-                    EXTRA_ARGS --page-width ${size} --page-height ${size} --top ${logo_top}
-                    DEPENDS "${ZV_FONTCONFIG_FILE}" ${ZV_FONT_FILES})
+      zv_render_svg("${icon_svg}" "${icon}" ${size} ${size} DEPENDS "${ZV_FONTCONFIG_FILE}" ${ZV_FONT_FILES})
       list(APPEND ZV_DESKTOP_OUTPUTS "${icon}")
       install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
               COMPONENT ${product})

@@ -203,6 +203,24 @@ TEST_P(Relayout, ALevelKeepsItsStateAndItsPauseButtonInTheCorner) {
   expectCovers(findNamed(screens().getCurrentOverlay(), "overlayBackdrop"));
 }
 
+TEST_P(Relayout, TheFlyingGamesScoresStayInTheTopCorners) {
+  testing_support::TestAppOptions o = options();
+  o.flags = {false, "skarrow", "regular", false};
+  testing_support::TestApp flying(o);
+  flying.start();
+  flying.wait(500);
+  flying.runtime().setScreenSize(GetParam().pixelWidth, GetParam().pixelHeight);
+  flying.wait(100);
+  const auto& s = flying.runtime().screen();
+  DisplayObjectPtr menu = flying.shell().screenManager->getCurrentScreen();
+  const engine::Bounds score = findNamed(menu, "hudScore")->contentBounds();
+  const engine::Bounds level = findNamed(menu, "hudLevel")->contentBounds();
+  EXPECT_NEAR(score.xMin, -s.gutterLeft() + 20, 1.0);
+  EXPECT_NEAR(level.xMax, 320 + s.gutterLeft() - 20, 1.0);
+  EXPECT_NEAR(level.yMin, -s.gutterTop() + 20, 1.0);
+  expectCovers(findNamed(menu, "firstBackground"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, Relayout,
                          ::testing::Values(Shape{1136, 640}, Shape{1080, 2400}, Shape{1536, 2048}),
                          [](const auto& info) {

@@ -50,12 +50,12 @@ std::vector<std::string> requiredResources(const BuildFlags& flags, const Produc
   return files;
 }
 
-std::string helpText(const std::string& program) {
+std::string helpText(const std::string& program, const std::string& product) {
   return usageText(program) +
          "  --test-build          development build: log lines on standard output\n"
          "  --trailer             trailer-recording mode (development builds only)\n"
          "  --documents DIR       documents folder (player data); default: the product's own preference folder\n"
-         "  --resources DIR       resource tree; default: ../share/" + program + " beside the executable, or the build's\n"
+         "  --resources DIR       resource tree; default: ../share/" + product + " beside the executable, or the build's\n"
          "  --window WxH          window size in pixels (default 375x667)\n"
          "  --fullscreen          full-screen window (F11 toggles it)\n"
          "  --device              report a device instead of the simulator\n"
@@ -150,7 +150,7 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   }
   const ProductConfig builtin = builtinProductConfig(cl->flags);
   if (cl->help) {
-    std::cout << helpText(program);
+    std::cout << helpText(program, productId);
     return 0;
   }
   if (cl->version) {

@@ -203,6 +203,17 @@ TEST_P(Relayout, ALevelKeepsItsStateAndItsPauseButtonInTheCorner) {
   expectCovers(findNamed(screens().getCurrentOverlay(), "overlayBackdrop"));
 }
 
+TEST_P(Relayout, TheGameOverScreenKeepsItsHeadlineAndShade) {
+  screens().show("gameOver", "test");
+  app_.wait(600);
+  DisplayObjectPtr screen = screens().getCurrentScreen();
+  resize();
+  const engine::Bounds headline = findNamed(screen, "headline")->contentBounds();
+  EXPECT_NEAR(headline.yMin, visible().yMin + 40, 1.0);
+  expectCovers(findNamed(screen, "gameOverDark"));
+  expectCovers(findNamed(screen, "gameOverBackground"));
+}
+
 TEST_P(Relayout, TheFlyingGamesScoresStayInTheTopCorners) {
   testing_support::TestAppOptions o = options();
   o.flags = {false, "skarrow", "regular", false};

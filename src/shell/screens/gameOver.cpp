@@ -116,7 +116,12 @@ engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const e
   o.fontSize = 24;
   auto headline = ux.newText(o);
   headline->name = "headline";
-  vu.align(headline, "center", "top", false, false, 0, vu.getMarginTop());
+  std::weak_ptr<engine::DisplayObject> weakHeadline = headline;
+  auto placeHeadline = [layout = &vu, weakHeadline] {
+    if (auto h = weakHeadline.lock()) layout->align(h, "center", "top", false, false, 0, layout->getMarginTop());
+  };
+  placeHeadline();
+  vu.keepPlaced(headline, placeHeadline);
 
   // Time up: a daily puzzle goes back to the menu, a level starts over from its beginning.
   const bool daily = params && params->isDailyPuzzle.value_or(false);

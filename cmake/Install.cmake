@@ -94,7 +94,7 @@ foreach(entry ${ZV_PRODUCTS})
   install(FILES "${ZV_DESKTOP_DIR}/${app_id}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo"
           COMPONENT ${product})
   list(APPEND ZV_PACKAGE_COMMANDS
-       COMMAND cpack --config "${CMAKE_BINARY_DIR}/CPackConfig.cmake" -G DEB -B "${CMAKE_BINARY_DIR}/packages"
+       COMMAND "${CMAKE_CPACK_COMMAND}" --config "${CMAKE_BINARY_DIR}/CPackConfig.cmake" -G DEB -B "${CMAKE_BINARY_DIR}/packages"
                -D "CPACK_COMPONENTS_ALL=${product}" -D "CPACK_PACKAGE_VERSION=${version}"
                -D "CPACK_DEBIAN_PACKAGE_DESCRIPTION=${display_name}: ${summary}")
 endforeach()

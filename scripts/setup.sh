@@ -12,6 +12,7 @@ PACKAGES=(
   librsvg2-bin sox libsox-fmt-mp3 lame
   nodejs npm
   xvfb xauth xdotool
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "engine/app/runtime.h"
 #include "engine/app/scriptDriver.h"
 #include "engine/app/windowLoop.h"
+#include "engine/platform/resourceTree.h"
 #include "engine/render/renderer.h"
 #include "shell/shell.h"
 
@@ -30,7 +32,40 @@ bool parseSize(const std::string& s, int& w, int& h) {
          h <= 16384;
 }
 
+std::string lowerCase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
 }  // namespace
+
+std::vector<std::string> requiredResources(const BuildFlags& flags, const ProductConfig& config) {
+  const std::string product = flags.gameId + "_" + flags.gameMode;
+  std::vector<std::string> files = {
+      "config/" + productConfigName(flags) + ".json",
+      "images/splashscreen_" + product + ".png",
+      "images/large/logo_" + product + ".png",
+  };
+  for (const auto& [role, font] : config.visualCfg.fonts) files.push_back("fonts/" + font + ".ttf");
+  return files;
+}
+
+std::string helpText(const std::string& program, const std::string& product) {
+  return usageText(program) +
+         "  --test-build          development build: log lines on standard output\n"
+         "  --trailer             trailer-recording mode (development builds only)\n"
+         "  --documents DIR       documents folder (player data); default: the product's own preference folder\n"
+         "  --resources DIR       resource tree; default: ../share/" + product + " beside the executable, or the build's\n"
+         "  --window WxH          window size in pixels (default 375x667)\n"
+         "  --fullscreen          full-screen window (F11 toggles it)\n"
+         "  --device              report a device instead of the simulator\n"
+         "  --headless            no window; virtual clock; use with --script\n"
+         "  --script FILE|-       driver script (one command per line; - reads standard input)\n"
+         "  --now EPOCH_SECONDS   start of the virtual wall clock\n"
+         "  --seed N              initial seed of the random generator\n"
+         "  --help                this text\n"
+         "  --version             the product's name and version\n";
+}
 
 std::string usageText(const std::string& program) {
   return "usage: " + program +
@@ -101,8 +136,11 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
 }
 
 int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title) {
-  std::string program = argc > 0 ? argv[0] : title;
+  // The product's own name: its executable, its installed resource folder, its screenshots.
+  const std::string productId = lowerCase(title);
+  std::string program = argc > 0 ? argv[0] : productId;
   if (size_t slash = program.rfind('/'); slash != std::string::npos) program = program.substr(slash + 1);
+  if (program.empty()) program = productId;
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string error;
   auto cl = parseCommandLine(args, product, error);
@@ -110,13 +148,27 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
     std::cerr << program << ": " << error << "\n" << usageText(program);
     return 2;
   }
+  const ProductConfig builtin = builtinProductConfig(cl->flags);
   if (cl->help) {
-    std::cout << usageText(program);
+    std::cout << helpText(program, productId);
     return 0;
   }
   if (cl->version) {
-    std::cout << program << " " << ZV_VERSION << "\n";
+    std::cout << program << " " << builtin.projectInfo.buildVersion << "\n";
     return 0;
+  }
+
+  // Without its resource tree the game cannot show anything: stop before any window opens.
+  engine::ResourceLookup resources = engine::locateResources(
+      cl->resourcesDir, productId, engine::executableFolder(), ZV_BUILD_DIR, ZV_DEFAULT_RESOURCE_DIR);
+  if (resources.folder.empty()) {
+    std::cerr << program << ": " << resources.problem << "\n";
+    return 1;
+  }
+  if (std::string missing = engine::firstMissingResource(resources.folder, requiredResources(cl->flags, builtin));
+      !missing.empty()) {
+    std::cerr << program << ": incomplete resource folder " << resources.folder << " (no " << missing << ")\n";
+    return 1;
   }
   if (cl->headless) {
     // No display and no sound card needed.
@@ -132,8 +184,10 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   ro.seed = cl->seed;
   ro.pixelWidth = cl->windowWidth;
   ro.pixelHeight = cl->windowHeight;
-  ro.resourceDir = cl->resourcesDir.empty() ? ZV_DEFAULT_RESOURCE_DIR : cl->resourcesDir;
+  ro.resourceDir = resources.folder;
   ro.documentsDir = cl->documentsDir;
+  // Each product keeps its data under its own name (the shipped one where it always has).
+  ro.preferenceApplication = builtin.projectInfo.projectName;
   ro.device = cl->device;
   ro.withAudio = true;
   ro.withRenderer = cl->headless;
@@ -143,7 +197,8 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   engine::WindowLoop window;
   if (!cl->headless) {
     engine::WindowOptions wo;
-    wo.title = title;
+    wo.title = builtin.projectInfo.projectName;
+    wo.screenshotPrefix = productId;
     wo.width = cl->windowWidth;
     wo.height = cl->windowHeight;
     wo.fullscreen = cl->fullscreen;

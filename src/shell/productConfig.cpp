@@ -127,11 +127,14 @@ std::string productConfigName(const BuildFlags& flags) {
   return "game_" + flags.gameId + "_" + flags.gameMode + "_config";
 }
 
+ProductConfig builtinProductConfig(const BuildFlags& flags) {
+  if (flags.gameId == "quorrel" && flags.gameMode == "dotGrid") return game_quorrel_dotGrid_config();
+  if (flags.gameId == "skarrow") return game_skarrow_regular_config();
+  return game_quorrel_pies_config();
+}
+
 ProductConfig loadProductConfig(const BuildFlags& flags, const std::string& resourceDir, std::string* problem) {
-  ProductConfig c;
-  if (flags.gameId == "quorrel" && flags.gameMode == "dotGrid") c = game_quorrel_dotGrid_config();
-  else if (flags.gameId == "skarrow") c = game_skarrow_regular_config();
-  else c = game_quorrel_pies_config();
+  ProductConfig c = builtinProductConfig(flags);
 
   std::string path = resourceDir + "/config/" + productConfigName(flags) + ".json";
   std::ifstream in(path);

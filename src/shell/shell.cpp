@@ -9,6 +9,7 @@ Shell::Shell(engine::Runtime& rt, BuildFlags f, ProductConfig p)
 }
 
 Shell::~Shell() {
+  *alive_ = false;
   // Timers and tweens may hold callbacks into managers: stop them before the managers go.
   runtime.scheduler().cancelAll();
   if (layers.sg) layers.sg->removeSelf();
@@ -18,6 +19,7 @@ void Shell::start() {
   printBanner();
   createLayers();
   bringUp();
+  listenToSystemEvents();
   openFirstScreen();
   splashScreenManager->hide();
 }
@@ -134,6 +136,20 @@ void Shell::bringUp() {
     debugManager = std::make_unique<DebugManager>(*this);
     debugManager->init();
   }
+}
+
+void Shell::listenToSystemEvents() {
+  std::weak_ptr<bool> alive = alive_;
+  runtime.systemEvents().onBack([this, alive] {
+    auto a = alive.lock();
+    return a && *a && screenManager && screenManager->back();
+  });
+  runtime.systemEvents().onResize([this, alive] {
+    auto a = alive.lock();
+    if (!a || !*a || !visualUtils) return;
+    log("screens", "relayout", runtime.screen().pixelWidth, runtime.screen().pixelHeight);
+    visualUtils->relayout();
+  });
 }
 
 void Shell::openFirstScreen() {

@@ -108,6 +108,11 @@ class Shell {
   void createLayers();
   void bringUp();
   void openFirstScreen();
+  // The back key and a new screen shape reach the screens through the runtime's system events.
+  void listenToSystemEvents();
+
+  // Cleared when the Shell goes, so that the runtime's listeners stop reaching it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace shell

@@ -24,7 +24,8 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
   random_.reseed(options_.seed ? *options_.seed : static_cast<uint64_t>(clock_->wallSecondsWhole()));
   environment_.platformName = options_.platformName;
   environment_.environment = options_.device ? "device" : "simulator";
-  documents_ = std::make_unique<Documents>(options_.documentsDir);
+  documents_ = std::make_unique<Documents>(options_.documentsDir, options_.preferenceOrganisation,
+                                           options_.preferenceApplication);
   scheduler_.onError = [this](const std::string& what) { reportUnhandledError(what); };
   if (options_.withAudio) audio_ = createAudio(options_.resourceDir);
   if (audio_) audio_->onError = [this](const std::string& what) { reportUnhandledError(what); };
@@ -40,9 +41,11 @@ Runtime::~Runtime() {
 }
 
 void Runtime::setScreenSize(int w, int h) {
+  if (w == screen_.pixelWidth && h == screen_.pixelHeight) return;
   screen_.pixelWidth = w;
   screen_.pixelHeight = h;
   if (renderer_) renderer_->resize(w, h);
+  systemEvents_.resize();
 }
 
 std::string Runtime::resourcePath(const std::string& relative) const {

@@ -30,7 +30,9 @@ struct RuntimeOptions {
   std::optional<uint64_t> seed;        // without one the generator is seeded from the clock
   int pixelWidth = 375, pixelHeight = 667;
   std::string resourceDir;
-  std::string documentsDir;            // empty: SDL's preference folder
+  std::string documentsDir;            // empty: SDL's preference folder of the application below
+  std::string preferenceOrganisation = "Vemmo";
+  std::string preferenceApplication = "Zolvane";  // each product its own
   bool device = false;                 // report a device instead of the simulator
   std::string platformName = "Linux";
   bool withAudio = false;              // open the mixer (dummy driver when headless)
@@ -65,6 +67,8 @@ class Runtime {
   const DisplayObjectPtr& stage() const { return stage_; }
   ScreenMetrics& screen() { return screen_; }
   const ScreenMetrics& screen() const { return screen_; }
+  // A new screen size (a resized window, a full-screen switch); when it differs from the old one
+  // the system events' resize listeners run after the metrics have changed.
   void setScreenSize(int pixelWidth, int pixelHeight);
   std::string resourcePath(const std::string& relative) const;
   const std::string& resourceDir() const { return options_.resourceDir; }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 namespace engine {
@@ -18,9 +19,17 @@ bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::strin
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                             options.height, flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = options.width, h = options.height;
+  windowed_ = {x, y, w, h};
+  SDL_Rect display;
+  if (options.fullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Made at the display's size from the start: without a window manager nobody resizes the
+    // window, and the frame would be laid out for a screen larger than the window shows.
+    if (SDL_GetDisplayBounds(0, &display) == 0) x = display.x, y = display.y, w = display.w, h = display.h;
+  }
+  screenshotPrefix_ = options.screenshotPrefix;
+  window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
   if (!window_) {
     error = SDL_GetError();
     return false;
@@ -32,6 +41,27 @@ bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::strin
   }
   syncSize(runtime);
   return true;
+}
+
+void WindowLoop::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (full) {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    return;
+  }
+  // Cover the display first as a plain window: without a window manager nobody else makes the
+  // window as large as the full screen it reports, and the frame would be laid out for a
+  // screen larger than the window shows.
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  SDL_Rect display;
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+  }
+  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void WindowLoop::syncSize(Runtime& runtime) {
@@ -86,8 +116,10 @@ int WindowLoop::run(Runtime& runtime) {
           }
           break;
         case SDL_KEYDOWN:
-          // F12 saves the frame as zolvane-N.png in the working folder (for bug reports).
+          // F12 saves the frame as <product>-N.png in the working folder (for bug reports).
           if (ev.key.keysym.sym == SDLK_F12) screenshotWanted = true;
+          if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) toggleFullscreen();
+          if (ev.key.keysym.sym == SDLK_ESCAPE && !ev.key.repeat) runtime.systemEvents().back();
           break;
         case SDL_WINDOWEVENT:
           if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize(runtime);
@@ -120,7 +152,7 @@ int WindowLoop::run(Runtime& runtime) {
       r->drawFrame(*runtime.stage(), runtime.screen());
       if (screenshotWanted) {
         screenshotWanted = false;
-        std::string path = "zolvane-" + std::to_string(++screenshots) + ".png";
+        std::string path = screenshotPrefix_ + "-" + std::to_string(++screenshots) + ".png";
         if (!r->savePng(path)) SDL_Log("screenshot %s could not be written", path.c_str());
       }
       r->present();

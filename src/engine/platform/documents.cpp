@@ -13,9 +13,10 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-Documents::Documents(std::string folder) : folder_(std::move(folder)) {
+Documents::Documents(std::string folder, const std::string& organisation, const std::string& application)
+    : folder_(std::move(folder)) {
   if (folder_.empty()) {
-    if (char* pref = SDL_GetPrefPath("Vemmo", "Zolvane")) {
+    if (char* pref = SDL_GetPrefPath(organisation.c_str(), application.c_str())) {
       folder_ = pref;
       SDL_free(pref);
     } else {

@@ -10,8 +10,10 @@ namespace engine {
 
 class Documents {
  public:
-  // An empty folder means SDL's preference folder for the product.
-  explicit Documents(std::string folder);
+  // An empty folder means SDL's preference folder of the product's own application name, so
+  // that no product ever reads or writes another's files.
+  explicit Documents(std::string folder, const std::string& organisation = "Vemmo",
+                     const std::string& application = "Zolvane");
   const std::string& folder() const { return folder_; }
   std::string path(const std::string& name) const;
 

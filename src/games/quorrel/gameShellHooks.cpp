@@ -91,6 +91,9 @@ GameShellHooksModule::GameShellHooksModule(shell::Shell& shell) {
   };
   h.screenWidth = [sh]() { return sh->runtime.screen().actualContentWidth(); };
   h.screenHeight = [sh]() { return sh->runtime.screen().actualContentHeight(); };
+  h.fillScreenKept = [sh](const engine::DisplayObjectPtr& rect) {
+    if (sh->visualUtils) sh->visualUtils->fillScreenKept(rect);
+  };
 }
 
 }  // namespace quorrel

@@ -54,6 +54,8 @@ struct GameShellHooks {
   // The visible screen in content units.
   std::function<double()> screenWidth;
   std::function<double()> screenHeight;
+  // Keeps a rectangle covering the visible screen when the screen changes shape.
+  std::function<void(const engine::DisplayObjectPtr&)> fillScreenKept;
 };
 
 class GameShellHooksModule : public shell::GameModule {

@@ -40,7 +40,7 @@ engine::DisplayObjectPtr DailyArchive::create(const ScreenParamsPtr&, const engi
   archive->name = "dailyArchive";
 
   auto close = shell_.buttonClass->newButton(archive, "closeDailyArchive", "pause", true);
-  vu.align(close, "right", "top");
+  vu.alignKept(close, "right", "top");
   close->alpha = 0.75;
 
   const int listed = listedDays();

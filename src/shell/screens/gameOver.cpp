@@ -94,11 +94,13 @@ engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const e
   }
   background->name = "gameOverBackground";
   screen->insert(background);
+  if (!capture) vu.fillScreenKept(background);
   background->x = vu.centerX();
   background->y = vu.centerY();
 
   auto dark = engine::newRect(screen, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
   dark->name = "gameOverDark";
+  vu.fillScreenKept(dark);
   dark->fill = {0, 0, 0, 1};
   dark->alpha = 0;
   engine::TweenParams fade;
@@ -114,7 +116,12 @@ engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const e
   o.fontSize = 24;
   auto headline = ux.newText(o);
   headline->name = "headline";
-  vu.align(headline, "center", "top", false, false, 0, vu.getMarginTop());
+  std::weak_ptr<engine::DisplayObject> weakHeadline = headline;
+  auto placeHeadline = [layout = &vu, weakHeadline] {
+    if (auto h = weakHeadline.lock()) layout->align(h, "center", "top", false, false, 0, layout->getMarginTop());
+  };
+  placeHeadline();
+  vu.keepPlaced(headline, placeHeadline);
 
   // Time up: a daily puzzle goes back to the menu, a level starts over from its beginning.
   const bool daily = params && params->isDailyPuzzle.value_or(false);

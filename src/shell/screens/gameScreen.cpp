@@ -26,7 +26,7 @@ engine::DisplayObjectPtr GameScreen::create(const ScreenParamsPtr& params, const
   auto options = std::make_shared<ButtonExtraOptions>();
   options->params = params;
   auto pause = shell_.buttonClass->newButton(boardGroup, "pause", "pause", true, 0, 0, false, std::nullopt, options);
-  shell_.visualUtils->align(pause, "left", "top");
+  shell_.visualUtils->alignKept(pause, "left", "top");
   pause->alpha = 0.25;
   return screen;
 }

@@ -84,6 +84,25 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
     if (board && board->group()) menu->insert(0, board->group());
   } else {
     createBackground(menu);
+    // A new screen shape gets a backdrop and a dot pattern that cover it again.
+    std::weak_ptr<engine::DisplayObject> weakMenu = menu;
+    shell_.visualUtils->keepPlaced(menu, [this, weakMenu] {
+      auto m = weakMenu.lock();
+      if (!m) return;
+      for (const char* part : {"menuBackground", "dotPattern"}) {
+        engine::DisplayObjectPtr old;
+        for (const auto& child : m->children()) {
+          if (child->name == part) old = child;
+        }
+        if (old) old->removeSelf();
+      }
+      createBackground(m);
+      // Back beneath everything else, in the order they were made.
+      const auto& children = m->children();
+      auto background = children[children.size() - 2], pattern = children.back();
+      m->insert(0, pattern);
+      m->insert(0, background);
+    });
   }
 
   auto& vu = *shell_.visualUtils;
@@ -120,7 +139,7 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
     auto archiveOptions = std::make_shared<ButtonExtraOptions>();
     archiveOptions->params = params;
     auto archive = keep(buttons.newButton(menu, "dailyArchive", "pause", true, 0, 0, false, std::nullopt, archiveOptions));
-    vu.align(archive, "right", "top");
+    vu.alignKept(archive, "right", "top");
     archive->alpha = 0.75;
   }
 

@@ -70,6 +70,7 @@ PopupPtr PopupManager::showPopup(const std::string& name, const PopupOptions& op
 
   if (options.hasCloseButton.value_or(true)) {
     ux.createCloseButton(popup->content, animateOut, w * 0.5 - 4, -h * 0.5 + 4);
+    rememberClose(popup->root, animateOut);
   }
 
   popup->container->xScale = popup->container->yScale = 0.2;
@@ -129,7 +130,25 @@ engine::DisplayObjectPtr PopupManager::showImagePopup(const engine::DisplayObjec
                     tweenTo({{Prop::XScale, 1}, {Prop::YScale, 1}}, 1000, Easing::OutElastic), true);
 
   ux.place(root, parent);
+  rememberClose(root, close);
   return root;
+}
+
+void PopupManager::rememberClose(const engine::DisplayObjectPtr& root, std::function<void()> close) {
+  std::erase_if(closable_, [](const Closable& c) { return c.root.expired(); });
+  closable_.push_back({root, std::move(close)});
+}
+
+bool PopupManager::closeTopmost() {
+  for (auto it = closable_.rbegin(); it != closable_.rend(); ++it) {
+    auto root = it->root.lock();
+    // A popup already fading out still counts: the back key then does nothing more.
+    if (!root || !root->isOnStage()) continue;
+    auto close = it->close;
+    close();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace shell

@@ -182,6 +182,7 @@ void UxUtils::disableTouch(const std::string& label) {
   auto& vu = *shell_.visualUtils;
   blocker_ = engine::newRect(nullptr, vu.centerX(), vu.centerY(), vu.screenWidth() * 2, vu.screenHeight() * 2);
   blocker_->name = "touchBlocker";
+  vu.fillScreenKept(blocker_, 2);
   blocker_->alpha = 0;
   blocker_->isHitTestable = true;
   blocker_->addTouchListener([this, label](const engine::TouchEvent&) {
@@ -232,6 +233,7 @@ engine::DisplayObjectPtr UxUtils::createFadePlate(const engine::DisplayObjectPtr
   auto& vu = *shell_.visualUtils;
   auto plate = engine::newRect(nullptr, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
   paintBlack(plate, 0.5);
+  vu.fillScreenKept(plate);
   plate->isHitTestable = true;  // swallows touches from the first frame of its fade-in on
   auto tapped = std::make_shared<bool>(false);
   plate->addTouchListener([tapAction = std::move(tapAction), tapped](const engine::TouchEvent& e) {

@@ -32,6 +32,7 @@ BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::Scre
                                      engine::ScreenMetrics::kContentHeight / 2, hooks.screenWidth(),
                                      hooks.screenHeight());
   background->fill = hexToRgb(settings.backgroundColor).toColor();
+  if (hooks.fillScreenKept) hooks.fillScreenKept(background);
   board->isActive = false;
 
   // 2: options.

@@ -31,6 +31,12 @@ struct FlightOptions {
   uint64_t seed = 1;
   double capSeconds = 90;
   int pixelWidth = 320, pixelHeight = 568;
+  // The player stops shooting after this many seconds.
+  std::optional<double> giveUpSeconds;
+  // Pictures of the run: "<prefix>-<seconds>s.png" every so many seconds of play, and
+  // "<prefix>-end.png" of the screen the game shows 1.5 s after the plane died.
+  std::string picturePrefix;
+  double pictureEverySeconds = 4;
 };
 
 FlightResult fly(const FlightOptions& options);

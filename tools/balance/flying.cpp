@@ -44,7 +44,7 @@ class ScratchFolder {
 };
 
 struct FlyingApp {
-  FlyingApp(const std::string& resourceDir, uint64_t seed, int w, int h) {
+  FlyingApp(const std::string& resourceDir, uint64_t seed, int w, int h, bool withRenderer = false) {
     games::registerLinkedGames();
     engine::RuntimeOptions o;
     o.documentsDir = folder.path();
@@ -52,6 +52,7 @@ struct FlyingApp {
     o.seed = seed;
     o.pixelWidth = w;
     o.pixelHeight = h;
+    o.withRenderer = withRenderer;
     runtime = std::make_unique<engine::Runtime>(o);
     shell::BuildFlags flags{true, "skarrow", "regular", false};
     shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, resourceDir));
@@ -174,7 +175,8 @@ FlyingLevels flyingLevels(const std::string& resourceDir) {
 }
 
 FlightResult fly(const FlightOptions& options) {
-  FlyingApp app(options.resourceDir, options.seed, options.pixelWidth, options.pixelHeight);
+  const bool pictures = !options.picturePrefix.empty();
+  FlyingApp app(options.resourceDir, options.seed, options.pixelWidth, options.pixelHeight, pictures);
   auto& settings = app.module<skarrow::GameSettingsModule>().settings;
   if (options.levelFile) {
     settings.debugMode = true;
@@ -194,7 +196,13 @@ FlightResult fly(const FlightOptions& options) {
   int frames = 0;
   for (; frames < maxFrames && board->isActive; ++frames) {
     const double now = frames * frameMs;
+    if (pictures && frames > 0 && frames % static_cast<int>(options.pictureEverySeconds * 60) == 0)
+      app.runtime->screenshot(options.picturePrefix + "-" + std::to_string(frames / 60) + "s.png");
     std::optional<Shot> shot;
+    if (options.giveUpSeconds && now >= *options.giveUpSeconds * 1000) {
+      app.runtime->stepFrame();
+      continue;
+    }
     if (options.flyer == Flyer::Random) {
       // About two taps a second, anywhere on the screen.
       if (dice.unit() < frameMs / 500) shot = Shot{dice.unit() * 320, dice.unit() * 568};
@@ -212,6 +220,10 @@ FlightResult fly(const FlightOptions& options) {
   }
   FlightResult r;
   r.capped = board->isActive;
+  if (pictures && !r.capped) {
+    app.wait(1500);
+    app.runtime->screenshot(options.picturePrefix + "-end.png");
+  }
   r.seconds = frames * frameMs / 1000;
   r.blocks = board->totalBlocks;
   r.score = app.module<skarrow::ScoreManager>().getCurrentScore(*board);

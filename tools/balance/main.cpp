@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "report.h"
@@ -12,7 +13,7 @@ namespace {
 
 void usage() {
   std::cerr << "usage: balance [--game flying|puzzle|both] [--seeds N] [--cap SECONDS] [--window WxH]\n"
-               "               [--resources DIR] [--level FILE]...\n";
+               "               [--resources DIR] [--level FILE]... [--pictures DIR [--give-up SECONDS]]\n";
 }
 
 }  // namespace
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
   int seeds = 0, w = 320, h = 568;
   double cap = 90;
   std::vector<std::string> only;
+  std::string pictures;
+  std::optional<double> giveUp;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
@@ -30,6 +33,8 @@ int main(int argc, char** argv) {
     else if (a == "--cap" && more) cap = std::atof(argv[++i]);
     else if (a == "--resources" && more) resources = argv[++i];
     else if (a == "--level" && more) only.push_back(argv[++i]);
+    else if (a == "--pictures" && more) pictures = argv[++i];
+    else if (a == "--give-up" && more) giveUp = std::atof(argv[++i]);
     else if (a == "--window" && more && std::sscanf(argv[++i], "%dx%d", &w, &h) == 2) continue;
     else {
       usage();
@@ -54,6 +59,8 @@ int main(int argc, char** argv) {
     run.pixelWidth = w;
     run.pixelHeight = h;
     run.only = only;
+    run.pictureFolder = pictures;
+    run.giveUpSeconds = giveUp;
     auto rows = balance::flyingTable(run);
     balance::printFlying(std::cout, rows);
     report(balance::flyingProblems(rows));

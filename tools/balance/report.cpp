@@ -92,6 +92,13 @@ std::vector<FlyingRow> flyingTable(const FlyingRun& run) {
       for (int seed = 1; seed <= run.seeds; ++seed) {
         FlightOptions o{run.resourceDir, file, flyer, static_cast<uint64_t>(seed), run.capSeconds, run.pixelWidth,
                         run.pixelHeight};
+        if (!run.pictureFolder.empty() && flyer == Flyer::Skilled && seed == 1) {
+          std::string name = file.value_or("game");
+          if (name.ends_with(".txt")) name.resize(name.size() - 4);
+          o.picturePrefix = run.pictureFolder + "/" + name + "-" + std::to_string(run.pixelWidth) + "x" +
+                            std::to_string(run.pixelHeight);
+          o.giveUpSeconds = run.giveUpSeconds;
+        }
         results.push_back(fly(o));
       }
       Summary s = summarize(results);

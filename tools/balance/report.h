@@ -1,6 +1,7 @@
 // The balance tables of both games and the targets they are held to.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct FlyingRun {
   std::vector<Flyer> flyers = {Flyer::Idle, Flyer::Random, Flyer::Skilled};
   bool withWholeGame = true;
   std::vector<std::string> only;  // these level files alone (none: every file in play)
+  // Pictures of each level's first skilled run, "<folder>/<level>-…png" (see FlightOptions).
+  std::string pictureFolder;
+  std::optional<double> giveUpSeconds;  // of the pictured run
 };
 std::vector<FlyingRow> flyingTable(const FlyingRun& run);
 

@@ -82,6 +82,9 @@ double flightSeconds(double distance) { return -std::log(1 - std::min(distance, 
 // The world scrolls 2272 points in 19 s.
 constexpr double kScrollSpeed = 2272.0 / 19.0;
 
+// How far a skilled player's touch may land from the point aimed at, in points.
+constexpr double kAimError = 10;
+
 struct Shot {
   double x, y;
 };
@@ -209,7 +212,12 @@ FlightResult fly(const FlightOptions& options) {
     } else if (options.flyer == Flyer::Skilled && now - lastShotMs >= cooldownMs && board->plane) {
       // A human's reactions: now and then a frame goes by unnoticed, and shots come unevenly.
       if (dice.unit() < 0.7) shot = skilledShot(*board, app.runtime->now());
-      if (shot) cooldownMs = 150 + 150 * dice.unit();
+      if (shot) {
+        // ... and a finger is not exact.
+        shot->x += (dice.unit() - 0.5) * 2 * kAimError;
+        shot->y += (dice.unit() - 0.5) * 2 * kAimError;
+        cooldownMs = 150 + 150 * dice.unit();
+      }
     }
     if (shot) {
       lastShotMs = now;

@@ -120,6 +120,13 @@ ProductConfig game_skarrow_regular_config() {
   p.androidId = "com.vemmo.skarrow";
   p.shareUrl = "https://vemmo.games/skarrow";
   p.vemmoId = "s104";
+  p.facebookId = "702938456120394";
+  p.pushGoogleProjectNo = "538201947366";
+  // No daily puzzle to remind of; the rating prompt waits for more games; screens fade through
+  // the sky colour the game starts on.
+  c.cfg.showRatingAfterTries = 7;
+  c.cfg.localNotificationsToSchedule = 0;
+  c.visualCfg.screenTransitionColor = "#60B5DF";
   return c;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/screens/pauseMenu.h"
+#include "shell/screens/screenManager.h"
 #include "shell/shell.h"
 #include "shell/ux/buttonClass.h"
 
@@ -123,8 +124,11 @@ void DailyArchive::open(std::optional<int> dayId) {
   auto params = makeScreenParams();
   params->isDailyPuzzle = true;
   params->levelId = day;
-  shell_.screenManager->transition("gameScreen", "playDailyPuzzleArchive", params);
-  shell_.uxUtils->disableTouch(kTouchLabel);
+  // The block taken when the day was pressed holds until the game screen exists and goes as
+  // the screen change's own does, 20 ms later.
+  shell_.screenManager->transition("gameScreen", "playDailyPuzzleArchive", params, nullptr, [this] {
+    shell_.uxUtils->enableTouch(kTouchLabel, ScreenManager::kTouchEnableDelay);
+  });
 }
 
 }  // namespace shell

@@ -19,8 +19,11 @@ const char* kTouchLabel = "callVideoToShowDailyPuzzle";
 }  // namespace
 
 int DailyArchive::listedDays() const {
-  const int64_t days = shell_.userInfo ? shell_.userInfo->getDaysSinceInstall() : 0;
-  return static_cast<int>(std::clamp<int64_t>(days + 1, 1, kMaxDays));
+  // Today's id, which counts a clock set before the install day as the install day.
+  const int64_t today = shell_.dailyPuzzleManager ? shell_.dailyPuzzleManager->getCurrentDailyPuzzleId()
+                        : shell_.userInfo        ? shell_.userInfo->getDaysSinceInstall() + 1
+                                                 : 1;
+  return static_cast<int>(std::clamp<int64_t>(today, 1, kMaxDays));
 }
 
 std::optional<std::string> DailyArchive::levelIcon(int dayId) const {

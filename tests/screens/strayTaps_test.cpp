@@ -120,7 +120,9 @@ TEST_F(StrayTaps, MenuButtonsUnderTheCoverAfterAPaidArchiveDay) {
 
   app.tap(76, 84);  // day 1, after a video
   ASSERT_TRUE(runUntilCover());
-  for (int round = 0; round < 4; ++round) {
+  // One tap a frame up to the swap at 153 ms; the archive's fade-out ends at 150 ms, and from
+  // then on nothing but the touch blocker lies over the menu.
+  for (int round = 0; round < 5; ++round) {
     app.tap(play.x, play.y);
     app.tap(daily.x, daily.y);
   }

@@ -1,5 +1,5 @@
 // The win overlay's firework screens: one firework after another for as long as the overlay is
-// on the display, and none once the screen has left it.
+// on the display, and none once the screen has left it; and the overlay's touch block.
 #include "quorrelFixture.h"
 
 namespace quorrel_test {
@@ -54,6 +54,21 @@ TEST(WinOverlay, AFireworkScreenOffTheDisplayStartsNoFurtherFirework) {
   q.app.wait(1400);
   EXPECT_EQ(fireworksStarted(q), started);
   for (const auto& screen : fireworkScreens(*board)) EXPECT_EQ(screen->numChildren(), 0u);
+}
+
+TEST(WinOverlay, AScreenChangeDuringTheOverlayCannotLeaveItsTouchBlockHeld) {
+  QuorrelApp q("pies");
+  q.app.wait(1000);
+  auto board = q.newBoard({.levelId = 5});
+  const double wins = q.counter("win");
+  q.module<BoardManager>().win(*board);
+  q.app.wait(300);
+  q.app.shell().screenManager->transition("mainMenu", "test");  // cancels the done trigger
+  q.app.wait(1300);
+  EXPECT_TRUE(q.app.shell().uxUtils->isTouchBlocked()) << "the overlay's time is not over";
+  q.app.wait(200);
+  EXPECT_FALSE(q.app.shell().uxUtils->isTouchBlocked());
+  EXPECT_EQ(q.counter("win"), wins) << "the cancelled trigger sends nothing";
 }
 
 }  // namespace

@@ -23,7 +23,22 @@ int64_t DailyPuzzleManager::installMoment() {
   return static_cast<int64_t>(std::floor(*installed));
 }
 
-int64_t DailyPuzzleManager::getCurrentDailyPuzzleId() { return shell_.userInfo->getDaysSinceInstall() + 1; }
+int64_t DailyPuzzleManager::getCurrentDailyPuzzleId() {
+  const int64_t days = shell_.userInfo->getDaysSinceInstall();
+  if (days < 0) {
+    // A clock set before the install day: there is no puzzle before day 1, so today is day 1.
+    shell_.log("dailyPuzzle", "clock before install day, days since install", days, "playing id", 1);
+    return 1;
+  }
+  return days + 1;
+}
+
+std::string DailyPuzzleManager::todayKey() {
+  const int64_t now = shell_.runtime.clock().wallSecondsWhole();
+  // Before the install day today counts as the install day, as it does for today's id.
+  if (engine::calendar::calendarDaysBetween(installMoment(), now) < 0) return dayKeyForId(1);
+  return dayKeyForMoment(now);
+}
 
 std::string DailyPuzzleManager::dayKeyForMoment(int64_t epochSeconds) {
   return std::to_string(engine::calendar::localNoonOf(epochSeconds));
@@ -50,7 +65,7 @@ void DailyPuzzleManager::onCompleteDailyPuzzle(int64_t id) {
 }
 
 bool DailyPuzzleManager::isDailyPuzzleAvailable() {
-  return !solvedForKey(dayKeyForMoment(shell_.runtime.clock().wallSecondsWhole()));
+  return !solvedForKey(todayKey());
 }
 
 bool DailyPuzzleManager::isDailyPuzzleCompletedForId(int64_t id) { return solvedForKey(dayKeyForId(id)); }

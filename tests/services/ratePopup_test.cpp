@@ -105,4 +105,24 @@ INSTANTIATE_TEST_SUITE_P(Stars, RateAnswer,
                          ::testing::Values(StarCase{1, false}, StarCase{2, false}, StarCase{3, false},
                                            StarCase{4, true}, StarCase{5, true}));
 
+TEST(RatePopup, TheBoxIsCentred36UnitsAboveTheMiddleWithItsCloseButtonOnTheCorner) {
+  TestApp app;
+  app.start();
+  auto& rate = *app.shell().ratePopupManager;
+  rate.showRatePopup("test");
+  app.wait(600);  // grown in
+  ASSERT_NE(rate.popup(), nullptr);
+  const auto& container = rate.popup()->container;
+  const auto& face = container->children().front()->children().back();  // the background's white face
+  const engine::Bounds box = face->contentBounds();
+  EXPECT_NEAR((box.xMin + box.xMax) / 2, 160, 0.01);
+  EXPECT_NEAR((box.yMin + box.yMax) / 2, 248, 0.01);
+  EXPECT_NEAR(box.xMin, 320 - box.xMax, 0.01) << "equal margins left and right";
+
+  const engine::DisplayObjectPtr close = rate.popup()->content->children().back();
+  const engine::Bounds c = close->contentBounds();
+  EXPECT_NEAR((c.xMin + c.xMax) / 2, box.xMax - 4, 0.01);
+  EXPECT_NEAR((c.yMin + c.yMax) / 2, box.yMin + 4, 0.01);
+}
+
 }  // namespace

@@ -72,6 +72,8 @@ void GameEvent::ownEffects(const std::string& name, Board* board, const shell::S
     } else {
       hooks.transition("gameScreen", "onDeath", std::nullopt);
     }
+    // The screen change now holds its own block; this one goes as the show's does, 20 ms on.
+    hooks.enableTouch("dieEvent", 20);
   } else if (name == "win") {
     if (!board) return;
     if (daily) {

@@ -122,7 +122,10 @@ void GameEvent::die(Board* board, const shell::ScoreObject& so) {
     a.trackEvent({.category = "died", .name = "levelName", .value = shell::Value(withoutTxt(so.levelFile))});
     a.trackEvent({.category = "died", .name = "playTime", .value = shell::Value(std::string("total")), .amount = playTime});
   }
-  if (!shell_.screenManager) return;
+  if (!shell_.screenManager) {
+    if (shell_.uxUtils) shell_.uxUtils->enableTouch("dieEvent");
+    return;
+  }
   shell::ScreenParams params;
   params.score = so.score;
   params.scoreObject = so;
@@ -134,6 +137,8 @@ void GameEvent::die(Board* board, const shell::ScoreObject& so) {
     }
     shell_.screenManager->transition("mainMenu", "onDeath", shell::makeScreenParams(params));
   }
+  // The screen change now holds its own block; this one goes as the show's does, 20 ms on.
+  if (shell_.uxUtils) shell_.uxUtils->enableTouch("dieEvent", 20);
 }
 
 }  // namespace skarrow

@@ -51,6 +51,7 @@ CountDownPtr GameOver::newCountDown(const engine::DisplayObjectPtr& parent, std:
   o.y = -5;
   o.parent = cd->group;
   ShadowText number = ux.newShadowText(o);
+  number.shadow->y = o.y + 3;  // 3 units below the number, which sits 5 above the disc's centre
   number.group->name = "countDownNumber";
   cd->number = number.group;
 

@@ -222,9 +222,10 @@ void ScreenManager::hideCurrentOverlay(const ShowEvent& event) {
     overlayRemoving_ = false;
     return;
   }
+  // A fade already under way holds its block until it ends; a second one would never be lifted.
+  if (overlayRemoving_) return;
   const std::string name = currentOverlayName_;
   disableTouch(name);
-  if (overlayRemoving_) return;
   overlayRemoving_ = true;
   std::weak_ptr<engine::DisplayObject> weakOverlay = currentOverlay_;
   engine::TweenParams out;

@@ -45,7 +45,10 @@ PopupPtr PopupManager::showPopup(const std::string& name, const PopupOptions& op
   engine::newRoundedRect(background, 0, 0, w, h, 18);  // the white face
   background->toBack();
 
-  vu.align(popup->container, "center", "center", false, false, 0, -36);
+  // The container's origin is the box's centre, so it is placed as it is, not re-anchored to
+  // its bounds: those grow by the shadow below and the close button over the top-right corner,
+  // which would pull the box off-centre.
+  vu.align(popup->container, "center", "center", false, false, 0, -36, w * 0.5, h * 0.5, true);
 
   // The close: fades the root out and removes it; the box sinks 20 units meanwhile.
   std::weak_ptr<engine::DisplayObject> weakRoot = popup->root, weakContainer = popup->container;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/app/runtime.h"
@@ -108,6 +109,9 @@ class Shell {
   void createLayers();
   void bringUp();
   void openFirstScreen();
+
+  std::optional<int> dataFrameEnd_;  // the data store's frame-end write
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace shell

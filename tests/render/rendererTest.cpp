@@ -326,6 +326,30 @@ TEST(Capture, CapturedFrameDrawsAsAPicture) {
   EXPECT_TRUE(r->missingFiles().empty());
 }
 
+// Full-screen captures are let go once no frame draws them (the newest stays for its caller).
+TEST(Capture, CapturesNoFrameDrawsAreLetGo) {
+  auto stage = makeStage();
+  auto red = newRect(stage, 160, 284, 320, 568);
+  red->fill = {1, 0, 0, 1};
+  auto m = metrics(320, 568);
+  auto r = render::createHeadlessRenderer(320, 568, fixtures());
+  std::string shown = r->captureScreen(*stage, m);
+  std::string unshown = r->captureScreen(*stage, m);
+  std::string newest = r->captureScreen(*stage, m);
+  stage->removeAllChildren();
+  auto left = newImageRect(stage, shown, 160, 568);
+  left->x = 80, left->y = 284;
+  for (int i = 0; i < 200; ++i) r->drawFrame(*stage, m);
+  for (const auto& [name, x] : {std::pair{unshown, 240.0}, std::pair{newest, 240.0}}) {
+    auto right = newImageRect(stage, name, 160, 568);
+    right->x = x, right->y = 284;
+    Picture p = frame(*r, *stage, m, "captures");
+    EXPECT_TRUE(near(p.atContent(m, 80, 284), {255, 0, 0})) << "a capture in use stays";
+    EXPECT_TRUE(near(p.atContent(m, 240, 284), name == newest ? Rgb{255, 0, 0} : Rgb{0, 0, 0})) << name;
+    right->removeSelf();
+  }
+}
+
 TEST(Images, VariantFollowsContentScale) {
   auto stage = makeStage();
   auto picture = newImageRect(stage, "images/variant.png", 100, 100);

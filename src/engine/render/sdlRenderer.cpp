@@ -30,6 +30,8 @@ using Kind = DisplayObject::Kind;
 constexpr int kMaxMaskDepth = 4;      // masked objects inside masked objects
 constexpr int kMaxCompositeSide = 4096;
 constexpr size_t kKeptCaptures = 8;   // older screen captures are let go
+// A capture is a full-screen picture (8 MB at 1080 × 1920, and as much again as a texture): one
+// that no frame has drawn for kCacheFrames is let go too, unless it is the newest.
 constexpr uint64_t kCacheFrames = 120;  // frames an unused cache entry survives
 
 const char* const kCapturePrefix = "capture:";
@@ -318,6 +320,7 @@ class SdlRenderer final : public Renderer {
     std::string name = kCapturePrefix + std::to_string(nextCapture_++);
     captures_[name] = shot;
     captureOrder_.push_back(name);
+    captureUsed_[name] = frame_;
     while (captureOrder_.size() > kKeptCaptures) dropCapture(captureOrder_.front());
     return name;
   }
@@ -375,6 +378,7 @@ class SdlRenderer final : public Renderer {
       if (ctx) forget(*ctx);
     }
     lumas_.erase(name);
+    captureUsed_.erase(name);
     auto it = captures_.find(name);
     if (it != captures_.end()) {
       SDL_FreeSurface(it->second);
@@ -421,6 +425,9 @@ class SdlRenderer final : public Renderer {
   }
 
   SDL_Texture* imageTexture(Context& ctx, const std::string& name) {
+    if (isCapture(name)) {
+      if (auto used = captureUsed_.find(name); used != captureUsed_.end()) used->second = frame_;
+    }
     auto it = ctx.images.find(name);
     if (it == ctx.images.end()) it = ctx.images.emplace(name, ImageSlot{}).first;
     ImageSlot& slot = it->second;
@@ -853,6 +860,11 @@ class SdlRenderer final : public Renderer {
     for (auto& ctx : offscreen_) {
       if (ctx) pruneContext(*ctx);
     }
+    std::vector<std::string> unused;
+    for (size_t i = 0; i + 1 < captureOrder_.size(); ++i) {
+      if (captureUsed_[captureOrder_[i]] < cutoff) unused.push_back(captureOrder_[i]);
+    }
+    for (const auto& name : unused) dropCapture(name);
   }
 
   std::string resourceDir_;
@@ -863,6 +875,7 @@ class SdlRenderer final : public Renderer {
   std::unordered_map<std::string, Luminance> lumas_;
   std::map<std::string, SDL_Surface*> captures_;
   std::deque<std::string> captureOrder_;
+  std::unordered_map<std::string, uint64_t> captureUsed_;  // frame a capture was last drawn in
   int nextCapture_ = 1;
   std::unordered_map<const DisplayObject*, CachedMesh> meshes_;
   std::vector<std::string> missing_;

@@ -26,7 +26,7 @@ bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::strin
     error = SDL_GetError();
     return false;
   }
-  runtime.setRenderer(render::createWindowRenderer(window_, runtime.resourceDir()));
+  runtime.setRenderer(render::createWindowRenderer(window_, runtime.resourceDir(), options.gpuMasks));
   if (!runtime.renderer()) {
     error = "no renderer for the window";
     return false;

@@ -19,6 +19,7 @@ struct WindowOptions {
   std::string title = "Zolvane";
   int width = 375, height = 667;  // window size in screen coordinates
   bool fullscreen = false;
+  bool gpuMasks = true;  // false: masks composed on the CPU (for comparisons)
 };
 
 class WindowLoop {

@@ -188,6 +188,7 @@ struct Composite {
   int width = 0, height = 0;  // texels; 0 when everything is masked away
   SDL_Texture* texture = nullptr;
   bool onGpu = false;         // a render target holding premultiplied colour
+  uint64_t checked = 0;       // frame its key was last compared in
   uint64_t lastUsed = 0;
 };
 
@@ -286,11 +287,12 @@ class SdlRenderer final : public Renderer {
     ++frame_;
     contentScale_ = metrics.scale();
     SDL_Renderer* r = main_->renderer;
+    double s = metrics.scale();
+    Affine screen{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
+    if (gpuMasks_) composeAhead(stage, screen, 1.0);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
-    double s = metrics.scale();
-    Affine screen{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
     drawNode(*main_, 0, stage, screen, 1.0);
     flush(*main_);
     // Headless, the frame is finished here; a window finishes it when presenting.
@@ -638,34 +640,64 @@ class SdlRenderer final : public Renderer {
     return ctx.get();
   }
 
-  void drawMasked(Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha) {
+  // The composite of a masked object, rebuilt first when the content or the mask changed, or
+  // when the picture would be visibly too coarse (or wastefully fine) for the current scale.
+  // Null when nothing of it shows.
+  Composite* prepareComposite(Context& ctx, int depth, const DisplayObject& o, const Affine& t) {
     const Luminance* lum = maskLuminance(o.mask->image);
-    if (!lum) return;  // a mask that cannot be loaded hides everything, like the outside of one
+    if (!lum) return nullptr;  // a mask that cannot be loaded hides everything, like the outside of one
     double s = deviceScale(t);
-    if (!(s > 1e-9)) return;
-    Hasher hash;
-    hashContent(hash, o);
-    const Mask& m = *o.mask;
-    hash.str(m.image), hash.num(m.x), hash.num(m.y), hash.num(m.xScale), hash.num(m.yScale), hash.num(m.rotation);
+    if (!(s > 1e-9)) return nullptr;
     Composite& c = ctx.composites[&o];
+    if (c.checked != frame_) {
+      Hasher hash;
+      hashContent(hash, o);
+      const Mask& m = *o.mask;
+      hash.str(m.image), hash.num(m.x), hash.num(m.y), hash.num(m.xScale), hash.num(m.yScale), hash.num(m.rotation);
+      if (!c.valid || c.key != hash.h || s > c.scale * 1.02 || s < c.scale * 0.8) {
+        if (gpuMasks_ && &ctx == main_.get()) composeOnGpu(ctx, depth, o, s, *lum, c);
+        else compose(ctx, depth, o, s, *lum, c);
+        c.key = hash.h;
+        c.valid = true;
+        ++compositions_;
+      }
+      c.checked = frame_;
+    }
     c.lastUsed = frame_;
-    // Rebuilt when the content or the mask changed, or when the picture would be visibly too
-    // coarse (or wastefully fine) for the current scale.
-    if (!c.valid || c.key != hash.h || s > c.scale * 1.02 || s < c.scale * 0.8) {
-      if (gpuMasks_ && &ctx == main_.get()) composeOnGpu(ctx, depth, o, s, *lum, c);
-      else compose(ctx, depth, o, s, *lum, c);
-      c.key = hash.h;
-      c.valid = true;
-      ++compositions_;
-    }
-    if (!c.texture || c.width == 0) return;
-    const double x1 = c.x0 + c.width / c.scale, y1 = c.y0 + c.height / c.scale;
-    if (c.onGpu) {
+    return c.texture && c.width > 0 ? &c : nullptr;
+  }
+
+  void drawMasked(Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha) {
+    Composite* c = prepareComposite(ctx, depth, o, t);
+    if (!c) return;
+    const double x1 = c->x0 + c->width / c->scale, y1 = c->y0 + c->height / c->scale;
+    if (c->onGpu) {
       const Uint8 a = channel(alpha);  // premultiplied: the opacity scales colour too
-      pushQuad(ctx, c.texture, premultipliedBlend(o.blendMode), t, c.x0, c.y0, x1, y1, {a, a, a, a});
+      pushQuad(ctx, c->texture, premultipliedBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {a, a, a, a});
     } else {
-      pushQuad(ctx, c.texture, sdlBlend(o.blendMode), t, c.x0, c.y0, x1, y1, {255, 255, 255, channel(alpha)});
+      pushQuad(ctx, c->texture, sdlBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {255, 255, 255, channel(alpha)});
     }
+  }
+
+  // Before the frame itself, every composite it needs is brought up to date: a GPU switches
+  // drawing targets between frames, not in the middle of one (which costs a tiled or software
+  // rasteriser a flush of everything drawn so far).
+  void composeAhead(const DisplayObject& o, const Affine& parent, double parentAlpha) {
+    if (!o.isVisible) return;
+    double alpha = parentAlpha * o.alpha;
+    if (!(alpha > 0)) return;
+    Affine t = parent * o.localTransform();
+    if (o.mask && !o.mask->image.empty()) {
+      prepareComposite(*main_, 0, o, t);
+      return;
+    }
+    if (o.kind != Kind::Group) return;
+    Affine inner = t;
+    if (!o.isStageRoot() && o.anchorChildren) {
+      Point off = o.anchorOffset();
+      inner = t * translation(off.x, off.y);
+    }
+    for (const auto& child : o.children()) composeAhead(*child, inner, alpha);
   }
 
   // The part of the object's local space a composite covers, and its size in texels at scale

@@ -50,16 +50,40 @@ void Data::load() {
   loaded_ = std::move(parsed);
 }
 
-bool Data::save() {
+bool Data::save() { return write(engine::Durability::Synced); }
+
+bool Data::write(engine::Durability durability) {
+  pendingWrite_ = false;
   // Texts that are not valid UTF-8 are written with replacement characters rather than failing.
   std::string text = guard_.encrypt(loaded_.dump(-1, ' ', false, Json::error_handler_t::replace));
-  if (documents_.writeAtomic(fileName_, text)) return true;
+  if (documents_.writeAtomic(fileName_, text, durability)) {
+    if (durability == engine::Durability::Synced) unsyncedSince_.reset();
+    return true;
+  }
   utils_.log("data", "save failed", fileName_);
   return false;
 }
 
 void Data::autoSave() {
-  if (autoSaveOn_) save();
+  if (!autoSaveOn_) return;
+  if (writeAtFrameEnd_) pendingWrite_ = true;
+  else save();
+}
+
+void Data::endOfFrame(double nowMs) {
+  if (pendingWrite_ && write(engine::Durability::Cached) && !unsyncedSince_) unsyncedSince_ = nowMs;
+  if (unsyncedSince_ && nowMs - *unsyncedSince_ >= kSyncDelayMs) {
+    if (documents_.sync(fileName_)) unsyncedSince_.reset();
+    else unsyncedSince_ = nowMs;  // tried again after another delay
+  }
+}
+
+void Data::checkpoint() {
+  if (pendingWrite_) {
+    save();
+  } else if (unsyncedSince_ && documents_.sync(fileName_)) {
+    unsyncedSince_.reset();
+  }
 }
 
 std::string Data::getFieldName(const DataKey& category, const DataKey& field) {

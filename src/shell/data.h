@@ -1,6 +1,11 @@
 // The persistent key-value store: one flat map from store key (category + "_" + field) to a JSON
 // value, read from one file in the documents folder at start-up and written back whole after
 // every change. Absent is different from 0, false or an empty map.
+//
+// In the running application the write is gathered: the changes of one frame reach the file
+// once, at the frame's end, as an atomic replace that does not wait for the disk; the disk is
+// made to hold it at checkpoints (a level won or lost, suspend, quit) and a few seconds after
+// an unsynced write. A store on its own writes (and syncs) at every change.
 #pragma once
 
 #include <optional>
@@ -52,8 +57,20 @@ class Data {
   // false switches auto-save off; true switches it on (without saving by itself).
   void setAutoSave(bool on = true) { autoSaveOn_ = on; }
   bool isAutoSaveOn() const { return autoSaveOn_; }
-  // save() when auto-save is on.
+  // save() when auto-save is on (or, with writes at frame ends, a write at the frame's end).
   void autoSave();
+
+  // Gathers auto-saves into one write at the end of each frame (see endOfFrame).
+  void setWriteAtFrameEnd(bool on) { writeAtFrameEnd_ = on; }
+  // The frame's end: writes what the frame changed without waiting for the disk, and syncs a
+  // write that has waited kSyncDelayMs for it.
+  void endOfFrame(double nowMs);
+  // A checkpoint: whatever is pending is written, and the file is on the disk when it returns.
+  void checkpoint();
+  // A change waits for the frame's end / a written file waits for its sync.
+  bool hasPendingWrite() const { return pendingWrite_; }
+  bool hasUnsyncedWrite() const { return unsyncedSince_.has_value(); }
+  static constexpr double kSyncDelayMs = 3000;
 
   static std::string getFieldName(const DataKey& category, const DataKey& field);
 
@@ -114,6 +131,7 @@ class Data {
   };
 
   const Json* find(const std::string& key) const;
+  bool write(engine::Durability durability);
 
   engine::Documents& documents_;
   Utils& utils_;
@@ -122,6 +140,9 @@ class Data {
   Json loaded_ = Json::object();
   bool autoSaveOn_ = true;
   int changeDepth_ = 0;
+  bool writeAtFrameEnd_ = false;
+  bool pendingWrite_ = false;
+  std::optional<double> unsyncedSince_;  // frame time of the first write not yet synced
 };
 
 }  // namespace shell

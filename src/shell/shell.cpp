@@ -9,6 +9,9 @@ Shell::Shell(engine::Runtime& rt, BuildFlags f, ProductConfig p)
 }
 
 Shell::~Shell() {
+  // Quitting is a checkpoint: the data file is complete and on the disk.
+  if (dataFrameEnd_) runtime.removeFrameEndListener(*dataFrameEnd_);
+  if (data) data->checkpoint();
   *alive_ = false;
   // Timers and tweens may hold callbacks into managers: stop them before the managers go.
   runtime.scheduler().cancelAll();
@@ -77,6 +80,9 @@ void Shell::bringUp() {
   // 10 data store (init loads the data file and checks the guarded fields)
   data = std::make_unique<Data>(runtime.documents(), *utils, product.cfg, *dataIntegrityManager);
   data->init();
+  // From here on the changes of a frame reach the file once, at its end.
+  data->setWriteAtFrameEnd(true);
+  dataFrameEnd_ = runtime.addFrameEndListener([this](double nowMs) { data->endOfFrame(nowMs); });
   // 11 settings
   settingsManager = std::make_unique<SettingsManager>(*data);
   // 12 localisation (init)
@@ -136,6 +142,10 @@ void Shell::bringUp() {
     debugManager = std::make_unique<DebugManager>(*this);
     debugManager->init();
   }
+  // Suspend is a checkpoint, after every manager has stored what it keeps across it.
+  runtime.systemEvents().onSuspend([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (auto a = alive.lock(); a && *a && data) data->checkpoint();
+  });
 }
 
 void Shell::listenToSystemEvents() {

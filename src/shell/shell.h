@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/app/runtime.h"
@@ -111,6 +112,7 @@ class Shell {
   // The back key and a new screen shape reach the screens through the runtime's system events.
   void listenToSystemEvents();
 
+  std::optional<int> dataFrameEnd_;  // the data store's frame-end write
   // Cleared when the Shell goes, so that the runtime's listeners stop reaching it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

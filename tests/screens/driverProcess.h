@@ -44,6 +44,9 @@ class DriverProcess {
   void tap(double x, double y);
   Json dump();
   void screenshot(const std::string& file) { command("screenshot " + file); }
+  // Writes lines to the driver without waiting for them to be done.
+  void send(const std::string& lines);
+  pid_t pid() const { return pid_; }
   // Ends the run; returns the exit code.
   int finish();
   std::string log() const;

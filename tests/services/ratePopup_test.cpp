@@ -50,7 +50,9 @@ TEST(RatePopup, ShownAtTheFourthLevelStartOnlyOnceAcrossRuns) {
   EXPECT_TRUE(contains(app.logText(), "ratePopup\tfailedShowing\tgameScreen\thasAlreadyShown\n"));
   EXPECT_EQ(app.shell().userInfo->getNumber("rateShowTries"), 4) << "no try counted once shown";
 
-  // Closed without an answer (the app ends): never again.
+  // Closed without an answer (the app ends): never again. The first run's last frame ends
+  // before the next run starts, as two runs of one app do; its end writes the data file.
+  app.wait(17);
   TestApp again(o);
   again.start();
   again.shell().ratePopupManager->tryRatingPopup();

@@ -34,7 +34,7 @@ bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::strin
     error = SDL_GetError();
     return false;
   }
-  runtime.setRenderer(render::createWindowRenderer(window_, runtime.resourceDir()));
+  runtime.setRenderer(render::createWindowRenderer(window_, runtime.resourceDir(), options.gpuMasks));
   if (!runtime.renderer()) {
     error = "no renderer for the window";
     return false;
@@ -71,12 +71,7 @@ void WindowLoop::syncSize(Runtime& runtime) {
   if (w != runtime.screen().pixelWidth || h != runtime.screen().pixelHeight) runtime.setScreenSize(w, h);
 }
 
-int WindowLoop::run(Runtime& runtime) {
-  bool running = true;
-  bool mouseDown = false;
-  bool suspended = false;
-  bool screenshotWanted = false;
-  int screenshots = 0;
+void WindowLoop::handle(Runtime& runtime, const SDL_Event& ev) {
   // Window coordinates -> drawable pixels (HiDPI) -> content units.
   auto toContent = [&](int wx, int wy, double& cx, double& cy) {
     int ww = 1, wh = 1;
@@ -86,76 +81,112 @@ int WindowLoop::run(Runtime& runtime) {
     cx = runtime.screen().toContentX(wx * sx);
     cy = runtime.screen().toContentY(wy * sy);
   };
+  double cx = 0, cy = 0;
+  switch (ev.type) {
+    case SDL_QUIT: running_ = false; break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (ev.button.button == SDL_BUTTON_LEFT) {
+        mouseDown_ = true;
+        toContent(ev.button.x, ev.button.y, cx, cy);
+        runtime.touch(TouchEvent::Phase::Began, cx, cy);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (mouseDown_) {
+        toContent(ev.motion.x, ev.motion.y, cx, cy);
+        runtime.touch(TouchEvent::Phase::Moved, cx, cy);
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+        mouseDown_ = false;
+        toContent(ev.button.x, ev.button.y, cx, cy);
+        runtime.touch(TouchEvent::Phase::Ended, cx, cy);
+      }
+      break;
+    case SDL_KEYDOWN:
+      // F12 saves the frame as <product>-N.png in the working folder (for bug reports).
+      if (ev.key.keysym.sym == SDLK_F12) screenshotWanted_ = true;
+      if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) toggleFullscreen();
+      if (ev.key.keysym.sym == SDLK_ESCAPE && !ev.key.repeat) runtime.systemEvents().back();
+      break;
+    case SDL_WINDOWEVENT:
+      if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize(runtime);
+      // The window's pixels were lost or resized: the next frame draws whatever the tree says.
+      if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN) {
+        redraw_ = true;
+      }
+      if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !suspended_) {
+        suspended_ = true;
+        runtime.systemEvents().suspend();
+      }
+      if (ev.window.event == SDL_WINDOWEVENT_RESTORED && suspended_) {
+        suspended_ = false;
+        runtime.systemEvents().resume();
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      if (!suspended_) {
+        suspended_ = true;
+        runtime.systemEvents().suspend();
+      }
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (suspended_) {
+        suspended_ = false;
+        runtime.systemEvents().resume();
+      }
+      break;
+    default: break;
+  }
+}
+
+bool WindowLoop::frame(Runtime& runtime) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) handle(runtime, ev);
+  if (!running_) return false;
+  runtime.stepFrame();
+  auto* r = runtime.renderer();
+  if (!r) return running_;
+  uint64_t shown = drawnStateHash(*runtime.stage()) ^
+                   (static_cast<uint64_t>(runtime.screen().pixelWidth) << 32 | runtime.screen().pixelHeight);
+  if (redraw_ || screenshotWanted_ || lastDrawn_ != shown) {
+    r->drawFrame(*runtime.stage(), runtime.screen());
+    if (screenshotWanted_) {
+      screenshotWanted_ = false;
+      std::string path = screenshotPrefix_ + "-" + std::to_string(++screenshots_) + ".png";
+      if (!r->savePng(path)) SDL_Log("screenshot %s could not be written", path.c_str());
+    }
+    r->present();
+    redraw_ = false;
+    lastDrawn_ = shown;
+    ++presented_;
+  } else {
+    ++skipped_;
+  }
+  return running_;
+}
+
+uint32_t WindowLoop::idleMs(const Runtime& runtime) const {
+  // Sounds finish and a few-seconds save timer runs at frame ends without a timer of their own;
+  // waking a few times a second for them costs next to nothing.
+  constexpr double kLongestSleepMs = 100;
+  if (redraw_ || screenshotWanted_ || runtime.wantsEveryFrame()) return 0;
+  double ms = runtime.msUntilNextTimer().value_or(kLongestSleepMs);
+  return static_cast<uint32_t>(std::clamp(ms, 0.0, kLongestSleepMs));
+}
+
+int WindowLoop::run(Runtime& runtime) {
   const Uint64 freq = SDL_GetPerformanceFrequency();
   const Uint64 frameTicks = freq / 60;
   Uint64 next = SDL_GetPerformanceCounter();
-  while (running) {
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-      double cx = 0, cy = 0;
-      switch (ev.type) {
-        case SDL_QUIT: running = false; break;
-        case SDL_MOUSEBUTTONDOWN:
-          if (ev.button.button == SDL_BUTTON_LEFT) {
-            mouseDown = true;
-            toContent(ev.button.x, ev.button.y, cx, cy);
-            runtime.touch(TouchEvent::Phase::Began, cx, cy);
-          }
-          break;
-        case SDL_MOUSEMOTION:
-          if (mouseDown) {
-            toContent(ev.motion.x, ev.motion.y, cx, cy);
-            runtime.touch(TouchEvent::Phase::Moved, cx, cy);
-          }
-          break;
-        case SDL_MOUSEBUTTONUP:
-          if (ev.button.button == SDL_BUTTON_LEFT && mouseDown) {
-            mouseDown = false;
-            toContent(ev.button.x, ev.button.y, cx, cy);
-            runtime.touch(TouchEvent::Phase::Ended, cx, cy);
-          }
-          break;
-        case SDL_KEYDOWN:
-          // F12 saves the frame as <product>-N.png in the working folder (for bug reports).
-          if (ev.key.keysym.sym == SDLK_F12) screenshotWanted = true;
-          if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) toggleFullscreen();
-          if (ev.key.keysym.sym == SDLK_ESCAPE && !ev.key.repeat) runtime.systemEvents().back();
-          break;
-        case SDL_WINDOWEVENT:
-          if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize(runtime);
-          if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !suspended) {
-            suspended = true;
-            runtime.systemEvents().suspend();
-          }
-          if (ev.window.event == SDL_WINDOWEVENT_RESTORED && suspended) {
-            suspended = false;
-            runtime.systemEvents().resume();
-          }
-          break;
-        case SDL_APP_WILLENTERBACKGROUND:
-          if (!suspended) {
-            suspended = true;
-            runtime.systemEvents().suspend();
-          }
-          break;
-        case SDL_APP_DIDENTERFOREGROUND:
-          if (suspended) {
-            suspended = false;
-            runtime.systemEvents().resume();
-          }
-          break;
-        default: break;
-      }
-    }
-    runtime.stepFrame();
-    if (auto* r = runtime.renderer()) {
-      r->drawFrame(*runtime.stage(), runtime.screen());
-      if (screenshotWanted) {
-        screenshotWanted = false;
-        std::string path = screenshotPrefix_ + "-" + std::to_string(++screenshots) + ".png";
-        if (!r->savePng(path)) SDL_Log("screenshot %s could not be written", path.c_str());
-      }
-      r->present();
+  while (frame(runtime)) {
+    if (uint32_t idle = idleMs(runtime); idle > 0) {
+      // Nothing moves: sleep until an event arrives or the next timer is due.
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(idle));
+      next = SDL_GetPerformanceCounter();
+      continue;
     }
     // Pace to 60 frames per second even when the display does not sync.
     next += frameTicks;

@@ -39,7 +39,7 @@ std::optional<std::string> Documents::read(const std::string& name) const {
   return ss.str();
 }
 
-bool Documents::writeAtomic(const std::string& name, const std::string& contents) const {
+bool Documents::writeAtomic(const std::string& name, const std::string& contents, Durability durability) const {
   std::string target = path(name);
   std::string temp = target + ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -60,10 +60,18 @@ bool Documents::writeAtomic(const std::string& name, const std::string& contents
     }
     done += static_cast<size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
+  if (ok && durability == Durability::Synced && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
   if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool Documents::sync(const std::string& name) const {
+  int fd = ::open(path(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
   return ok;
 }
 

@@ -1,12 +1,16 @@
 // The application's private documents folder: whole-file reads and atomic whole-file writes
-// (a temporary file in the same folder, flushed, then renamed over the old one, so a failure
-// half-way leaves the old file complete).
+// (a temporary file in the same folder, written, then renamed over the old one, so a failure
+// half-way or a killed process leaves the old file complete). A synced write also flushes the
+// file to the disk before the rename, so it survives a power loss; a cached one leaves that to
+// the system (or to a later sync()), which costs the caller no disk wait.
 #pragma once
 
 #include <optional>
 #include <string>
 
 namespace engine {
+
+enum class Durability { Synced, Cached };
 
 class Documents {
  public:
@@ -19,7 +23,10 @@ class Documents {
 
   std::optional<std::string> read(const std::string& name) const;
   // False (and the old file untouched) when any step fails.
-  bool writeAtomic(const std::string& name, const std::string& contents) const;
+  bool writeAtomic(const std::string& name, const std::string& contents,
+                   Durability durability = Durability::Synced) const;
+  // Flushes a file written with Durability::Cached to the disk. False when it cannot.
+  bool sync(const std::string& name) const;
   bool exists(const std::string& name) const;
   bool remove(const std::string& name) const;
 

@@ -49,6 +49,8 @@ void GameEvent::dispatchGame(const std::string& name, Board* board, const shell:
   if (isTracked(name) && shell_.analyticsManager)
     shell_.analyticsManager->trackEvent(
         {.category = "gameEvent", .name = name, .token = shell::Utils::makeLowercase("game_" + name)});
+  // A lost game is a checkpoint of the data file.
+  if (name == "die" && shell_.data) shell_.data->checkpoint();
 }
 
 void GameEvent::ownEffects(const std::string& name, Board* board, const shell::ScoreObject* score) {

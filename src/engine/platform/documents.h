@@ -3,10 +3,29 @@
 // half-way leaves the old file complete).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace engine {
+
+// How one atomic write is made.
+struct WriteOptions {
+  // Checkpoint: the file's data and then the folder (after the rename) reach the disk before
+  // the write returns, so a power cut right after it cannot take the new contents away.
+  bool sync = true;
+  // When set and the file exists, the version being replaced stays under this name (made
+  // atomically, so there is always a complete copy under one of the two names).
+  std::string keepPreviousAs;
+};
+
+// What a bounded read found.
+struct ReadResult {
+  enum class Status { Ok, Missing, Unreadable, TooLarge } status = Status::Missing;
+  std::string text;   // the contents when Ok
+  std::string error;  // the system's message otherwise
+  uint64_t size = 0;  // the file's size when known
+};
 
 class Documents {
  public:
@@ -16,10 +35,18 @@ class Documents {
   std::string path(const std::string& name) const;
 
   std::optional<std::string> read(const std::string& name) const;
+  // Reads a regular file of at most maxBytes; tells a missing file from one that is there but
+  // cannot be read (no permission, a folder, an I/O error) or is too large to be read at all.
+  ReadResult readBounded(const std::string& name, uint64_t maxBytes) const;
   // False (and the old file untouched) when any step fails.
-  bool writeAtomic(const std::string& name, const std::string& contents) const;
+  bool writeAtomic(const std::string& name, const std::string& contents, const WriteOptions& options = {}) const;
   bool exists(const std::string& name) const;
   bool remove(const std::string& name) const;
+  // Moves a file (or whatever is there under that name) to a new name in the same folder;
+  // never replaces an existing file. False when it could not be moved.
+  bool renameNoReplace(const std::string& from, const std::string& to) const;
+  // Flushes the folder's entries (a rename) to the disk.
+  bool syncFolder() const;
 
   // Test hook: when set, writes fail after this many bytes, as a full disk would.
   std::optional<size_t> failWritesAfterBytes;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/app/quitSignals.h"
+
 namespace engine {
 
 WindowLoop::~WindowLoop() {
@@ -59,7 +61,7 @@ int WindowLoop::run(Runtime& runtime) {
   const Uint64 freq = SDL_GetPerformanceFrequency();
   const Uint64 frameTicks = freq / 60;
   Uint64 next = SDL_GetPerformanceCounter();
-  while (running) {
+  while (running && !quitRequested()) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       double cx = 0, cy = 0;

@@ -102,6 +102,10 @@ TEST(LevelImport, ObjectsNoBodyCanBeMadeOfAreSkippedWithTheirReason) {
        "polygon of 9 corners"},
       {R"(<object x="0" y="0" shape="1"><polygon points="0,0 0.1,0 0,0.1"/></object>)", "closer than half a point"},
       {R"(<object x="0" y="0" shape="1"><polygon points="0,0 20000,0 10000,0.3"/></object>)", "too thin"},
+      // A corner on an edge of the hull: single precision cannot wrap these.
+      {R"(<object x="0" y="0" shape="1"><polygon points="-5,-50 -3,-50 -1,-50 0,-45 1,-50 2,-50 5,50 -3,-30"/>)"
+       R"(</object>)",
+       "cannot wrap in a hull"},
       {R"(<object x="0" y="0" shape="1"><polygon points="0,0 nan,0 0,10"/></object>)", "corner is not a finite"},
       {R"(<object x="0" y="0" shape="1"><polygon points="0,0 1e9,0 0,10"/></object>)", "polygon corner 1e+09"},
       {R"(<object x="0" y="0"><properties><property name="customDensity" value="-1"/></properties></object>)",

@@ -15,6 +15,8 @@
 #include <box2d/b2_settings.h>
 
 #include "games/skarrow/gameSettings.h"
+#include "games/skarrow/levelObject.h"
+#include "games/skarrow/physics.h"
 
 namespace skarrow {
 
@@ -234,6 +236,9 @@ std::optional<std::string> LevelImport::polygonProblem(const std::vector<double>
   // Thinner than a point across its longest side, single precision can see the corners on one
   // line and the engine gives up.
   if (std::abs(twiceArea) / longest < 1.0) return std::string("polygon too thin");
+  // The body is made of the corners centred on their bounding box, in single precision.
+  if (!PhysicsWorld::acceptsPolygon(LevelObjectFactory::centredPolygon(flat)))
+    return std::string("polygon the physics engine cannot wrap in a hull");
   return std::nullopt;
 }
 

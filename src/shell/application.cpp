@@ -4,10 +4,13 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <type_traits>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 
+#include "engine/app/quitSignals.h"
 #include "engine/app/runtime.h"
 #include "engine/app/scriptDriver.h"
 #include "engine/app/windowLoop.h"
@@ -19,17 +22,24 @@ namespace shell {
 
 namespace {
 
+// A window (and so every screenshot) larger than this on a side is refused.
+constexpr int kMaxWindowPixels = 8192;
+
+// A number written whole; for reals only a finite one (from_chars also reads "inf" and "nan").
 template <typename T>
 bool parseNumber(const std::string& s, T& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(out)) return false;
+  }
   return ec == std::errc() && p == s.data() + s.size();
 }
 
 bool parseSize(const std::string& s, int& w, int& h) {
   size_t x = s.find('x');
   if (x == std::string::npos) return false;
-  return parseNumber(s.substr(0, x), w) && parseNumber(s.substr(x + 1), h) && w > 0 && h > 0 && w <= 16384 &&
-         h <= 16384;
+  return parseNumber(s.substr(0, x), w) && parseNumber(s.substr(x + 1), h) && w > 0 && h > 0 &&
+         w <= kMaxWindowPixels && h <= kMaxWindowPixels;
 }
 
 std::string lowerCase(std::string s) {
@@ -104,14 +114,14 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     } else if (a == "--window") {
       if (!value(v)) return std::nullopt;
       if (!parseSize(v, cl.windowWidth, cl.windowHeight)) {
-        error = "bad window size: " + v;
+        error = "bad window size for --window (WxH, 1 to " + std::to_string(kMaxWindowPixels) + " pixels a side): " + v;
         return std::nullopt;
       }
     } else if (a == "--now") {
       double now = 0;
       if (!value(v)) return std::nullopt;
-      if (!parseNumber(v, now) || now < 0) {
-        error = "bad time: " + v;
+      if (!parseNumber(v, now) || now < 0 || now > engine::Clock::kMaxWallSeconds) {
+        error = "bad time for --now (whole seconds since 1970 up to the year 3000): " + v;
         return std::nullopt;
       }
       cl.now = now;
@@ -119,7 +129,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       uint64_t seed = 0;
       if (!value(v)) return std::nullopt;
       if (!parseNumber(v, seed)) {
-        error = "bad seed: " + v;
+        error = "bad seed for --seed (a whole number from 0): " + v;
         return std::nullopt;
       }
       cl.seed = seed;
@@ -214,6 +224,7 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   Shell shell(runtime, cl->flags, config);
   shell.start();
 
+  engine::installQuitSignalHandlers();
   if (!cl->headless) return window.run(runtime);
   engine::ScriptDriver driver(runtime, std::cerr);
   if (cl->scriptPath.empty()) return 0;

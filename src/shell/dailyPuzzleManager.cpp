@@ -20,7 +20,7 @@ int64_t DailyPuzzleManager::installMoment() {
   if (!shell_.data->hasValue(UserInfo::kCategory, "installedTime")) return now;
   std::optional<double> installed = shell_.userInfo->getNumber("installedTime");
   if (!installed || !std::isfinite(*installed) || *installed < 10000) return now;
-  return static_cast<int64_t>(std::floor(*installed));
+  return static_cast<int64_t>(std::floor(Data::clampNumber(*installed, 0, Data::kMaxStoredTime)));
 }
 
 int64_t DailyPuzzleManager::getCurrentDailyPuzzleId() {

@@ -8,6 +8,7 @@
 // an unsynced write. A store on its own writes (and syncs) at every change.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,11 +49,15 @@ class Data {
 
   // Empties the loaded data, loads the file, then has the guard check every guarded field.
   void init();
-  // Replaces the loaded data with the file's contents. A file that is missing, unreadable, not
-  // JSON or not a JSON object gives an empty store. Never writes the file.
+  // Replaces the loaded data with the file's contents. A missing file gives an empty store. A
+  // file that is unreadable, larger than kMaxFileBytes, nested deeper than kMaxDepth, not JSON
+  // or not a JSON object is damaged: it is first moved aside (kept under a name that says why
+  // and when), then the previous good version is loaded in its place, and only when there is
+  // none the store starts empty. Never writes the data file itself.
   void load();
   // Writes the whole loaded data, whatever the auto-save flag says. False when the write failed
-  // (the old file is then untouched and the next save writes everything again).
+  // (the old file is then untouched and the next save writes everything again). The version it
+  // replaces, when that one was good, stays as previousFileName().
   bool save();
   // false switches auto-save off; true switches it on (without saving by itself).
   void setAutoSave(bool on = true) { autoSaveOn_ = on; }
@@ -107,6 +112,23 @@ class Data {
 
   const Json& loadedData() const { return loaded_; }
   const std::string& fileName() const { return fileName_; }
+  // The previous good version of the data file, kept beside it by every save.
+  std::string previousFileName() const { return fileName_ + ".previous"; }
+
+  // Beyond these a data file counts as damaged; a value nested deeper is never stored.
+  static constexpr uint64_t kMaxFileBytes = 4 * 1024 * 1024;
+  static constexpr int kMaxDepth = 256;
+  // How deeply a JSON text nests its arrays and objects (a bare value is 0), read without
+  // recursion so that no text can exhaust the stack.
+  static int textNestingDepth(std::string_view text);
+  static int nestingDepth(const Json& value);
+  // A stored number brought into the range its reader can use (the store keeps any finite
+  // number, a damaged or edited file included).
+  static double clampNumber(double value, double lo, double hi);
+  // The ranges stored numbers are read in: moments (seconds since the epoch) up to the year
+  // 3000, counters (launches, levels, scores, tries) up to a billion.
+  static constexpr double kMaxStoredTime = 32503680000.0;
+  static constexpr double kMaxStoredCount = 1e9;
 
   // A value read as a number: numbers as they are, texts that read as a finite number
   // (surrounding blanks allowed, decimal or hexadecimal), nothing else.
@@ -131,7 +153,17 @@ class Data {
   };
 
   const Json* find(const std::string& key) const;
-  bool write(engine::Durability durability);
+  bool write(bool sync);
+  // One data file read and checked: the map when it is good, otherwise why not.
+  struct FileLoad {
+    enum class Outcome { Good, Missing, Damaged } outcome = Outcome::Missing;
+    std::string why;  // "unreadable", "oversized" or "damaged"
+    std::string detail;
+    Json data;
+  };
+  FileLoad loadFile(const std::string& name) const;
+  // Moves a damaged file to "<name>.<why>-<UTC time>"; false when it could not be moved.
+  bool setAside(const std::string& name, const FileLoad& load);
 
   engine::Documents& documents_;
   Utils& utils_;
@@ -143,6 +175,11 @@ class Data {
   bool writeAtFrameEnd_ = false;
   bool pendingWrite_ = false;
   std::optional<double> unsyncedSince_;  // frame time of the first write not yet synced
+  // The data file on disk is one this store loaded whole or wrote itself: worth keeping as the
+  // previous version when the next save replaces it.
+  bool fileIsGood_ = false;
+  // A damaged data file that could not be moved aside is never written over.
+  bool savesHeldBack_ = false;
 };
 
 }  // namespace shell

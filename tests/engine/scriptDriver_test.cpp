@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -7,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/quitSignals.h"
 #include "engine/app/scriptDriver.h"
 #include <filesystem>
 
@@ -66,7 +68,11 @@ TEST(ScriptDriver, RunsCommandsOnTheVirtualClock) {
 }
 
 TEST(ScriptDriver, MalformedLineStopsWithCodeTwoNamingTheLine) {
-  const char* bad[] = {"wait", "wait soon", "tap 1", "touch sideways 1 2", "clock 5", "jump 1 2", "dump"};
+  const char* bad[] = {"wait", "wait soon", "tap 1", "touch sideways 1 2", "clock 5", "jump 1 2", "dump",
+                       // Numbers that are not finite, negative or out of range.
+                       "wait inf", "wait nan", "wait 1e300", "wait 999999999999", "wait -5", "clock +inf",
+                       "clock +nan", "clock +1e300", "tap inf nan", "tap 1e6 2", "touch moved nan inf",
+                       "touch began 1 -infinity"};
   for (const char* line : bad) {
     Runtime rt(headless());
     std::istringstream script(std::string("wait 10\n") + line + "\nwait 1000\n");
@@ -76,4 +82,38 @@ TEST(ScriptDriver, MalformedLineStopsWithCodeTwoNamingTheLine) {
     EXPECT_NE(errors.str().find("line 2"), std::string::npos) << errors.str();
     EXPECT_LT(rt.now(), 100) << "nothing after the bad line runs";
   }
+}
+
+TEST(ScriptDriver, RefusesScreenshotsLargerThanTheRendererTakes) {
+  RuntimeOptions o = headless();
+  o.pixelWidth = 8193;
+  o.pixelHeight = 100;
+  Runtime rt(o);
+  std::ostringstream errors;
+  ScriptDriver driver(rt, errors);
+  std::istringstream script("screenshot never.png\n");
+  EXPECT_EQ(driver.run(script), 2);
+  EXPECT_NE(errors.str().find("8192"), std::string::npos) << errors.str();
+  EXPECT_FALSE(std::filesystem::exists("never.png"));
+}
+
+TEST(ScriptDriver, QuitSignalEndsTheRunLikeQuit) {
+  Runtime rt(headless());
+  std::istringstream script("wait 100\nwait 100000\nwait 100\n");
+  std::ostringstream errors;
+  ScriptDriver driver(rt, errors);
+  int frames = 0;
+  rt.addFrameListener([&](double) {
+    // The signal arrives during the long wait.
+    if (++frames == 10) std::raise(SIGTERM);
+  });
+  installQuitSignalHandlers();
+  int code = driver.run(script);
+  bool requested = quitRequested();
+  clearQuitRequest();
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+  EXPECT_EQ(code, 0) << errors.str();
+  EXPECT_TRUE(requested);
+  EXPECT_EQ(frames, 10) << "the wait stops at the frame the signal came in, and no further line runs";
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/app/quitSignals.h"
+
 namespace engine {
 
 WindowLoop::~WindowLoop() {
@@ -181,7 +183,7 @@ int WindowLoop::run(Runtime& runtime) {
   const Uint64 freq = SDL_GetPerformanceFrequency();
   const Uint64 frameTicks = freq / 60;
   Uint64 next = SDL_GetPerformanceCounter();
-  while (frame(runtime)) {
+  while (!quitRequested() && frame(runtime)) {
     if (uint32_t idle = idleMs(runtime); idle > 0) {
       // Nothing moves: sleep until an event arrives or the next timer is due.
       SDL_WaitEventTimeout(nullptr, static_cast<int>(idle));

@@ -11,6 +11,8 @@ namespace quorrel {
 class GameMain : public shell::GameFrame {
  public:
   static constexpr const char* kName = "gameMain";
+  // The highest stored level a new board starts after.
+  static constexpr double kMaxLevel = 1000000;
   explicit GameMain(shell::Shell& shell) : shell_(shell) {}
 
   // Loads every module of the package. Called by the factory right after construction, so that

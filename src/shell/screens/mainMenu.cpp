@@ -219,11 +219,13 @@ engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectP
   o.fontSize = smallSize;
   o.y = frameHeight / 2 - 7;
   if (shell_.flags.gameId == "skarrow") {
-    const double best = shell_.data ? shell_.data->getNumber("score", "score").value_or(0) : 0;
+    const double best =
+        shell_.data ? Data::clampNumber(shell_.data->getNumber("score", "score").value_or(0), 0, Data::kMaxStoredCount) : 0;
     o.text = shell_.lang->get("headline_bestScore") + ": " + numberText(best);
     ux.newText(o)->name = "bestScore";
   } else {
-    const double highestWon = shell_.data ? shell_.data->getNumber("score", "level").value_or(0) : 0;
+    const double highestWon =
+        shell_.data ? Data::clampNumber(shell_.data->getNumber("score", "level").value_or(0), 0, Data::kMaxStoredCount) : 0;
     o.text = shell_.lang->get("headline_currentlevel") + ": " + numberText(highestWon + 1);
     ux.newText(o)->name = "currentLevel";
   }

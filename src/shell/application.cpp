@@ -100,7 +100,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   return cl;
 }
 
-int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title) {
+int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title,
+                   GamePackages packages) {
   std::string program = argc > 0 ? argv[0] : title;
   if (size_t slash = program.rfind('/'); slash != std::string::npos) program = program.substr(slash + 1);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -156,7 +157,7 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   std::string problem;
   ProductConfig config = loadProductConfig(cl->flags, ro.resourceDir, &problem);
   if (!problem.empty() && !cl->flags.releaseBuild) std::cerr << program << ": " << problem << "\n";
-  Shell shell(runtime, cl->flags, config);
+  Shell shell(runtime, cl->flags, config, std::move(packages));
   shell.start();
 
   if (!cl->headless) return window.run(runtime);

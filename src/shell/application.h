@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/buildFlags.h"
+#include "shell/gameIncludeManager.h"
 
 namespace shell {
 
@@ -26,7 +27,9 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                                             std::string& error);
 std::string usageText(const std::string& program);
 
-// The whole program: returns the exit code (2 for a bad option or script line).
-int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title);
+// The whole program: returns the exit code (2 for a bad option or script line). `packages` holds
+// the game package of the product (the executable links only its own).
+int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title,
+                   GamePackages packages);
 
 }  // namespace shell

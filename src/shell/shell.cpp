@@ -2,8 +2,8 @@
 
 namespace shell {
 
-Shell::Shell(engine::Runtime& rt, BuildFlags f, ProductConfig p)
-    : runtime(rt), flags(std::move(f)), product(std::move(p)) {
+Shell::Shell(engine::Runtime& rt, BuildFlags f, ProductConfig p, GamePackages g)
+    : runtime(rt), flags(std::move(f)), product(std::move(p)), packages(std::move(g)) {
   // Utilities exist from the start so that anything can log, even before bring-up.
   utils = std::make_unique<Utils>(flags, runtime);
 }
@@ -126,7 +126,7 @@ void Shell::bringUp() {
   localNotificationsManager = std::make_unique<LocalNotificationsManager>(*this);
   localNotificationsManager->init();
   // 28 game-package resolver
-  gameIncludeManager = std::make_unique<GameIncludeManager>(*this, flags.gameId);
+  gameIncludeManager = std::make_unique<GameIncludeManager>(*this, packages, flags.gameId);
   // 29 the game package frame, which loads the whole package
   game = gameIncludeManager->includeGameFile("gameMain");
   // 30 debug overlay: only when neither a release build nor trailer mode

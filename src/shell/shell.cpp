@@ -1,5 +1,7 @@
 #include "shell/shell.h"
 
+#include "shell/gameInterfaces.h"
+
 namespace shell {
 
 Shell::Shell(engine::Runtime& rt, BuildFlags f, ProductConfig p, GamePackages g)
@@ -137,8 +139,8 @@ void Shell::bringUp() {
 }
 
 void Shell::openFirstScreen() {
-  // The first start of the puzzle game opens the tutorial board; every other start the menu.
-  if (flags.gameId == "quorrel" && userInfo && userInfo->isFirstStart()) {
+  // A first start of a game that asks for it opens the tutorial board; every other start the menu.
+  if (screenNeedsOf(game).tutorialOnFirstStart && userInfo && userInfo->isFirstStart()) {
     auto params = makeScreenParams();
     params->isTutorial = true;
     screenManager->show("gameScreen", "onStartTutorial", params);
@@ -148,7 +150,7 @@ void Shell::openFirstScreen() {
 }
 
 void Shell::main() {
-  if (flags.gameId == "quorrel" && utils->isTrailerMode() && data) {
+  if (screenNeedsOf(game).numberedLevels && utils->isTrailerMode() && data) {
     // A recording starts from scratch on level 2 to 6; the next launch counts as a first start.
     data->emptyLoadedData();
     data->increment("score", "level", static_cast<double>(runtime.random().range(1, 5)));

@@ -2,6 +2,10 @@
 // shell was given, and the screens follow what the game's frame says it needs, whatever its id.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <string>
+
 #include "shell/gameInterfaces.h"
 #include "support/testApp.h"
 
@@ -51,8 +55,10 @@ shell::GamePackages fakePackage(const std::string& folder, shell::ScreenNeeds ne
   return packages;
 }
 
+using MadeCounts = std::map<std::string, int>;
+
 TestAppOptions withPackage(const std::string& gameId, shell::ScreenNeeds needs,
-                           std::shared_ptr<std::map<std::string, int>> made = std::make_shared<std::map<std::string, int>>()) {
+                           std::shared_ptr<MadeCounts> made = std::make_shared<MadeCounts>()) {
   TestAppOptions o;
   o.flags.gameId = gameId;
   o.packages = fakePackage("game_" + gameId, needs, std::move(made));

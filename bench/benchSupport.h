@@ -41,14 +41,14 @@ class BenchFolder {
 // The real start-up of one product; members go in reverse order: the shell, the runtime, the folder.
 struct StartedApp {
   StartedApp(const std::string& gameId, const std::string& gameMode, uint64_t seed) {
-    games::registerLinkedGames();
     engine::RuntimeOptions o;
     o.documentsDir = folder.path();
     o.resourceDir = ZV_RESOURCE_DIR;
     o.seed = seed;
     runtime = std::make_unique<engine::Runtime>(o);
     shell::BuildFlags flags{true, gameId, gameMode, false};
-    shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir));
+    shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir),
+                                            games::linkedGamePackages());
     shell->start();
   }
   // Without starting: the caller may give the runtime a window's renderer first.

@@ -145,7 +145,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   return cl;
 }
 
-int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title) {
+int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title,
+                   GamePackages packages) {
   // The product's own name: its executable, its installed resource folder, its screenshots.
   const std::string productId = lowerCase(title);
   std::string program = argc > 0 ? argv[0] : productId;
@@ -221,7 +222,7 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   std::string problem;
   ProductConfig config = loadProductConfig(cl->flags, ro.resourceDir, &problem);
   if (!problem.empty() && !cl->flags.releaseBuild) std::cerr << program << ": " << problem << "\n";
-  Shell shell(runtime, cl->flags, config);
+  Shell shell(runtime, cl->flags, config, std::move(packages));
   shell.start();
 
   engine::installQuitSignalHandlers();

@@ -9,6 +9,7 @@
 
 #include "shell/buildFlags.h"
 #include "shell/productConfig.h"
+#include "shell/gameIncludeManager.h"
 
 namespace shell {
 
@@ -34,7 +35,9 @@ std::vector<std::string> requiredResources(const BuildFlags& flags, const Produc
 // The whole program: returns the exit code (2 for a bad option or script line, 1 when the
 // resource tree is missing or incomplete or no window can be opened). `title` is the product's
 // display name; its lower-case form names the executable's installed resource folder and its
-// screenshots.
-int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title);
+// screenshots. `packages` holds the game package of the product (the executable links only its
+// own).
+int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title,
+                   GamePackages packages);
 
 }  // namespace shell

@@ -1,9 +1,11 @@
 #include "shell/shell.h"
 
+#include "shell/gameInterfaces.h"
+
 namespace shell {
 
-Shell::Shell(engine::Runtime& rt, BuildFlags f, ProductConfig p)
-    : runtime(rt), flags(std::move(f)), product(std::move(p)) {
+Shell::Shell(engine::Runtime& rt, BuildFlags f, ProductConfig p, GamePackages g)
+    : runtime(rt), flags(std::move(f)), product(std::move(p)), packages(std::move(g)) {
   // Utilities exist from the start so that anything can log, even before bring-up.
   utils = std::make_unique<Utils>(flags, runtime);
 }
@@ -134,7 +136,7 @@ void Shell::bringUp() {
   localNotificationsManager = std::make_unique<LocalNotificationsManager>(*this);
   localNotificationsManager->init();
   // 28 game-package resolver
-  gameIncludeManager = std::make_unique<GameIncludeManager>(*this, flags.gameId);
+  gameIncludeManager = std::make_unique<GameIncludeManager>(*this, packages, flags.gameId);
   // 29 the game package frame, which loads the whole package
   game = gameIncludeManager->includeGameFile("gameMain");
   // 30 debug overlay: only when neither a release build nor trailer mode
@@ -163,8 +165,8 @@ void Shell::listenToSystemEvents() {
 }
 
 void Shell::openFirstScreen() {
-  // The first start of the puzzle game opens the tutorial board; every other start the menu.
-  if (flags.gameId == "quorrel" && userInfo && userInfo->isFirstStart()) {
+  // A first start of a game that asks for it opens the tutorial board; every other start the menu.
+  if (screenNeedsOf(game).tutorialOnFirstStart && userInfo && userInfo->isFirstStart()) {
     auto params = makeScreenParams();
     params->isTutorial = true;
     screenManager->show("gameScreen", "onStartTutorial", params);
@@ -174,7 +176,7 @@ void Shell::openFirstScreen() {
 }
 
 void Shell::main() {
-  if (flags.gameId == "quorrel" && utils->isTrailerMode() && data) {
+  if (screenNeedsOf(game).numberedLevels && utils->isTrailerMode() && data) {
     // A recording starts from scratch on level 2 to 6; the next launch counts as a first start.
     data->emptyLoadedData();
     data->increment("score", "level", static_cast<double>(runtime.random().range(1, 5)));

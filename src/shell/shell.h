@@ -52,7 +52,8 @@ struct Layers {
 
 class Shell {
  public:
-  Shell(engine::Runtime& runtime, BuildFlags flags, ProductConfig product);
+  // `packages` are the game packages this program offers; the one named by flags.gameId is loaded.
+  Shell(engine::Runtime& runtime, BuildFlags flags, ProductConfig product, GamePackages packages);
   ~Shell();
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
@@ -65,6 +66,7 @@ class Shell {
   engine::Runtime& runtime;
   const BuildFlags flags;
   const ProductConfig product;
+  const GamePackages packages;
   Layers layers;
 
   // In start-up order.

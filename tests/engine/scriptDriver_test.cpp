@@ -117,3 +117,51 @@ TEST(ScriptDriver, QuitSignalEndsTheRunLikeQuit) {
   EXPECT_TRUE(requested);
   EXPECT_EQ(frames, 10) << "the wait stops at the frame the signal came in, and no further line runs";
 }
+
+TEST(ScriptDriver, PressTapsTheCentreOfTheTopmostShownObjectWithThatIdOrName) {
+  Runtime rt(headless());
+  std::vector<std::string> taps;
+  auto listen = [&](const DisplayObjectPtr& o, const std::string& label) {
+    o->addTouchListener([&taps, label](const TouchEvent& e) {
+      if (e.phase == TouchEvent::Phase::Ended)
+        taps.push_back(label + "@" + std::to_string(int(e.x)) + "," + std::to_string(int(e.y)));
+      return true;
+    });
+  };
+  auto below = newRect(rt.stage(), 40, 40, 20, 20);
+  below->id = "play";
+  listen(below, "below");
+  auto group = newGroup(rt.stage());
+  group->x = 100;
+  auto above = newRect(group, 100, 200, 60, 20);  // content centre (200, 200)
+  above->id = "play";
+  listen(above, "above");
+  auto faded = newRect(rt.stage(), 280, 500, 20, 20);  // on top, but not shown
+  faded->id = "play";
+  faded->alpha = 0;
+  auto hiddenGroup = newGroup(rt.stage());
+  hiddenGroup->isVisible = false;
+  newRect(hiddenGroup, 10, 10, 10, 10)->id = "play";
+  auto named = newRect(rt.stage(), 300, 60, 10, 30);
+  named->name = "scoreBar";
+  listen(named, "named");
+  newRect(hiddenGroup, 10, 10, 10, 10)->name = "onlyHidden";
+
+  std::istringstream script("press play\nwait 100\npress scoreBar\n");
+  std::ostringstream errors;
+  ScriptDriver driver(rt, errors);
+  EXPECT_EQ(driver.run(script), 0) << errors.str();
+  EXPECT_EQ(taps, (std::vector<std::string>{"above@200,200", "named@300,60"}));
+
+  for (const char* line : {"press onlyHidden", "press nothing", "press", "press play twice"}) {
+    Runtime other(headless());
+    newRect(other.stage(), 10, 10, 10, 10)->id = "play";
+    std::istringstream bad(std::string("wait 10\n") + line + "\nwait 1000\n");
+    std::ostringstream why;
+    ScriptDriver failing(other, why);
+    EXPECT_EQ(failing.run(bad), 2) << line;
+    EXPECT_NE(why.str().find("script line 2"), std::string::npos) << why.str();
+    EXPECT_NE(why.str().find(line), std::string::npos) << why.str();
+    EXPECT_LT(other.now(), 100) << "nothing after the bad line runs";
+  }
+}

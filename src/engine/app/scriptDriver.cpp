@@ -33,6 +33,24 @@ bool coordinate(const std::string& text, double& out) {
   return number(text, out) && std::abs(out) <= ScriptDriver::kMaxCoordinate;
 }
 
+// The topmost shown object under `o` whose button id or debug name is `name`: later children lie
+// above earlier ones and above their parent, and a hidden object hides everything in it.
+const DisplayObject* topmostNamed(const DisplayObject& o, const std::string& name) {
+  if (!o.isVisible || o.alpha <= 0) return nullptr;
+  const auto& children = o.children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (const DisplayObject* found = topmostNamed(**it, name)) return found;
+  }
+  if ((o.id == name || o.name == name) && !o.contentBounds().empty()) return &o;
+  return nullptr;
+}
+
+void tap(Runtime& runtime, double x, double y) {
+  runtime.touch(TouchEvent::Phase::Began, x, y);
+  runtime.stepFrame();
+  runtime.touch(TouchEvent::Phase::Ended, x, y);
+}
+
 }  // namespace
 
 bool ScriptDriver::fail(int lineNumber, const std::string& line, const std::string& why) {
@@ -55,9 +73,13 @@ bool ScriptDriver::runLine(const std::string& raw, int n) {
     for (int64_t i = 0; i < frames && !quitRequested(); ++i) runtime_.stepFrame();
   } else if (cmd == "tap") {
     if (w.size() != 3 || !coordinate(w[1], a) || !coordinate(w[2], b)) return fail(n, line, "expected: tap X Y");
-    runtime_.touch(TouchEvent::Phase::Began, a, b);
-    runtime_.stepFrame();
-    runtime_.touch(TouchEvent::Phase::Ended, a, b);
+    tap(runtime_, a, b);
+  } else if (cmd == "press") {
+    if (w.size() != 2) return fail(n, line, "expected: press NAME");
+    const DisplayObject* target = topmostNamed(*runtime_.stage(), w[1]);
+    if (!target) return fail(n, line, "no shown object has that id or name");
+    const Bounds bounds = target->contentBounds();
+    tap(runtime_, (bounds.xMin + bounds.xMax) / 2, (bounds.yMin + bounds.yMax) / 2);
   } else if (cmd == "touch") {
     static const std::pair<const char*, TouchEvent::Phase> phases[] = {
         {"began", TouchEvent::Phase::Began},

@@ -5,6 +5,9 @@
 //
 //   wait MS                run frames (60 per second of virtual time) for MS milliseconds
 //   tap X Y                touch began at (X, Y), one frame, touch ended at (X, Y)
+//   press NAME             tap at the centre of the content bounds of the topmost shown object
+//                          (visible, alpha above 0, and so is every group it lies in) whose
+//                          button id or debug name is NAME; none is an error
 //   touch PHASE X Y        one touch event: began, moved, ended or cancelled
 //   suspend / resume       the application-suspend / resume events
 //   clock +S               move the wall clock forward by S seconds (no frames run)

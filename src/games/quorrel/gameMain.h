@@ -19,6 +19,17 @@ class GameMain : public shell::GameFrame {
   // the modules can already find the frame.
   void load();
 
+  // A menu with the daily puzzle, a pause button on the board, lit buttons, the tutorial board on
+  // a first start and numbered levels.
+  shell::ScreenNeeds screenNeeds() const override {
+    return {.menuBackdropBoard = false,
+            .dailyPuzzles = true,
+            .scoreObject = false,
+            .pauseButton = true,
+            .buttonLook = shell::ButtonLook::LitRim,
+            .tutorialOnFirstStart = true,
+            .numberedLevels = true};
+  }
   shell::BoardPtr newBoard(const shell::ScreenParams& options) override;
   void start() override;
   shell::BoardPtr getCurrentBoard() override { return current_; }

@@ -1,5 +1,6 @@
 #include "shell/screens/gameOver.h"
 
+#include "shell/gameInterfaces.h"
 #include "shell/shell.h"
 #include "shell/ux/buttonClass.h"
 #include "shell/ux/buttonFunctions.h"
@@ -126,11 +127,11 @@ engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const e
 
   // Time up: a daily puzzle goes back to the menu, a level starts over from its beginning.
   const bool daily = params && params->isDailyPuzzle.value_or(false);
-  // The flying game goes back to the menu, which shows the game's score.
-  const bool flying = shell_.flags.gameId == "skarrow";
-  auto timeUp = [this, daily, flying, params] {
+  // A game that ends with a score object goes back to the menu, which shows the game's score.
+  const bool scoreObject = screenNeedsOf(shell_.game).scoreObject;
+  auto timeUp = [this, daily, scoreObject, params] {
     report(shell_, "forceGoBack");
-    if (flying) {
+    if (scoreObject) {
       shell_.screenManager->transition("mainMenu", "forceGoBackGameOver", params);
       return;
     }

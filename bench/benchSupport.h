@@ -54,13 +54,13 @@ struct StartedApp {
   // Without starting: the caller may give the runtime a window's renderer first.
   StartedApp(const std::string& gameId, const std::string& gameMode, uint64_t seed, engine::RuntimeOptions o,
              bool start) {
-    games::registerLinkedGames();
     o.documentsDir = folder.path();
     o.resourceDir = ZV_RESOURCE_DIR;
     o.seed = seed;
     runtime = std::make_unique<engine::Runtime>(o);
     shell::BuildFlags flags{true, gameId, gameMode, false};
-    shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir));
+    shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir),
+                                            games::linkedGamePackages());
     if (start) shell->start();
   }
   BenchFolder folder;

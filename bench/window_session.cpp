@@ -127,7 +127,6 @@ struct WindowApp {
     o.headless = false;
     o.virtualTime = virtualTime;
     o.pixelWidth = kWidth, o.pixelHeight = kHeight;
-    games::registerLinkedGames();
     engine::render::installTextMeasurer(ZV_RESOURCE_DIR);
     o.documentsDir = documents.empty() ? folder.path() : documents;
     o.resourceDir = ZV_RESOURCE_DIR;
@@ -139,7 +138,8 @@ struct WindowApp {
     opened = loop.open(*runtime, w, error);
     if (!opened) return;
     shell::BuildFlags flags{true, "quorrel", "pies", false};
-    shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir));
+    shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir),
+                                            games::linkedGamePackages());
   }
   ~WindowApp() {
     shell.reset();

@@ -45,7 +45,6 @@ class ScratchFolder {
 
 struct FlyingApp {
   FlyingApp(const std::string& resourceDir, uint64_t seed, int w, int h, bool withRenderer = false) {
-    games::registerLinkedGames();
     engine::RuntimeOptions o;
     o.documentsDir = folder.path();
     o.resourceDir = resourceDir;
@@ -55,7 +54,8 @@ struct FlyingApp {
     o.withRenderer = withRenderer;
     runtime = std::make_unique<engine::Runtime>(o);
     shell::BuildFlags flags{true, "skarrow", "regular", false};
-    shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, resourceDir));
+    shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, resourceDir),
+                                            games::linkedGamePackages());
     shell->start();
     // Counters are written to the data file in play; the tables do not need them on disk.
     shell->data->setAutoSave(false);

@@ -46,14 +46,14 @@ struct PuzzleTable::Impl {
   Impl(const std::string& mode, const std::string& resourceDir) {
     std::string pattern = (fs::temp_directory_path() / "zv-balance-XXXXXX").string();
     folder = mkdtemp(pattern.data()) ? pattern : std::string();
-    games::registerLinkedGames();
     engine::RuntimeOptions o;
     o.documentsDir = folder;
     o.resourceDir = resourceDir;
     o.seed = 1;
     runtime = std::make_unique<engine::Runtime>(o);
     shell::BuildFlags flags{true, "quorrel", mode, false};
-    shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, resourceDir));
+    shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, resourceDir),
+                                            games::linkedGamePackages());
     shell->start();
     // Counters are written to the data file in play; the tables do not need them on disk.
     shell->data->setAutoSave(false);

@@ -301,24 +301,32 @@ void BM_BareSdlAnimationCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSdlAnimationCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
-// From nothing (no video subsystem) to the first presented frame: the real start-up of a second
-// start beside a bare SDL window with one present.
+// From nothing (no video subsystem) to the first presented frame (the splash, while the rest of
+// start-up loads behind it) of a second start, beside a bare SDL window with one present. The
+// first frame of the menu itself is a counter.
 void BM_StartupToFirstPresent(benchmark::State& state) {
   bench_support::BenchFolder docs;
   std::string folder = startedOnce(docs);
+  Distribution menu;
   for (auto _ : state) {
-    double w0 = wallMs();
+    double w0 = wallMs(), first = 0;
     WindowApp app(false, true, folder);
     if (!app.opened) {
       state.SkipWithError("no window");
       return;
     }
+    app.runtime->onPresentedNow = [&] {
+      if (first == 0) first = wallMs();
+    };
     app.shell->start();
     app.loop.frame(*app.runtime);
-    state.SetIterationTime((wallMs() - w0) / 1000);
+    double end = wallMs();
+    state.SetIterationTime(((first > 0 ? first : end) - w0) / 1000);
+    menu.values.push_back(end - w0);
   }
+  state.counters["firstMenuFrameP50ms"] = menu.at(0.5);
 }
-BENCHMARK(BM_StartupToFirstPresent)->UseManualTime()->Iterations(10)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstPresent)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_BareSdlFirstPresent(benchmark::State& state) {
   for (auto _ : state) {

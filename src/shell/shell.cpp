@@ -58,6 +58,8 @@ void Shell::bringUp() {
   // 1 splash image, shown from here on
   splashScreenManager = std::make_unique<SplashScreenManager>(*this);
   splashScreenManager->init();
+  // In a window the splash is the first frame; everything else loads behind it.
+  runtime.presentNow();
   // 2, 3 JSON codec and UTF-8 library: linked in (nlohmann-json, utf8proc)
   // 4 utilities and logging: made with the Shell
   // 5 timer and transition registry

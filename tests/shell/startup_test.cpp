@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include "engine/app/windowLoop.h"
 #include "support/testApp.h"
 
 using testing_support::TestApp;
@@ -99,4 +102,40 @@ TEST(ProductConfig, SecretsComeFromTheSettingsFile) {
   auto missing = shell::loadProductConfig(flags, "/nonexistent", &problem);
   EXPECT_NE(problem.find("missing"), std::string::npos);
   EXPECT_EQ(missing.projectInfo.projectName, "Zolvane");
+}
+
+// In a window the splash is on the screen before the rest of start-up runs (the data file, the
+// screens, the game packages load behind it); headless nothing is presented out of the frames.
+TEST(StartUp, WindowPresentsTheSplashBeforeTheRestLoads) {
+  for (bool window : {true, false}) {
+    SCOPED_TRACE(window ? "window" : "headless");
+    engine::WindowLoop loop;  // outlives the app, whose renderer draws into its window
+    TestAppOptions o;
+    o.runtime.headless = !window;
+    o.runtime.withRenderer = !window;
+    o.runtime.pixelWidth = 90, o.runtime.pixelHeight = 160;
+    TestApp app(o);
+    if (window) {
+      engine::WindowOptions w;
+      w.width = 90, w.height = 160;
+      std::string error;
+      if (!loop.open(app.runtime(), w, error)) GTEST_SKIP() << "no window: " << error;
+    }
+    int presents = 0;
+    bool splashShown = false, storeLoaded = true, menuMade = true;
+    app.runtime().onPresentedNow = [&] {
+      ++presents;
+      const auto& group = app.shell().splashScreenManager->group();
+      splashShown = group && group->isOnStage() && group->isVisible;
+      storeLoaded = app.shell().data != nullptr;
+      menuMade = app.shell().screenManager != nullptr;
+    };
+    app.start();
+    EXPECT_EQ(presents, window ? 1 : 0);
+    if (!window) continue;
+    EXPECT_TRUE(splashShown);
+    EXPECT_FALSE(storeLoaded);
+    EXPECT_FALSE(menuMade);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }

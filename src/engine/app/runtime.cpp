@@ -123,6 +123,13 @@ void Runtime::reportUnhandledError(const std::string& message) {
   }
 }
 
+void Runtime::presentNow() {
+  if (options_.headless || !renderer_) return;
+  renderer_->drawFrame(*stage_, screen_);
+  renderer_->present();
+  if (onPresentedNow) onPresentedNow();
+}
+
 bool Runtime::screenshot(const std::string& path) {
   if (!renderer_) return false;
   renderer_->drawFrame(*stage_, screen_);

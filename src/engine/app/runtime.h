@@ -107,6 +107,10 @@ class Runtime {
   render::Renderer* renderer() { return renderer_.get(); }
   void setRenderer(std::unique_ptr<render::Renderer> renderer) { renderer_ = std::move(renderer); }
 
+  // In a window: draws and presents the stage at once, outside the frame loop (the splash, while
+  // the rest of start-up goes on). Headless it does nothing.
+  void presentNow();
+  std::function<void()> onPresentedNow;  // called after presentNow() showed a frame (benchmarks)
   // Draws the current frame and writes a PNG. False without a renderer or on failure.
   bool screenshot(const std::string& path);
   // Captures the current frame as a picture name for an Image object; empty without a renderer.

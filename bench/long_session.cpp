@@ -3,9 +3,11 @@
 // on to the next, lost ones restart after the game-over countdown), with the app suspended and
 // resumed now and then. Reports the process's resident memory (current and peak) after 500,
 // 2,000 and the last placement; the growth after the first 500 is what a phone would kill the
-// app for.
+// app for. Run once with frames only stepped and once with every frame drawn (small, so that
+// 10,000 placements stay a matter of minutes), since the renderer's caches are where a session's
+// pictures pile up.
 //
-//   build-release/bench/bench_long_session [--benchmark_filter=...]
+//   build/rel/bench/bench_long_session [--benchmark_filter=drawWidth:360]
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "benchSupport.h"
+#include "engine/render/renderer.h"
 
 namespace {
 
@@ -34,11 +37,26 @@ Memory memoryNow() {
   return m;
 }
 
+// `drawWidth` 0: no renderer, frames are only stepped. Otherwise every frame is also drawn by the
+// headless renderer at drawWidth x (16/9 drawWidth) pixels, so that composed masks, pictures
+// and screen captures are made and kept as a window run makes them.
+engine::RuntimeOptions unstarted() { return {}; }
 struct Player : bench_support::StartedApp {
-  Player() : StartedApp("quorrel", "pies", 11), play{*shell, *runtime, [this] { runtime->stepFrame(); }} {
+  explicit Player(int drawWidth)
+      : StartedApp("quorrel", "pies", 11, unstarted(), false), play{*shell, *runtime, [this] { frame(); }} {
+    if (drawWidth > 0) {
+      const int drawHeight = drawWidth * 16 / 9;
+      runtime->setScreenSize(drawWidth, drawHeight);
+      runtime->setRenderer(engine::render::createHeadlessRenderer(drawWidth, drawHeight, ZV_RESOURCE_DIR));
+    }
+    shell->start();
     frames(180);
     play.pressPlay();
     frames(120);
+  }
+  void frame() {
+    runtime->stepFrame();
+    if (auto* r = runtime->renderer()) r->drawFrame(*runtime->stage(), runtime->screen());
   }
   void frames(int n) { play.frames(n); }
   bool place() {
@@ -52,7 +70,7 @@ struct Player : bench_support::StartedApp {
 void BM_LongSession(benchmark::State& state) {
   const int placements = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    Player player;
+    Player player(static_cast<int>(state.range(1)));
     Memory at500, at2000;
     int done = 0;
     for (int i = 1; i <= placements; ++i) {
@@ -80,7 +98,12 @@ void BM_LongSession(benchmark::State& state) {
     if (at500.peak > 0) state.counters["growthAfter500pct"] = (last.peak - at500.peak) * 100.0 / at500.peak;
   }
 }
-BENCHMARK(BM_LongSession)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LongSession)
+    ->ArgNames({"placements", "drawWidth"})
+    ->Args({10000, 0})
+    ->Args({10000, 360})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -99,7 +99,7 @@ void BM_QuorrelRoundInPlay(benchmark::State& state) {
                                                           game.shell->tntManager->timers().size());
   state.counters["maskCompositions"] = static_cast<double>(renderer->stats().maskCompositions);
 }
-BENCHMARK(BM_QuorrelRoundInPlay)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuorrelRoundInPlay)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

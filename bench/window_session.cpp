@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "benchSupport.h"
 #include "engine/app/windowLoop.h"
 #include "engine/render/renderer.h"
+#include "shell/splashScreenManager.h"
 
 namespace {
 
@@ -51,6 +53,8 @@ struct Distribution {
 };
 
 void report(benchmark::State& state, const std::string& prefix, Distribution& d) {
+  state.counters[prefix + "Over8ms"] =
+      static_cast<double>(std::count_if(d.values.begin(), d.values.end(), [](double v) { return v > 8; }));
   state.counters[prefix + "P50ms"] = d.at(0.5);
   state.counters[prefix + "P99ms"] = d.at(0.99);
   state.counters[prefix + "Maxms"] = d.at(1.0);
@@ -132,12 +136,14 @@ struct WindowApp {
     o.resourceDir = ZV_RESOURCE_DIR;
     o.seed = 7;
     runtime = std::make_unique<engine::Runtime>(o);
+    shell::BuildFlags flags{true, "quorrel", "pies", false};
+    // As the application does: the splash decodes while the window opens.
+    engine::render::preloadImage(o.resourceDir, shell::SplashScreenManager::imageName(flags));
     engine::WindowOptions w;
     w.width = kWidth, w.height = kHeight, w.gpuMasks = gpuMasks;
     std::string error;
     opened = loop.open(*runtime, w, error);
     if (!opened) return;
-    shell::BuildFlags flags{true, "quorrel", "pies", false};
     shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir),
                                             games::linkedGamePackages());
   }
@@ -194,6 +200,13 @@ void BM_LevelFrameTimes(benchmark::State& state) {
     play.frames(60);
     shot("win");
     play.frames(180);  // the rest of the win overlay and its fireworks
+    // ZV_BENCH_FRAMES=FILE keeps every frame's CPU and wall time, in order, for a closer look.
+    if (const char* keep = std::getenv("ZV_BENCH_FRAMES")) {
+      if (FILE* f = std::fopen((std::string(keep) + (state.range(0) ? ".gpu" : ".cpu")).c_str(), "w")) {
+        for (size_t i = 0; i < cpu.values.size(); ++i) std::fprintf(f, "%zu %.3f %.3f\n", i, cpu.values[i], wall.values[i]);
+        std::fclose(f);
+      }
+    }
     report(state, "cpu", cpu);
     report(state, "wall", wall);
     state.counters["frames"] = static_cast<double>(cpu.values.size());

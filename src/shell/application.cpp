@@ -17,6 +17,7 @@
 #include "engine/platform/resourceTree.h"
 #include "engine/render/renderer.h"
 #include "shell/shell.h"
+#include "shell/splashScreenManager.h"
 
 namespace shell {
 
@@ -207,6 +208,8 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
 
   engine::WindowLoop window;
   if (!cl->headless) {
+    // The splash is the first frame: its picture decodes while the window opens.
+    engine::render::preloadImage(ro.resourceDir, SplashScreenManager::imageName(cl->flags));
     engine::WindowOptions wo;
     wo.title = builtin.projectInfo.projectName;
     wo.screenshotPrefix = productId;

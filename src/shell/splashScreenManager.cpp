@@ -4,14 +4,17 @@
 
 namespace shell {
 
+std::string SplashScreenManager::imageName(const BuildFlags& flags) {
+  return "images/splashscreen_" + flags.gameId + "_" + flags.gameMode + ".png";
+}
+
 engine::DisplayObjectPtr SplashScreenManager::createSplashScreen() {
   auto& rt = shell_.runtime;
   auto group = engine::newGroup(rt.stage());
   group->name = "splash";
   double fullHeight = rt.screen().actualContentHeight();
   auto picture = engine::newImageRect(
-      group, "images/splashscreen_" + shell_.flags.gameId + "_" + shell_.flags.gameMode + ".png",
-      0.75 * fullHeight, fullHeight);
+      group, imageName(shell_.flags), 0.75 * fullHeight, fullHeight);
   picture->x = engine::ScreenMetrics::kContentWidth * 0.5;
   picture->y = engine::ScreenMetrics::kContentHeight * 0.5;
   return group;

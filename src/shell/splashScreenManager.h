@@ -1,7 +1,10 @@
 // The splash picture shown from the first step of start-up until the first screen is built.
 #pragma once
 
+#include <string>
+
 #include "engine/display/displayObject.h"
+#include "shell/buildFlags.h"
 
 namespace shell {
 
@@ -10,6 +13,8 @@ class Shell;
 class SplashScreenManager {
  public:
   explicit SplashScreenManager(Shell& shell) : shell_(shell) {}
+  // The product's splash picture, under the resource root.
+  static std::string imageName(const BuildFlags& flags);
   engine::DisplayObjectPtr createSplashScreen();
   void init();
   void remove();

@@ -367,6 +367,30 @@ TEST(Images, VariantFollowsContentScale) {
   }
 }
 
+// A picture decoded ahead of need draws as one the renderer decodes itself; a missing one is
+// still reported; one no renderer draws is let go with the renderer (the leak check would say).
+TEST(Images, PreloadedPicturesDrawAsDecodedOnes) {
+  auto stage = makeStage();
+  auto picture = newImageRect(stage, "images/quadrants.png", 200, 200);
+  picture->x = 160, picture->y = 284;
+  newImageRect(stage, "images/absent.png", 50, 50)->x = 60;
+  auto m = metrics(320, 568);
+  Picture decoded, preloaded;
+  {
+    auto r = render::createHeadlessRenderer(320, 568, fixtures());
+    decoded = frame(*r, *stage, m, "decoded");
+  }
+  for (const char* name : {"images/quadrants.png", "images/absent.png", "images/quadrants.png", "images/variant.png"}) {
+    render::preloadImage(fixtures(), name);
+  }
+  auto r = render::createHeadlessRenderer(320, 568, fixtures());
+  preloaded = frame(*r, *stage, m, "preloaded");
+  ASSERT_GT(decoded.width, 0);
+  EXPECT_EQ(preloaded.argb, decoded.argb);
+  EXPECT_FALSE(near(preloaded.atContent(m, 160, 284), {0, 0, 0})) << "the picture shows";
+  EXPECT_EQ(r->missingFiles(), std::vector<std::string>{"images/absent.png"});
+}
+
 TEST(Text, MeasuredInContentUnitsWithWrapping) {
   if (!haveFont()) GTEST_SKIP() << "no font on this machine";
   render::installTextMeasurer(fixtures());

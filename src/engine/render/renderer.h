@@ -50,6 +50,12 @@ std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, const std::st
                                                bool gpuMasks = true);
 std::unique_ptr<Renderer> createHeadlessRenderer(int pixelWidth, int pixelHeight, const std::string& resourceDir);
 
+// Starts decoding a picture under `resourceDir` on a thread of its own, so that the first
+// renderer to draw it finds it decoded: the splash decodes while the window opens. Asking for
+// a picture that is already on its way does nothing; a renderer that never draws it lets it go
+// when it is destroyed.
+void preloadImage(const std::string& resourceDir, const std::string& name);
+
 // Installs the SDL_ttf text measurer for texts (font names resolve to fonts/<name>.ttf under
 // `resourceDir`, a missing font falls back to the first font found there). Measurements are in
 // content units and do not depend on the screen scale.

@@ -12,6 +12,8 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -253,6 +255,73 @@ std::unique_ptr<Context> softwareContext(int w, int h) {
   return ctx;
 }
 
+// A picture file decoded into the format every context draws from; null when it cannot be read.
+SDL_Surface* decodePicture(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return nullptr;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  return argb;
+}
+
+// Pictures being decoded ahead of need, by full path. The decoders are SDL threads, which let
+// go of what SDL keeps per thread (its error text) when they end.
+struct Preloads {
+  struct Job {
+    std::string path;
+    SDL_Thread* thread = nullptr;
+    SDL_Surface* decoded = nullptr;
+    static int run(void* self) {
+      auto* job = static_cast<Job*>(self);
+      job->decoded = decodePicture(job->path);
+      return 0;
+    }
+    SDL_Surface* wait() {
+      if (thread) SDL_WaitThread(thread, nullptr);
+      thread = nullptr;
+      return decoded;
+    }
+  };
+  std::mutex mutex;
+  std::map<std::string, std::unique_ptr<Job>> pending;
+
+  ~Preloads() { dropAll(); }  // no renderer came (a window that would not open)
+  void start(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (pending.count(path)) return;
+    auto job = std::make_unique<Job>();
+    job->path = path;
+    job->thread = SDL_CreateThread(&Job::run, "preload", job.get());
+    if (job->thread) pending.emplace(path, std::move(job));
+  }
+  // The decoded picture (waiting for it), or nothing when it was not preloaded.
+  std::optional<SDL_Surface*> take(const std::string& path) {
+    std::unique_ptr<Job> job;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      auto it = pending.find(path);
+      if (it == pending.end()) return std::nullopt;
+      job = std::move(it->second);
+      pending.erase(it);
+    }
+    return job->wait();
+  }
+  void dropAll() {
+    std::map<std::string, std::unique_ptr<Job>> left;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      left.swap(pending);
+    }
+    for (auto& [path, job] : left) {
+      if (SDL_Surface* s = job->wait()) SDL_FreeSurface(s);
+    }
+  }
+};
+Preloads& preloads() {
+  static Preloads p;
+  return p;
+}
+
 class SdlRenderer final : public Renderer {
  public:
   SdlRenderer(std::unique_ptr<Context> main, SDL_Window* window, std::string resourceDir, bool gpuMasks)
@@ -281,6 +350,7 @@ class SdlRenderer final : public Renderer {
       if (s) SDL_FreeSurface(s);
     }
     for (auto& [k, s] : captures_) SDL_FreeSurface(s);
+    preloads().dropAll();
   }
 
   void drawFrame(const DisplayObject& stage, const ScreenMetrics& metrics) override {
@@ -406,12 +476,10 @@ class SdlRenderer final : public Renderer {
     }
     auto it = surfaces_.find(name);
     if (it != surfaces_.end()) return it->second;
-    SDL_Surface* loaded = imageReady_ ? IMG_Load(fullPath(name).c_str()) : nullptr;
+    const std::string path = fullPath(name);
     SDL_Surface* argb = nullptr;
-    if (loaded) {
-      argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(loaded);
-    }
+    if (auto preloaded = preloads().take(path)) argb = *preloaded;
+    else if (imageReady_) argb = decodePicture(path);
     if (!argb) recordMissing(name);
     surfaces_.emplace(name, argb);
     return argb;
@@ -923,6 +991,12 @@ class SdlRenderer final : public Renderer {
 };
 
 }  // namespace
+
+void preloadImage(const std::string& resourceDir, const std::string& name) {
+  // Made ready here, on the calling thread, so that the decoder only finds it ready.
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) return;
+  preloads().start(resourceDir.empty() ? name : resourceDir + "/" + name);
+}
 
 std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, const std::string& resourceDir, bool gpuMasks) {
   if (!window) return nullptr;

@@ -440,6 +440,62 @@ TEST(Window, DrawsAndSavesAtTheDrawableSize) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// A window's frame composes masks only within its budget (at least one a frame): the rest are
+// left out, then composed in the next frames, until the frame is the one drawn all at once; a
+// changed mask shows its previous picture meanwhile. A capture composes everything at once.
+TEST(Window, MaskCompositionKeepsToItsBudgetAndCatchesUp) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto stage = makeStage();
+    std::vector<DisplayObjectPtr> pies;
+    for (int i = 0; i < 4; ++i) {
+      auto pie = newGroup(stage);
+      pie->x = 80 + 160 * (i % 2), pie->y = 140 + 280 * (i / 2);
+      newImageRect(pie, "images/quadrants.png", 120, 120);
+      pie->mask = Mask{"masks/slice.png"};
+      pies.push_back(pie);
+    }
+    auto m = metrics(320, 568);
+    Picture whole;
+    {
+      auto unbounded = render::createWindowRenderer(window, fixtures(), false);
+      ASSERT_TRUE(unbounded);
+      unbounded->setCompositionBudgetMs(1e9);
+      whole = frame(*unbounded, *stage, m, "budget_whole");
+      EXPECT_EQ(unbounded->stats().maskCompositions, 4u);
+      EXPECT_FALSE(unbounded->frameIncomplete());
+    }
+    auto r = render::createWindowRenderer(window, fixtures(), false);
+    ASSERT_TRUE(r);
+    r->setCompositionBudgetMs(0);
+    Picture p;
+    for (uint64_t n = 1; n <= 4; ++n) {
+      p = frame(*r, *stage, m, "budget");
+      EXPECT_EQ(r->stats().maskCompositions, n);
+      EXPECT_EQ(r->frameIncomplete(), n < 4) << n;
+      // The pies come in the order they are drawn; the ones not yet composed are not drawn.
+      EXPECT_EQ(near(p.atContent(m, 80 + 160 + 25, 140 + 280 - 25), {40, 200, 60}), n == 4) << n;
+    }
+    EXPECT_EQ(p.argb, whole.argb);
+    frame(*r, *stage, m, "budget");
+    EXPECT_EQ(r->stats().maskCompositions, 4u);
+    EXPECT_FALSE(r->frameIncomplete());
+
+    for (auto& pie : pies) pie->mask->x = -60;  // every slice moves: the top-left quarters show
+    p = frame(*r, *stage, m, "budget_moved");
+    EXPECT_TRUE(r->frameIncomplete());
+    EXPECT_TRUE(near(p.atContent(m, 80 - 25, 140 - 25), {230, 40, 40})) << "the first is composed anew";
+    EXPECT_TRUE(near(p.atContent(m, 240 + 25, 140 - 25), {40, 200, 60})) << "the second shows what it showed";
+    r->captureScreen(*stage, m);
+    EXPECT_EQ(r->stats().maskCompositions, 8u) << "a capture composes all that is left";
+    EXPECT_FALSE(r->frameIncomplete());
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // On a GPU (a real display; SDL's dummy driver has none, so this skips there) masks are composed
 // in render targets: the scene comes out as with masks composed on the CPU in the same window,
 // and moving masked objects recomposes nothing.
@@ -456,6 +512,7 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
   for (bool gpu : {false, true}) {
     auto r = render::createWindowRenderer(window, fixtures(), gpu);
     ASSERT_TRUE(r);
+    r->setCompositionBudgetMs(1e9);  // every mask in the first frame, however slow the GPU
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(SDL_GetRenderer(window), &info);
     accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;

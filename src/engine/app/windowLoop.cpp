@@ -161,7 +161,8 @@ bool WindowLoop::frame(Runtime& runtime) {
       if (!r->savePng(path)) SDL_Log("screenshot %s could not be written", path.c_str());
     }
     r->present();
-    redraw_ = false;
+    // Masks that did not fit in the frame's composition budget come in the next frames.
+    redraw_ = r->frameIncomplete();
     lastDrawn_ = shown;
     ++presented_;
   } else {

@@ -36,6 +36,15 @@ class Renderer {
   // Files that were asked for and could not be loaded (each named once).
   virtual const std::vector<std::string>& missingFiles() const = 0;
 
+  // In a window, composing masks has a time budget per frame: what did not fit is left out of
+  // the frame (a changed one shows its previous picture) and composed in the frames after. True
+  // while the last frame left something out, so that the caller draws again even if nothing
+  // changed. Headless frames and captures are always complete.
+  virtual bool frameIncomplete() const { return false; }
+  // The window's budget of mask composition per frame, in milliseconds; at least one
+  // composition runs in each frame whatever the budget.
+  virtual void setCompositionBudgetMs(double ms) { (void)ms; }
+
   // Work counters: frames drawn and masked pictures composed (the mask cache's misses).
   struct Stats {
     uint64_t frames = 0;

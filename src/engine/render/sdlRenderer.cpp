@@ -35,6 +35,9 @@ constexpr size_t kKeptCaptures = 8;   // older screen captures are let go
 // A capture is a full-screen picture (8 MB at 1080 × 1920, and as much again as a texture): one
 // that no frame has drawn for kCacheFrames is let go too, unless it is the newest.
 constexpr uint64_t kCacheFrames = 120;  // frames an unused cache entry survives
+// A window's frame spends at most this on composing masks (a new board needs dozens at once);
+// the rest follow in the next frames.
+constexpr double kCompositionBudgetMs = 4;
 
 const char* const kCapturePrefix = "capture:";
 
@@ -354,7 +357,18 @@ class SdlRenderer final : public Renderer {
   }
 
   void drawFrame(const DisplayObject& stage, const ScreenMetrics& metrics) override {
+    drawBudgeted(stage, metrics, window_ != nullptr);
+  }
+
+  bool frameIncomplete() const override { return incomplete_; }
+  void setCompositionBudgetMs(double ms) override { budgetMs_ = ms; }
+
+  void drawBudgeted(const DisplayObject& stage, const ScreenMetrics& metrics, bool budgeted) {
     ++frame_;
+    budgeted_ = budgeted;
+    incomplete_ = false;
+    composedMs_ = 0;
+    composedThisFrame_ = 0;
     contentScale_ = metrics.scale();
     SDL_Renderer* r = main_->renderer;
     double s = metrics.scale();
@@ -384,7 +398,7 @@ class SdlRenderer final : public Renderer {
   }
 
   std::string captureScreen(const DisplayObject& stage, const ScreenMetrics& metrics) override {
-    drawFrame(stage, metrics);
+    drawBudgeted(stage, metrics, false);  // a capture is kept: it shows everything
     SDL_Surface* shot = readFrame();
     if (!shot) return {};
     if (shot == main_->surface) shot = SDL_DuplicateSurface(shot);
@@ -723,8 +737,21 @@ class SdlRenderer final : public Renderer {
       const Mask& m = *o.mask;
       hash.str(m.image), hash.num(m.x), hash.num(m.y), hash.num(m.xScale), hash.num(m.yScale), hash.num(m.rotation);
       if (!c.valid || c.key != hash.h || s > c.scale * 1.02 || s < c.scale * 0.8) {
+        // Over the frame's budget (only the screen's own masks count; one inside a composition
+        // is part of it): left for the next frame, showing what it showed so far.
+        if (budgeted_ && &ctx == main_.get() && composedThisFrame_ > 0 && composedMs_ >= budgetMs_) {
+          incomplete_ = true;
+          c.lastUsed = frame_;
+          return c.valid && c.texture && c.width > 0 ? &c : nullptr;
+        }
+        const Uint64 started = SDL_GetPerformanceCounter();
         if (gpuMasks_ && &ctx == main_.get()) composeOnGpu(ctx, depth, o, s, *lum, c);
         else compose(ctx, depth, o, s, *lum, c);
+        if (&ctx == main_.get()) {
+          composedMs_ += static_cast<double>(SDL_GetPerformanceCounter() - started) * 1000.0 /
+                         static_cast<double>(SDL_GetPerformanceFrequency());
+          ++composedThisFrame_;
+        }
         c.key = hash.h;
         c.valid = true;
         ++compositions_;
@@ -988,6 +1015,12 @@ class SdlRenderer final : public Renderer {
   double contentScale_ = 1;
   bool imageReady_ = false;
   bool gpuMasks_ = false;  // compose masks in render targets (a window whose backend blends as needed)
+  // This frame's mask composition against its budget.
+  double budgetMs_ = kCompositionBudgetMs;
+  bool budgeted_ = false;
+  bool incomplete_ = false;
+  double composedMs_ = 0;
+  int composedThisFrame_ = 0;
 };
 
 }  // namespace

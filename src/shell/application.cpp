@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <type_traits>
 
+#include "engine/app/browserLoop.h"
 #include "engine/app/runtime.h"
 #include "engine/app/scriptDriver.h"
 #include "engine/app/windowLoop.h"
+#include "engine/platform/numberText.h"
 #include "engine/render/renderer.h"
 #include "shell/shell.h"
 
@@ -19,8 +23,15 @@ namespace {
 
 template <typename T>
 bool parseNumber(const std::string& s, T& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
+  if constexpr (std::is_floating_point_v<T>) {
+    double value = 0;
+    if (!engine::parseDouble(s, value)) return false;
+    out = static_cast<T>(value);
+    return true;
+  } else {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+  }
 }
 
 bool parseSize(const std::string& s, int& w, int& h) {
@@ -138,9 +149,16 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   ro.withAudio = true;
   ro.withRenderer = cl->headless;
   engine::render::installTextMeasurer(ro.resourceDir);
-  engine::Runtime runtime(ro);
+  // On the heap: in a browser the loop outlives this function (see below).
+  auto runtimeOwner = std::make_unique<engine::Runtime>(ro);
+  engine::Runtime& runtime = *runtimeOwner;
 
-  engine::WindowLoop window;
+#ifdef __EMSCRIPTEN__
+  auto windowOwner = std::make_unique<engine::BrowserLoop>();
+#else
+  auto windowOwner = std::make_unique<engine::WindowLoop>();
+#endif
+  auto& window = *windowOwner;
   if (!cl->headless) {
     engine::WindowOptions wo;
     wo.title = title;
@@ -156,10 +174,21 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   std::string problem;
   ProductConfig config = loadProductConfig(cl->flags, ro.resourceDir, &problem);
   if (!problem.empty() && !cl->flags.releaseBuild) std::cerr << program << ": " << problem << "\n";
-  Shell shell(runtime, cl->flags, config);
-  shell.start();
+  auto shellOwner = std::make_unique<Shell>(runtime, cl->flags, config);
+  shellOwner->start();
 
+#ifdef __EMSCRIPTEN__
+  if (!cl->headless) {
+    // The browser calls the loop back on every animation frame after this function has gone:
+    // the application lives as long as the page.
+    shellOwner.release();
+    windowOwner.release();
+    runtimeOwner.release();
+    return window.run(runtime);
+  }
+#else
   if (!cl->headless) return window.run(runtime);
+#endif
   engine::ScriptDriver driver(runtime, std::cerr);
   if (cl->scriptPath.empty()) return 0;
   if (cl->scriptPath == "-") return driver.run(std::cin);

@@ -75,6 +75,7 @@ class Runtime {
   // Frame listeners, called once per frame after timers and tweens with the frame's time.
   int addFrameListener(std::function<void(double nowMs)> fn);
   void removeFrameListener(int id);
+  bool hasFrameListeners() const { return !frameListeners_.empty(); }
   // One frame: timers, tweens, audio completions, frame listeners. With the virtual clock the
   // clock first moves one frame forward.
   void stepFrame();

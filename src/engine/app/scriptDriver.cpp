@@ -1,11 +1,11 @@
 #include "engine/app/scriptDriver.h"
 
-#include <charconv>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "engine/app/dump.h"
+#include "engine/platform/numberText.h"
 
 namespace engine {
 
@@ -22,8 +22,7 @@ bool number(const std::string& text, double& out) {
   const char* begin = text.data();
   const char* end = begin + text.size();
   if (begin != end && *begin == '+') ++begin;
-  auto [ptr, ec] = std::from_chars(begin, end, out);
-  return ec == std::errc() && ptr == end;
+  return parseDouble(std::string_view(begin, static_cast<size_t>(end - begin)), out);
 }
 
 }  // namespace

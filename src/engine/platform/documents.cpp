@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/browserStorage.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -63,6 +65,7 @@ bool Documents::writeAtomic(const std::string& name, const std::string& contents
   if (::close(fd) != 0) ok = false;
   if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
   if (!ok) ::unlink(temp.c_str());
+  if (ok) browser::persistDocuments();
   return ok;
 }
 
@@ -73,7 +76,9 @@ bool Documents::exists(const std::string& name) const {
 
 bool Documents::remove(const std::string& name) const {
   std::error_code ec;
-  return fs::remove(path(name), ec);
+  bool removed = fs::remove(path(name), ec);
+  if (removed) browser::persistDocuments();
+  return removed;
 }
 
 }  // namespace engine

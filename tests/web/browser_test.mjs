@@ -1,0 +1,282 @@
+// The browser build in headless Chromium, driven over the DevTools protocol (playwright-core
+// with the Chromium installed on this machine; it downloads no browser). For each product:
+//   - the first screen is drawn (the page's pixels are not a blank canvas),
+//   - on the puzzle products, a finger on the tutorial's side slot places the piece (the log),
+//   - after the browser is closed and opened again on the same profile, the second start opens
+//     the main menu (the documents folder survived in IndexedDB).
+//
+// usage: node browser_test.mjs WEB_DIR [PRODUCT...]
+// ZV_BROWSER_SHOTS=DIR keeps each product's screenshots there.
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+
+const webDir = path.resolve(process.argv[2] || 'build/web');
+const products = process.argv.length > 3 ? process.argv.slice(3) : ['zolvane', 'trevicle', 'skarrow'];
+const shotsDir = process.env.ZV_BROWSER_SHOTS || '';
+const VIEWPORT = { width: 360, height: 640 };  // a phone, in CSS pixels
+const DEVICE_SCALE = 3;                         // ... at 1080 x 1920 device pixels
+const STEP_TIMEOUT_MS = 90_000;                 // SwiftShader on a busy 2-core machine is slow
+
+// What each product shows. Points are in content units: the tutorial's target side slot (3 on
+// the pie board, 2 on the dot-grid board) and the middle piece, where the first level lays them.
+const PLAN = {
+  zolvane: {
+    firstScreen: 'screens\tCreating\tgameScreen\tonStartTutorial',
+    // Pie mode: a tap on side slot 3 (right of the centre) takes the first piece.
+    place: 'tap',
+    slots: { slot: [265, 258], middle: [160, 259] },
+    placed: 'gameEvent\tplacePiece',
+    secondStart: 'screens\tCreating\tmainMenu\tonStart',
+  },
+  trevicle: {
+    firstScreen: 'screens\tCreating\tgameScreen\tonStartTutorial',
+    // Dot-grid mode: the piece is dragged from the middle onto side slot 2.
+    place: 'drag',
+    slots: { slot: [264, 258.75], middle: [160, 284] },
+    placed: 'gameEvent\tplacePiece',
+    secondStart: 'screens\tCreating\tmainMenu\tonStart',
+  },
+  // The flying game has no tutorial: every start opens its main menu.
+  skarrow: {
+    firstScreen: 'screens\tCreating\tmainMenu\tonStart',
+    place: null,
+    secondStart: 'screens\tCreating\tmainMenu\tonStart',
+  },
+};
+
+function findChromium() {
+  if (process.env.ZV_CHROMIUM) return process.env.ZV_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch { /* try the next name */ }
+  }
+  throw new Error('no chromium on PATH (scripts/build-web.sh installs it)');
+}
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png' };
+
+// A static server for WEB_DIR on 127.0.0.1 only; nothing outside the folder is served.
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    let file;
+    try {
+      const rel = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+      file = path.resolve(root, '.' + rel);
+    } catch {
+      res.writeHead(400).end();
+      return;
+    }
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// One start of a product: a browser on `profile`, the page, its console lines.
+async function start(executablePath, profile, url) {
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    '--autoplay-policy=no-user-gesture-required'];
+  // Chromium refuses to start its sandbox as root.
+  if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath, headless: true, args, viewport: VIEWPORT, deviceScaleFactor: DEVICE_SCALE,
+    hasTouch: true, isMobile: true, timeout: STEP_TIMEOUT_MS,
+  });
+  const page = context.pages()[0] || await context.newPage();
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
+  await page.goto(url, { timeout: STEP_TIMEOUT_MS });
+  return { context, page, lines };
+}
+
+async function waitForLine(run, text, what) {
+  const deadline = Date.now() + STEP_TIMEOUT_MS;
+  while (Date.now() < deadline) {
+    if (run.lines.some((l) => l.includes(text))) return;
+    const fatal = run.lines.find((l) => l.startsWith('pageerror') || l.includes('Aborted('));
+    if (fatal) throw new Error(`${what}: the page failed: ${fatal}`);
+    await run.page.waitForTimeout(100);
+  }
+  throw new Error(`${what}: no console line with ${JSON.stringify(text)}; last lines:\n` +
+    run.lines.slice(-15).join('\n'));
+}
+
+// Lets `frames` animation frames of the page run.
+async function frames(page, count) {
+  await page.evaluate((n) => new Promise((done) => {
+    let left = n;
+    const step = () => (--left <= 0 ? done() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), count);
+}
+
+// The page's pixels as the compositor shows them: how much is not black, and how many colours.
+async function pixelSummary(page, name) {
+  const png = await page.screenshot({ type: 'png' });
+  if (shotsDir) fs.writeFileSync(path.join(shotsDir, name + '.png'), png);
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    let lit = 0;
+    const colours = new Set();
+    for (let i = 0; i < d.length; i += 4) {
+      if (d[i] + d[i + 1] + d[i + 2] > 30) lit++;
+      colours.add((d[i] >> 4) << 8 | (d[i + 1] >> 4) << 4 | (d[i + 2] >> 4));
+    }
+    return { width: c.width, height: c.height, lit: lit / (d.length / 4), colours: colours.size };
+  }, png.toString('base64'));
+}
+
+// Content units -> the page's CSS pixels, as the engine letter-boxes 320 x 568 onto the canvas.
+async function toPage(page, cx, cy) {
+  return page.evaluate(([x, y]) => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    const scale = Math.min(r.width / 320, r.height / 568);
+    const left = (r.width / scale - 320) / 2, top = (r.height / scale - 568) / 2;
+    return [r.left + (x + left) * scale, r.top + (y + top) * scale];
+  }, [cx, cy]);
+}
+
+// A finger on the page through the DevTools protocol's touch events (a tap or a drag).
+async function finger(page, from, to) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = ([x, y]) => [{ x, y, id: 1, radiusX: 2, radiusY: 2, force: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
+  await frames(page, 2);
+  const steps = to ? 12 : 0;
+  for (let i = 1; i <= steps; i++) {
+    const p = [from[0] + (to[0] - from[0]) * i / steps, from[1] + (to[1] - from[1]) * i / steps];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(p) });
+    await frames(page, 1);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+// Waits until every write of the program has reached IndexedDB.
+async function documentsSaved(page) {
+  await page.waitForFunction(() => window.Module && Module.zvDocumentsSaved && Module.zvDocumentsSaved() &&
+    Module.zvDocumentsSaves() > 0, null, { timeout: STEP_TIMEOUT_MS });
+}
+
+// The data file as the browser stores it: IndexedDB database <mount>, store FILE_DATA, one
+// record per path (the layout of emscripten's IDBFS).
+async function storedDataFile(page, product) {
+  return page.evaluate((mount) => new Promise((resolve, reject) => {
+    const open = indexedDB.open(mount);
+    open.onerror = () => reject(new Error('cannot open ' + mount));
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(null);
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(mount + '/cache');
+      get.onerror = () => reject(new Error('cannot read the data file'));
+      get.onsuccess = () => {
+        const rec = get.result;
+        resolve(rec && rec.contents ? JSON.parse(new TextDecoder().decode(rec.contents)) : null);
+      };
+    };
+  }), `/persistent/${product}`);
+}
+
+async function testProduct(executablePath, base, product) {
+  const plan = PLAN[product];
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `zv-browser-${product}-`));
+  const url = `${base}/${product}.html?--test-build&--seed&1`;
+  try {
+    // First start.
+    let run = await start(executablePath, profile, url);
+    try {
+      await waitForLine(run, plan.firstScreen, `${product} first start`);
+      await frames(run.page, 90);  // the splash fades, the screen settles
+      const px = await pixelSummary(run.page, `${product}-first`);
+      check(px.width === VIEWPORT.width * DEVICE_SCALE && px.height === VIEWPORT.height * DEVICE_SCALE,
+        `${product}: the page is ${px.width} x ${px.height} device pixels`);
+      check(px.lit > 0.2 && px.colours > 20,
+        `${product}: the first screen is drawn (${(px.lit * 100).toFixed(0)} % lit, ${px.colours} colours)`);
+      if (plan.place) {
+        const slots = plan.slots;
+        const target = await toPage(run.page, ...slots.slot);
+        const middle = await toPage(run.page, ...slots.middle);
+        if (plan.place === 'tap') await finger(run.page, target, null);
+        else await finger(run.page, middle, target);
+        await waitForLine(run, plan.placed, `${product} placing the tutorial's piece`);
+        check(true, `${product}: the finger on the tutorial's slot placed the piece`);
+        await frames(run.page, 30);
+        await pixelSummary(run.page, `${product}-placed`);
+      }
+      await documentsSaved(run.page);
+    } finally {
+      await run.context.close();
+    }
+    // Second start on the same profile: the saved launch counter skips the tutorial.
+    run = await start(executablePath, profile, url);
+    try {
+      await waitForLine(run, plan.secondStart, `${product} second start`);
+      check(!run.lines.some((l) => l.includes('onStartTutorial')), `${product}: the second start opens the main menu`);
+      await documentsSaved(run.page);
+      const data = await storedDataFile(run.page, product);
+      check(data && data.usr_launches === 2, `${product}: the data file in IndexedDB counts 2 launches ` +
+        `(${data ? data.usr_launches : 'no data file'})`);
+      await frames(run.page, 90);
+      await pixelSummary(run.page, `${product}-second`);
+    } finally {
+      await run.context.close();
+    }
+  } finally {
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+let passed = 0, failed = 0;
+function check(ok, what) {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
+}
+
+async function main() {
+  for (const p of products) {
+    if (!PLAN[p]) throw new Error(`unknown product ${p}`);
+    if (!fs.existsSync(path.join(webDir, `${p}.html`))) throw new Error(`${webDir}/${p}.html missing (run scripts/build-web.sh)`);
+  }
+  const executablePath = findChromium();
+  const server = await serve(webDir);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  try {
+    for (const p of products) {
+      try {
+        await testProduct(executablePath, base, p);
+      } catch (e) {
+        check(false, `${p}: ${e.message}`);
+      }
+    }
+  } finally {
+    server.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exitCode = failed ? 1 : 0;
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exitCode = 1;
+});

@@ -34,9 +34,10 @@ const PLAN = {
   },
   trevicle: {
     firstScreen: 'screens\tCreating\tgameScreen\tonStartTutorial',
-    // Dot-grid mode: the piece is dragged from the middle onto side slot 2.
+    // Dot-grid mode: the piece (with --seed 1 a row of three cells) is dragged by its middle
+    // cell onto the middle row of side slot 2.
     place: 'drag',
-    slots: { slot: [264, 258.75], middle: [160, 284] },
+    slots: { slot: [264, 258.75], middle: [160, 258.75] },
     placed: 'gameEvent\tplacePiece',
     secondStart: 'screens\tCreating\tmainMenu\tonStart',
   },

@@ -22,6 +22,9 @@ SRC=$CACHE/src
 log() { echo "build-web: $*"; }
 
 # --- Debian packages --------------------------------------------------------------------------
+# What the native build needs renders the resource tree too (rsvg-convert, sox, lame, the asset
+# packages).
+./scripts/setup.sh
 PACKAGES=(emscripten binaryen dpkg-dev chromium cmake pkg-config make python3 nodejs npm)
 missing=()
 for p in "${PACKAGES[@]}"; do

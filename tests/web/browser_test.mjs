@@ -2,6 +2,7 @@
 // with the Chromium installed on this machine; it downloads no browser). For each product:
 //   - the first screen is drawn (the page's pixels are not a blank canvas),
 //   - on the puzzle products, a finger on the tutorial's side slot places the piece (the log),
+//     and that first touch starts the sound (the audio context runs only after a gesture),
 //   - after the browser is closed and opened again on the same profile, the second start opens
 //     the main menu (the documents folder survived in IndexedDB).
 //
@@ -86,8 +87,7 @@ function serve(root) {
 
 // One start of a product: a browser on `profile`, the page, its console lines.
 async function start(executablePath, profile, url) {
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-    '--autoplay-policy=no-user-gesture-required'];
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
   // Chromium refuses to start its sandbox as root.
   if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
@@ -173,6 +173,11 @@ async function finger(page, from, to) {
   await cdp.detach();
 }
 
+// The state of the browser's audio context that SDL opened ('suspended' until a gesture).
+async function audioState(page) {
+  return page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+}
+
 // Waits until every write of the program has reached IndexedDB.
 async function documentsSaved(page) {
   await page.waitForFunction(() => window.Module && Module.zvDocumentsSaved && Module.zvDocumentsSaved() &&
@@ -217,10 +222,14 @@ async function testProduct(executablePath, base, product) {
         const slots = plan.slots;
         const target = await toPage(run.page, ...slots.slot);
         const middle = await toPage(run.page, ...slots.middle);
+        const soundBefore = await audioState(run.page);
         if (plan.place === 'tap') await finger(run.page, target, null);
         else await finger(run.page, middle, target);
         await waitForLine(run, plan.placed, `${product} placing the tutorial's piece`);
         check(true, `${product}: the finger on the tutorial's slot placed the piece`);
+        const soundAfter = await audioState(run.page);
+        check(soundBefore === 'suspended' && soundAfter === 'running',
+          `${product}: sound starts with the first touch (${soundBefore} -> ${soundAfter})`);
         await frames(run.page, 30);
         await pixelSummary(run.page, `${product}-placed`);
       }

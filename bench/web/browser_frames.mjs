@@ -37,7 +37,7 @@ const base = `http://127.0.0.1:${server.address().port}`;
 const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
   '--enable-precise-memory-info'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');
 
 const pct = (a, p) => a[Math.min(a.length - 1, Math.floor(a.length * p))];
 // ZV_BENCH_STARTS=2 measures the second start on the same profile (the main menu).

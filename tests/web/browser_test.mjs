@@ -89,7 +89,7 @@ function serve(root) {
 async function start(executablePath, profile, url) {
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
   // Chromium refuses to start its sandbox as root.
-  if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
+  if (typeof process.geteuid === 'function' && process.geteuid() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath, headless: true, args, viewport: VIEWPORT, deviceScaleFactor: DEVICE_SCALE,
     hasTouch: true, isMobile: true, timeout: STEP_TIMEOUT_MS,

@@ -11,7 +11,31 @@
   query.split('&').forEach(function (item) {
     if (item) args.push(decodeURIComponent(item.replace(/\+/g, ' ')));
   });
+  // A driver script from the page's server: "--script&url:scenarios/firstStart.txt" fetches it
+  // into the program's files before main() starts.
+  var scriptUrl = null;
+  for (var i = 0; i + 1 < args.length; i++) {
+    if (args[i] === '--script' && args[i + 1].indexOf('url:') === 0) {
+      scriptUrl = args[i + 1].substring(4);
+      args[i + 1] = '/tmp/script.txt';
+    }
+  }
   Module['arguments'] = args;
+  if (scriptUrl) {
+    Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+      addRunDependency('zv-script');
+      fetch(scriptUrl).then(function (r) {
+        if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+        return r.text();
+      }).then(function (text) {
+        FS.writeFile('/tmp/script.txt', text);
+      }, function (err) {
+        console.error('script ' + scriptUrl + ': ' + err);
+      }).then(function () { removeRunDependency('zv-script'); });
+    });
+  }
+  // Set once main() has returned (a headless run whose script ended).
+  Module['postRun'] = [].concat(Module['postRun'] || [], function () { Module['zvMainReturned'] = true; });
 
   var loaded = false, saving = false, again = false, saves = 0;
   Module['preRun'] = [].concat(Module['preRun'] || [], function () {

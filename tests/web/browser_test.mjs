@@ -6,7 +6,10 @@
 //   - after the browser is closed and opened again on the same profile, the second start opens
 //     the main menu (the documents folder survived in IndexedDB).
 //
-// usage: node browser_test.mjs WEB_DIR [PRODUCT...]
+//   - with --native, the headless driver in the browser gives the same log as the native
+//     executable for the same script, seed, clock and window.
+//
+// usage: node browser_test.mjs [--native DIR_OF_EXECUTABLES] WEB_DIR [PRODUCT...]
 // ZV_BROWSER_SHOTS=DIR keeps each product's screenshots there.
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
@@ -14,9 +17,17 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
-const webDir = path.resolve(process.argv[2] || 'build/web');
-const products = process.argv.length > 3 ? process.argv.slice(3) : ['zolvane', 'trevicle', 'skarrow'];
+const argv = process.argv.slice(2);
+let nativeDir = '';
+if (argv[0] === '--native') {
+  nativeDir = path.resolve(argv[1]);
+  argv.splice(0, 2);
+}
+const webDir = path.resolve(argv[0] || 'build/web');
+const products = argv.length > 1 ? argv.slice(1) : ['zolvane', 'trevicle', 'skarrow'];
+const scenarioDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../scenarios');
 const shotsDir = process.env.ZV_BROWSER_SHOTS || '';
 const VIEWPORT = { width: 360, height: 640 };  // a phone, in CSS pixels
 const DEVICE_SCALE = 3;                         // ... at 1080 x 1920 device pixels
@@ -64,17 +75,22 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
   '.data': 'application/octet-stream', '.png': 'image/png' };
 
 // A static server for WEB_DIR on 127.0.0.1 only; nothing outside the folder is served.
+// /scenarios/ serves the driver scripts of tests/scenarios.
 function serve(root) {
   const server = http.createServer((req, res) => {
-    let file;
+    let file, base = root;
     try {
-      const rel = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-      file = path.resolve(root, '.' + rel);
+      let rel = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+      if (rel.startsWith('/scenarios/')) {
+        base = scenarioDir;
+        rel = rel.substring('/scenarios'.length);
+      }
+      file = path.resolve(base, '.' + rel);
     } catch {
       res.writeHead(400).end();
       return;
     }
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    if (!file.startsWith(base + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404).end();
       return;
     }
@@ -256,6 +272,39 @@ async function testProduct(executablePath, base, product) {
   }
 }
 
+// The log lines (tab-separated, as the program's log forms them) of a text.
+const logLines = (lines) => lines.filter((l) => l.includes('\t'));
+
+// The same driver script, seed, clock and window in the browser's headless driver and in the
+// native executable give the same log.
+async function testHeadlessLikeNative(executablePath, base, product, script) {
+  const opts = ['--headless', '--test-build', '--seed', '1', '--now', '1767268800', '--window', '640x1136'];
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `zv-browser-${product}-`));
+  const documents = fs.mkdtempSync(path.join(os.tmpdir(), `zv-native-${product}-`));
+  try {
+    const query = [...opts, '--script', `url:scenarios/${script}`].map(encodeURIComponent).join('&');
+    const run = await start(executablePath, profile, `${base}/${product}.html?${query}`);
+    try {
+      await run.page.waitForFunction(() => window.Module && Module.zvMainReturned, null, { timeout: STEP_TIMEOUT_MS });
+    } finally {
+      await run.context.close();
+    }
+    const native = execFileSync(path.join(nativeDir, product),
+      [...opts, '--documents', documents, '--script', path.join(scenarioDir, script)],
+      { cwd: documents, encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
+    const browserLog = logLines(run.lines), nativeLog = logLines(native.split('\n'));
+    const firstDiff = nativeLog.findIndex((l, i) => l !== browserLog[i]);
+    check(nativeLog.length > 20 && browserLog.length === nativeLog.length && firstDiff < 0,
+      `${product}: ${script} headless in the browser logs what the native build logs ` +
+      `(${browserLog.length} / ${nativeLog.length} lines` +
+      (firstDiff >= 0 ? `; first difference at ${firstDiff}: ${JSON.stringify(browserLog[firstDiff])} ` +
+        `instead of ${JSON.stringify(nativeLog[firstDiff])}` : '') + ')');
+  } finally {
+    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(documents, { recursive: true, force: true });
+  }
+}
+
 let passed = 0, failed = 0;
 function check(ok, what) {
   if (ok) passed++;
@@ -275,6 +324,7 @@ async function main() {
     for (const p of products) {
       try {
         await testProduct(executablePath, base, p);
+        if (nativeDir) await testHeadlessLikeNative(executablePath, base, p, 'firstStart.txt');
       } catch (e) {
         check(false, `${p}: ${e.message}`);
       }

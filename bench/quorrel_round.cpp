@@ -1,10 +1,11 @@
 // One round of the shipped puzzle game on a started application (release build flags, no log
 // lines): the placement's completion into a slot that takes the piece, the round's scoring
 // (with the slot's emptying and its neighbours' clearing when it fills), and the next round's
-// deal with its middle piece and preview, display objects included. Every game event of the
-// round also writes the data file once, as in play. Between rounds one frame runs and, now and
+// deal with its middle piece and preview, display objects included. The round's game events
+// change the data store, whose file is written at the end of the (untimed) frame that follows,
+// as in play; argument 0 switches the store's auto-save off. Between rounds one frame runs and, now and
 // then, the registry is cleared (untimed), so nothing piles up; a won or lost board is replaced
-// (untimed).
+// (untimed). A second benchmark runs the round as play does, frames and drawing included.
 #include <benchmark/benchmark.h>
 
 
@@ -13,6 +14,7 @@
 
 #include "benchSupport.h"
 #include "engine/app/runtime.h"
+#include "engine/render/renderer.h"
 #include "games/quorrel/classes/boardManager.h"
 #include "games/quorrel/classes/gridInputManager.h"
 #include "games/quorrel/classes/gridPieceObject.h"
@@ -72,6 +74,32 @@ void BM_QuorrelRound(benchmark::State& state) {
   state.SetItemsProcessed(rounds);
 }
 BENCHMARK(BM_QuorrelRound)->ArgName("fileWrites")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same round as play runs it: the registry is never cleared (its records pile up until the
+// board changes, as on the game screen), and the round's 20 frames are stepped and drawn at
+// 1080 × 1920 by the headless renderer, all timed. Resident memory at the end shows whether the
+// piled-up records keep anything alive.
+void BM_QuorrelRoundInPlay(benchmark::State& state) {
+  Game game;
+  game.runtime->setScreenSize(1080, 1920);
+  game.runtime->setRenderer(engine::render::createHeadlessRenderer(1080, 1920, ZV_RESOURCE_DIR));
+  auto* renderer = game.runtime->renderer();
+  int64_t rounds = 0;
+  for (auto _ : state) {
+    game.round();
+    for (int f = 0; f < 20; ++f) {
+      game.runtime->stepFrame();
+      renderer->drawFrame(*game.runtime->stage(), game.runtime->screen());
+    }
+    ++rounds;
+    if (!game.board->isActive) game.newBoard();
+  }
+  state.SetItemsProcessed(rounds);
+  state.counters["registryRecords"] = static_cast<double>(game.shell->tntManager->transitions().size() +
+                                                          game.shell->tntManager->timers().size());
+  state.counters["maskCompositions"] = static_cast<double>(renderer->stats().maskCompositions);
+}
+BENCHMARK(BM_QuorrelRoundInPlay)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors under
-# AddressSanitizer and UndefinedBehaviorSanitizer, builds the browser build, and runs every test.
+# AddressSanitizer and UndefinedBehaviorSanitizer, builds the browser build, runs every test,
+# then runs each fuzz target for a short fixed number of runs from its corpus (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -20,3 +21,4 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # A test that hangs fails after ten minutes instead of holding the run.
 ctest --test-dir build/test --output-on-failure --timeout 600 -j"$(nproc)" "$@"
+JOBS=$(nproc) ./scripts/fuzz.sh

@@ -1,8 +1,9 @@
 // Skarrow: the flying game.
-#include "games/registerGames.h"
+#include "games/skarrow/package.h"
 #include "shell/application.h"
 
 int main(int argc, char** argv) {
-  games::registerLinkedGames();
-  return shell::runApplication(argc, argv, {true, "skarrow", "regular", false}, "Skarrow");
+  shell::GamePackages packages;
+  skarrow::registerPackage(packages);
+  return shell::runApplication(argc, argv, {true, "skarrow", "regular", false}, "Skarrow", std::move(packages));
 }

@@ -1,8 +1,9 @@
 // Zolvane: the puzzle game in its pie mode.
-#include "games/registerGames.h"
+#include "games/quorrel/package.h"
 #include "shell/application.h"
 
 int main(int argc, char** argv) {
-  games::registerLinkedGames();
-  return shell::runApplication(argc, argv, {true, "quorrel", "pies", false}, "Zolvane");
+  shell::GamePackages packages;
+  quorrel::registerPackage(packages);
+  return shell::runApplication(argc, argv, {true, "quorrel", "pies", false}, "Zolvane", std::move(packages));
 }

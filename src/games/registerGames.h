@@ -1,5 +1,8 @@
-// Registers every game package linked into this program with the game-package resolver.
+// The game packages linked into this program (the test and benchmark programs link both; each
+// product's executable adds only its own package).
 #pragma once
+
+#include "shell/gameIncludeManager.h"
 
 #if defined(ZV_HAS_GAME_quorrel)
 #include "games/quorrel/package.h"
@@ -10,13 +13,15 @@
 
 namespace games {
 
-inline void registerLinkedGames() {
+inline shell::GamePackages linkedGamePackages() {
+  shell::GamePackages packages;
 #if defined(ZV_HAS_GAME_quorrel)
-  quorrel::registerPackage();
+  quorrel::registerPackage(packages);
 #endif
 #if defined(ZV_HAS_GAME_skarrow)
-  skarrow::registerPackage();
+  skarrow::registerPackage(packages);
 #endif
+  return packages;
 }
 
 }  // namespace games

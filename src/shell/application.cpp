@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -10,10 +12,12 @@
 #include <type_traits>
 
 #include "engine/app/browserLoop.h"
+#include "engine/app/quitSignals.h"
 #include "engine/app/runtime.h"
 #include "engine/app/scriptDriver.h"
 #include "engine/app/windowLoop.h"
 #include "engine/platform/numberText.h"
+#include "engine/platform/resourceTree.h"
 #include "engine/render/renderer.h"
 #include "shell/shell.h"
 
@@ -21,11 +25,15 @@ namespace shell {
 
 namespace {
 
+// A window (and so every screenshot) larger than this on a side is refused.
+constexpr int kMaxWindowPixels = 8192;
+
+// A number written whole; for reals only a finite one ("inf" and "nan" read as numbers too).
 template <typename T>
 bool parseNumber(const std::string& s, T& out) {
   if constexpr (std::is_floating_point_v<T>) {
     double value = 0;
-    if (!engine::parseDouble(s, value)) return false;
+    if (!engine::parseDouble(s, value) || !std::isfinite(value)) return false;
     out = static_cast<T>(value);
     return true;
   } else {
@@ -37,11 +45,44 @@ bool parseNumber(const std::string& s, T& out) {
 bool parseSize(const std::string& s, int& w, int& h) {
   size_t x = s.find('x');
   if (x == std::string::npos) return false;
-  return parseNumber(s.substr(0, x), w) && parseNumber(s.substr(x + 1), h) && w > 0 && h > 0 && w <= 16384 &&
-         h <= 16384;
+  return parseNumber(s.substr(0, x), w) && parseNumber(s.substr(x + 1), h) && w > 0 && h > 0 &&
+         w <= kMaxWindowPixels && h <= kMaxWindowPixels;
+}
+
+std::string lowerCase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
 }
 
 }  // namespace
+
+std::vector<std::string> requiredResources(const BuildFlags& flags, const ProductConfig& config) {
+  const std::string product = flags.gameId + "_" + flags.gameMode;
+  std::vector<std::string> files = {
+      "config/" + productConfigName(flags) + ".json",
+      "images/splashscreen_" + product + ".png",
+      "images/large/logo_" + product + ".png",
+  };
+  for (const auto& [role, font] : config.visualCfg.fonts) files.push_back("fonts/" + font + ".ttf");
+  return files;
+}
+
+std::string helpText(const std::string& program, const std::string& product) {
+  return usageText(program) +
+         "  --test-build          development build: log lines on standard output\n"
+         "  --trailer             trailer-recording mode (development builds only)\n"
+         "  --documents DIR       documents folder (player data); default: the product's own preference folder\n"
+         "  --resources DIR       resource tree; default: ../share/" + product + " beside the executable, or the build's\n"
+         "  --window WxH          window size in pixels (default 375x667)\n"
+         "  --fullscreen          full-screen window (F11 toggles it)\n"
+         "  --device              report a device instead of the simulator\n"
+         "  --headless            no window; virtual clock; use with --script\n"
+         "  --script FILE|-       driver script (one command per line; - reads standard input)\n"
+         "  --now EPOCH_SECONDS   start of the virtual wall clock\n"
+         "  --seed N              initial seed of the random generator\n"
+         "  --help                this text\n"
+         "  --version             the product's name and version\n";
+}
 
 std::string usageText(const std::string& program) {
   return "usage: " + program +
@@ -80,14 +121,14 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     } else if (a == "--window") {
       if (!value(v)) return std::nullopt;
       if (!parseSize(v, cl.windowWidth, cl.windowHeight)) {
-        error = "bad window size: " + v;
+        error = "bad window size for --window (WxH, 1 to " + std::to_string(kMaxWindowPixels) + " pixels a side): " + v;
         return std::nullopt;
       }
     } else if (a == "--now") {
       double now = 0;
       if (!value(v)) return std::nullopt;
-      if (!parseNumber(v, now) || now < 0) {
-        error = "bad time: " + v;
+      if (!parseNumber(v, now) || now < 0 || now > engine::Clock::kMaxWallSeconds) {
+        error = "bad time for --now (whole seconds since 1970 up to the year 3000): " + v;
         return std::nullopt;
       }
       cl.now = now;
@@ -95,7 +136,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       uint64_t seed = 0;
       if (!value(v)) return std::nullopt;
       if (!parseNumber(v, seed)) {
-        error = "bad seed: " + v;
+        error = "bad seed for --seed (a whole number from 0): " + v;
         return std::nullopt;
       }
       cl.seed = seed;
@@ -111,9 +152,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   return cl;
 }
 
-int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title) {
-  std::string program = argc > 0 ? argv[0] : title;
+int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title,
+                   GamePackages packages) {
+  // The product's own name: its executable, its installed resource folder, its screenshots.
+  const std::string productId = lowerCase(title);
+  std::string program = argc > 0 ? argv[0] : productId;
   if (size_t slash = program.rfind('/'); slash != std::string::npos) program = program.substr(slash + 1);
+  if (program.empty()) program = productId;
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string error;
   auto cl = parseCommandLine(args, product, error);
@@ -121,13 +166,27 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
     std::cerr << program << ": " << error << "\n" << usageText(program);
     return 2;
   }
+  const ProductConfig builtin = builtinProductConfig(cl->flags);
   if (cl->help) {
-    std::cout << usageText(program);
+    std::cout << helpText(program, productId);
     return 0;
   }
   if (cl->version) {
-    std::cout << program << " " << ZV_VERSION << "\n";
+    std::cout << program << " " << builtin.projectInfo.buildVersion << "\n";
     return 0;
+  }
+
+  // Without its resource tree the game cannot show anything: stop before any window opens.
+  engine::ResourceLookup resources = engine::locateResources(
+      cl->resourcesDir, productId, engine::executableFolder(), ZV_BUILD_DIR, ZV_DEFAULT_RESOURCE_DIR);
+  if (resources.folder.empty()) {
+    std::cerr << program << ": " << resources.problem << "\n";
+    return 1;
+  }
+  if (std::string missing = engine::firstMissingResource(resources.folder, requiredResources(cl->flags, builtin));
+      !missing.empty()) {
+    std::cerr << program << ": incomplete resource folder " << resources.folder << " (no " << missing << ")\n";
+    return 1;
   }
   if (cl->headless) {
     // No display and no sound card needed.
@@ -143,8 +202,10 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   ro.seed = cl->seed;
   ro.pixelWidth = cl->windowWidth;
   ro.pixelHeight = cl->windowHeight;
-  ro.resourceDir = cl->resourcesDir.empty() ? ZV_DEFAULT_RESOURCE_DIR : cl->resourcesDir;
+  ro.resourceDir = resources.folder;
   ro.documentsDir = cl->documentsDir;
+  // Each product keeps its data under its own name (the shipped one where it always has).
+  ro.preferenceApplication = builtin.projectInfo.projectName;
   ro.device = cl->device;
   ro.withAudio = true;
   ro.withRenderer = cl->headless;
@@ -161,7 +222,8 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   auto& window = *windowOwner;
   if (!cl->headless) {
     engine::WindowOptions wo;
-    wo.title = title;
+    wo.title = builtin.projectInfo.projectName;
+    wo.screenshotPrefix = productId;
     wo.width = cl->windowWidth;
     wo.height = cl->windowHeight;
     wo.fullscreen = cl->fullscreen;
@@ -174,7 +236,7 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   std::string problem;
   ProductConfig config = loadProductConfig(cl->flags, ro.resourceDir, &problem);
   if (!problem.empty() && !cl->flags.releaseBuild) std::cerr << program << ": " << problem << "\n";
-  auto shellOwner = std::make_unique<Shell>(runtime, cl->flags, config);
+  auto shellOwner = std::make_unique<Shell>(runtime, cl->flags, config, std::move(packages));
   shellOwner->start();
 
 #ifdef __EMSCRIPTEN__
@@ -187,6 +249,7 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
     return window.run(runtime);
   }
 #else
+  engine::installQuitSignalHandlers();
   if (!cl->headless) return window.run(runtime);
 #endif
   engine::ScriptDriver driver(runtime, std::cerr);

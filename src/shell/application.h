@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "shell/buildFlags.h"
+#include "shell/productConfig.h"
+#include "shell/gameIncludeManager.h"
 
 namespace shell {
 
@@ -25,8 +27,17 @@ struct CommandLine {
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, const BuildFlags& product,
                                             std::string& error);
 std::string usageText(const std::string& program);
+// The usage line and one line per option; `product` names the installed resource folder.
+std::string helpText(const std::string& program, const std::string& product);
+// The files without which a product cannot start, relative to its resource tree.
+std::vector<std::string> requiredResources(const BuildFlags& flags, const ProductConfig& config);
 
-// The whole program: returns the exit code (2 for a bad option or script line).
-int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title);
+// The whole program: returns the exit code (2 for a bad option or script line, 1 when the
+// resource tree is missing or incomplete or no window can be opened). `title` is the product's
+// display name; its lower-case form names the executable's installed resource folder and its
+// screenshots. `packages` holds the game package of the product (the executable links only its
+// own).
+int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title,
+                   GamePackages packages);
 
 }  // namespace shell

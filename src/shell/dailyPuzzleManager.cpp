@@ -20,10 +20,25 @@ int64_t DailyPuzzleManager::installMoment() {
   if (!shell_.data->hasValue(UserInfo::kCategory, "installedTime")) return now;
   std::optional<double> installed = shell_.userInfo->getNumber("installedTime");
   if (!installed || !std::isfinite(*installed) || *installed < 10000) return now;
-  return static_cast<int64_t>(std::floor(*installed));
+  return static_cast<int64_t>(std::floor(Data::clampNumber(*installed, 0, Data::kMaxStoredTime)));
 }
 
-int64_t DailyPuzzleManager::getCurrentDailyPuzzleId() { return shell_.userInfo->getDaysSinceInstall() + 1; }
+int64_t DailyPuzzleManager::getCurrentDailyPuzzleId() {
+  const int64_t days = shell_.userInfo->getDaysSinceInstall();
+  if (days < 0) {
+    // A clock set before the install day: there is no puzzle before day 1, so today is day 1.
+    shell_.log("dailyPuzzle", "clock before install day, days since install", days, "playing id", 1);
+    return 1;
+  }
+  return days + 1;
+}
+
+std::string DailyPuzzleManager::todayKey() {
+  const int64_t now = shell_.runtime.clock().wallSecondsWhole();
+  // Before the install day today counts as the install day, as it does for today's id.
+  if (engine::calendar::calendarDaysBetween(installMoment(), now) < 0) return dayKeyForId(1);
+  return dayKeyForMoment(now);
+}
 
 std::string DailyPuzzleManager::dayKeyForMoment(int64_t epochSeconds) {
   return std::to_string(engine::calendar::localNoonOf(epochSeconds));
@@ -50,7 +65,7 @@ void DailyPuzzleManager::onCompleteDailyPuzzle(int64_t id) {
 }
 
 bool DailyPuzzleManager::isDailyPuzzleAvailable() {
-  return !solvedForKey(dayKeyForMoment(shell_.runtime.clock().wallSecondsWhole()));
+  return !solvedForKey(todayKey());
 }
 
 bool DailyPuzzleManager::isDailyPuzzleCompletedForId(int64_t id) { return solvedForKey(dayKeyForId(id)); }

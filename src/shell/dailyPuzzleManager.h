@@ -47,6 +47,8 @@ class DailyPuzzleManager {
   };
   void refresh(const TogglePair& pair);
   int64_t installMoment();
+  // The day key of today's puzzle.
+  std::string todayKey();
   bool solvedForKey(const std::string& key) const;
 
   Shell& shell_;

@@ -1,8 +1,12 @@
 #include "shell/data.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <utility>
+#include <vector>
 
 #include "shell/dataIntegrityManager.h"
 #include "shell/utils.h"
@@ -36,30 +40,168 @@ void Data::init() {
   guard_.checkIntegrityForAllFields();
 }
 
-void Data::load() {
-  loaded_ = Json::object();
-  std::optional<std::string> text = documents_.read(fileName_);
-  if (!text) return;  // no file yet (the first start) or unreadable
-  Json parsed = Json::parse(guard_.decrypt(std::move(*text)), nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded() || !parsed.is_object()) return;
+int Data::textNestingDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+int Data::nestingDepth(const Json& value) {
+  int deepest = 0;
+  std::vector<std::pair<const Json*, int>> todo{{&value, 0}};
+  while (!todo.empty()) {
+    auto [v, depth] = todo.back();
+    todo.pop_back();
+    if (!v->is_structured()) continue;
+    deepest = std::max(deepest, depth + 1);
+    if (deepest > kMaxDepth) return deepest;  // deep enough to refuse; no need to go on
+    for (const auto& member : *v) todo.push_back({&member, depth + 1});
+  }
+  return deepest;
+}
+
+double Data::clampNumber(double value, double lo, double hi) {
+  if (std::isnan(value)) return lo;
+  return std::clamp(value, lo, hi);
+}
+
+Data::FileLoad Data::loadFile(const std::string& name) const {
+  FileLoad r;
+  engine::ReadResult read = documents_.readBounded(name, kMaxFileBytes);
+  using Status = engine::ReadResult::Status;
+  if (read.status == Status::Missing) return r;
+  r.outcome = FileLoad::Outcome::Damaged;
+  if (read.status == Status::Unreadable) {
+    r.why = "unreadable";
+    r.detail = read.error;
+    return r;
+  }
+  if (read.status == Status::TooLarge) {
+    r.why = "oversized";
+    r.detail = read.error;
+    return r;
+  }
+  r.why = "damaged";
+  std::string text = guard_.decrypt(std::move(read.text));
+  // The parser itself keeps its own stack, but every later walk over the value (the writer
+  // above all) recurses: a file nested beyond any real use is refused here.
+  if (int depth = textNestingDepth(text); depth > kMaxDepth) {
+    r.detail = "nested " + std::to_string(depth) + " deep";
+    return r;
+  }
+  Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) {
+    r.detail = text.empty() ? "empty" : "not JSON";
+    return r;
+  }
+  if (parsed.is_array() && parsed.empty()) parsed = Json::object();  // the empty store's other form
+  if (!parsed.is_object()) {
+    r.detail = "not a JSON object";
+    return r;
+  }
   // A member holding null is as good as absent.
   for (auto it = parsed.begin(); it != parsed.end();) {
     if (it->is_null()) it = parsed.erase(it);
     else ++it;
   }
-  loaded_ = std::move(parsed);
+  r.outcome = FileLoad::Outcome::Good;
+  r.data = std::move(parsed);
+  return r;
 }
 
-bool Data::save() {
+bool Data::setAside(const std::string& name, const FileLoad& load) {
+  std::time_t now = static_cast<std::time_t>(utils_.wallSecondsWhole());
+  std::tm utc{};
+  char stamp[32] = "unknown-time";
+  if (gmtime_r(&now, &utc)) std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  std::string base = name + "." + load.why + "-" + stamp;
+  std::string target = base;
+  for (int n = 2; documents_.exists(target) && n < 100; ++n) target = base + "-" + std::to_string(n);
+  if (documents_.renameNoReplace(name, target)) {
+    utils_.log("data", "set aside", load.why, name, load.detail, "as", target);
+    return true;
+  }
+  utils_.log("data", "could not set aside", load.why, name, load.detail);
+  return false;
+}
+
+void Data::load() {
+  loaded_ = Json::object();
+  fileIsGood_ = false;
+  FileLoad main = loadFile(fileName_);
+  if (main.outcome == FileLoad::Outcome::Good) {
+    loaded_ = std::move(main.data);
+    fileIsGood_ = true;
+    return;
+  }
+  if (main.outcome == FileLoad::Outcome::Missing) return;  // the first start
+  if (!setAside(fileName_, main)) {
+    savesHeldBack_ = true;
+    utils_.log("data", "saves held back to keep", fileName_);
+  }
+  const std::string previous = previousFileName();
+  FileLoad before = loadFile(previous);
+  if (before.outcome == FileLoad::Outcome::Good) {
+    loaded_ = std::move(before.data);
+    utils_.log("data", "restored the previous version", previous);
+    return;
+  }
+  if (before.outcome == FileLoad::Outcome::Damaged) setAside(previous, before);
+  utils_.log("data", "no previous version: starting empty");
+}
+
+bool Data::save() { return write(true); }
+
+bool Data::write(bool sync) {
+  pendingWrite_ = false;
+  if (savesHeldBack_) return false;
   // Texts that are not valid UTF-8 are written with replacement characters rather than failing.
   std::string text = guard_.encrypt(loaded_.dump(-1, ' ', false, Json::error_handler_t::replace));
-  if (documents_.writeAtomic(fileName_, text)) return true;
+  engine::WriteOptions options;
+  options.sync = sync;
+  if (fileIsGood_) options.keepPreviousAs = previousFileName();
+  if (documents_.writeAtomic(fileName_, text, options)) {
+    fileIsGood_ = true;
+    if (sync) unsyncedSince_.reset();
+    return true;
+  }
   utils_.log("data", "save failed", fileName_);
   return false;
 }
 
 void Data::autoSave() {
-  if (autoSaveOn_) save();
+  if (!autoSaveOn_) return;
+  if (writeAtFrameEnd_) pendingWrite_ = true;
+  else save();
+}
+
+void Data::endOfFrame(double nowMs) {
+  if (pendingWrite_ && write(false) && !unsyncedSince_) unsyncedSince_ = nowMs;
+  if (unsyncedSince_ && nowMs - *unsyncedSince_ >= kSyncDelayMs) {
+    if (documents_.sync(fileName_)) unsyncedSince_.reset();
+    else unsyncedSince_ = nowMs;  // tried again after another delay
+  }
+}
+
+void Data::checkpoint() {
+  if (pendingWrite_) {
+    save();
+  } else if (unsyncedSince_ && documents_.sync(fileName_)) {
+    unsyncedSince_.reset();
+  }
 }
 
 std::string Data::getFieldName(const DataKey& category, const DataKey& field) {
@@ -126,6 +268,10 @@ std::optional<Data::Json> Data::get(const DataKey& category, const DataKey& fiel
 void Data::set(const DataKey& category, const DataKey& field, Json value) {
   ChangeScope scope(*this);
   std::string key = getFieldName(category, field);
+  if (nestingDepth(value) > kMaxDepth - 1) {
+    utils_.log("data", "value nested too deep, not stored", key);
+    return;
+  }
   if (value.is_null()) loaded_.erase(key);
   else loaded_[key] = std::move(value);
 }

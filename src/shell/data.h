@@ -1,8 +1,14 @@
 // The persistent key-value store: one flat map from store key (category + "_" + field) to a JSON
 // value, read from one file in the documents folder at start-up and written back whole after
 // every change. Absent is different from 0, false or an empty map.
+//
+// In the running application the write is gathered: the changes of one frame reach the file
+// once, at the frame's end, as an atomic replace that does not wait for the disk; the disk is
+// made to hold it at checkpoints (a level won or lost, suspend, quit) and a few seconds after
+// an unsynced write. A store on its own writes (and syncs) at every change.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,17 +49,33 @@ class Data {
 
   // Empties the loaded data, loads the file, then has the guard check every guarded field.
   void init();
-  // Replaces the loaded data with the file's contents. A file that is missing, unreadable, not
-  // JSON or not a JSON object gives an empty store. Never writes the file.
+  // Replaces the loaded data with the file's contents. A missing file gives an empty store. A
+  // file that is unreadable, larger than kMaxFileBytes, nested deeper than kMaxDepth, not JSON
+  // or not a JSON object is damaged: it is first moved aside (kept under a name that says why
+  // and when), then the previous good version is loaded in its place, and only when there is
+  // none the store starts empty. Never writes the data file itself.
   void load();
   // Writes the whole loaded data, whatever the auto-save flag says. False when the write failed
-  // (the old file is then untouched and the next save writes everything again).
+  // (the old file is then untouched and the next save writes everything again). The version it
+  // replaces, when that one was good, stays as previousFileName().
   bool save();
   // false switches auto-save off; true switches it on (without saving by itself).
   void setAutoSave(bool on = true) { autoSaveOn_ = on; }
   bool isAutoSaveOn() const { return autoSaveOn_; }
-  // save() when auto-save is on.
+  // save() when auto-save is on (or, with writes at frame ends, a write at the frame's end).
   void autoSave();
+
+  // Gathers auto-saves into one write at the end of each frame (see endOfFrame).
+  void setWriteAtFrameEnd(bool on) { writeAtFrameEnd_ = on; }
+  // The frame's end: writes what the frame changed without waiting for the disk, and syncs a
+  // write that has waited kSyncDelayMs for it.
+  void endOfFrame(double nowMs);
+  // A checkpoint: whatever is pending is written, and the file is on the disk when it returns.
+  void checkpoint();
+  // A change waits for the frame's end / a written file waits for its sync.
+  bool hasPendingWrite() const { return pendingWrite_; }
+  bool hasUnsyncedWrite() const { return unsyncedSince_.has_value(); }
+  static constexpr double kSyncDelayMs = 3000;
 
   static std::string getFieldName(const DataKey& category, const DataKey& field);
 
@@ -90,6 +112,23 @@ class Data {
 
   const Json& loadedData() const { return loaded_; }
   const std::string& fileName() const { return fileName_; }
+  // The previous good version of the data file, kept beside it by every save.
+  std::string previousFileName() const { return fileName_ + ".previous"; }
+
+  // Beyond these a data file counts as damaged; a value nested deeper is never stored.
+  static constexpr uint64_t kMaxFileBytes = 4 * 1024 * 1024;
+  static constexpr int kMaxDepth = 256;
+  // How deeply a JSON text nests its arrays and objects (a bare value is 0), read without
+  // recursion so that no text can exhaust the stack.
+  static int textNestingDepth(std::string_view text);
+  static int nestingDepth(const Json& value);
+  // A stored number brought into the range its reader can use (the store keeps any finite
+  // number, a damaged or edited file included).
+  static double clampNumber(double value, double lo, double hi);
+  // The ranges stored numbers are read in: moments (seconds since the epoch) up to the year
+  // 3000, counters (launches, levels, scores, tries) up to a billion.
+  static constexpr double kMaxStoredTime = 32503680000.0;
+  static constexpr double kMaxStoredCount = 1e9;
 
   // A value read as a number: numbers as they are, texts that read as a finite number
   // (surrounding blanks allowed, decimal or hexadecimal), nothing else.
@@ -114,6 +153,17 @@ class Data {
   };
 
   const Json* find(const std::string& key) const;
+  bool write(bool sync);
+  // One data file read and checked: the map when it is good, otherwise why not.
+  struct FileLoad {
+    enum class Outcome { Good, Missing, Damaged } outcome = Outcome::Missing;
+    std::string why;  // "unreadable", "oversized" or "damaged"
+    std::string detail;
+    Json data;
+  };
+  FileLoad loadFile(const std::string& name) const;
+  // Moves a damaged file to "<name>.<why>-<UTC time>"; false when it could not be moved.
+  bool setAside(const std::string& name, const FileLoad& load);
 
   engine::Documents& documents_;
   Utils& utils_;
@@ -122,6 +172,14 @@ class Data {
   Json loaded_ = Json::object();
   bool autoSaveOn_ = true;
   int changeDepth_ = 0;
+  bool writeAtFrameEnd_ = false;
+  bool pendingWrite_ = false;
+  std::optional<double> unsyncedSince_;  // frame time of the first write not yet synced
+  // The data file on disk is one this store loaded whole or wrote itself: worth keeping as the
+  // previous version when the next save replaces it.
+  bool fileIsGood_ = false;
+  // A damaged data file that could not be moved aside is never written over.
+  bool savesHeldBack_ = false;
 };
 
 }  // namespace shell

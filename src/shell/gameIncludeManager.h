@@ -22,13 +22,27 @@ class GameModule {
 // name the package does not have.
 using GamePackageFactory = std::function<std::shared_ptr<GameModule>(const std::string& name, Shell& shell)>;
 
+// The game packages a program offers, by folder name. Each executable fills one with its own
+// package and hands it to the shell, which keeps it for its life.
+class GamePackages {
+ public:
+  void add(const std::string& folder, GamePackageFactory factory) { factories_[folder] = std::move(factory); }
+  bool has(const std::string& folder) const { return factories_.count(folder) > 0; }
+  // Null for a folder no package was added under.
+  const GamePackageFactory* find(const std::string& folder) const {
+    auto it = factories_.find(folder);
+    return it == factories_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::map<std::string, GamePackageFactory> factories_;
+};
+
 class GameIncludeManager {
  public:
-  GameIncludeManager(Shell& shell, std::string gameId) : shell_(shell), gameId_(std::move(gameId)) {}
-
-  // Game packages linked into this executable.
-  static void registerPackage(const std::string& folder, GamePackageFactory factory);
-  static bool hasPackage(const std::string& folder);
+  // `packages` must outlive the resolver (the shell owns both).
+  GameIncludeManager(Shell& shell, const GamePackages& packages, std::string gameId)
+      : shell_(shell), packages_(packages), gameId_(std::move(gameId)) {}
 
   const std::string& getCurrentGameId() const { return gameId_; }
   std::string getGameFolder() const { return "game_" + gameId_; }
@@ -40,8 +54,8 @@ class GameIncludeManager {
   }
 
  private:
-  static std::map<std::string, GamePackageFactory>& registry();
   Shell& shell_;
+  const GamePackages& packages_;
   std::string gameId_;
   std::map<std::string, std::shared_ptr<GameModule>> loaded_;
 };

@@ -46,9 +46,37 @@ class BoardView {
 };
 using BoardPtr = std::shared_ptr<BoardView>;
 
+// How the shell draws the buttons of a game.
+enum class ButtonLook {
+  LitRim,  // a coloured face over a drop shadow, lit along its top rim
+  Glass,   // white glass with a thin rim over a faint shadow
+};
+
+// What a game asks of the shell's screens; its frame states it, and the screens follow it.
+struct ScreenNeeds {
+  // The main menu is drawn over a fresh board of the game, which "play" starts where it stands
+  // (no game screen in between); the menu then offers the tutorial beside the sound toggle.
+  bool menuBackdropBoard = false;
+  // The menu offers the daily puzzle and its archive.
+  bool dailyPuzzles = true;
+  // The game ends with a score object (ScreenParams::scoreObject): the game-over screen and the
+  // way back hand it to the main menu, which may then ask for a rating.
+  bool scoreObject = false;
+  // The game screen lays a pause button over the board.
+  bool pauseButton = true;
+  ButtonLook buttonLook = ButtonLook::LitRim;
+  // A first start opens the tutorial board instead of the main menu.
+  bool tutorialOnFirstStart = true;
+  // Progress is the number of the highest level won ("score"/"level"): the menu shows the
+  // current level (else the best score), and a trailer recording starts from a low level.
+  bool numberedLevels = true;
+};
+
 // The game frame `gameMain`.
 class GameFrame : public GameModule {
  public:
+  // What this game needs of the shell's screens.
+  virtual ScreenNeeds screenNeeds() const = 0;
   // A new, started board; it becomes the current board.
   virtual BoardPtr newBoard(const ScreenParams& options) = 0;
   // Starts the current board again.
@@ -56,6 +84,12 @@ class GameFrame : public GameModule {
   // The board made by the last newBoard, or null before the first.
   virtual BoardPtr getCurrentBoard() = 0;
 };
+
+// The needs of the game whose frame is `game`; the defaults when no package was loaded.
+inline ScreenNeeds screenNeedsOf(const std::shared_ptr<GameModule>& game) {
+  auto frame = std::dynamic_pointer_cast<GameFrame>(game);
+  return frame ? frame->screenNeeds() : ScreenNeeds{};
+}
 
 // The game event dispatcher `gameEvent`. The board is null for events sent by menus; `extra`
 // is an optional record handed on to the game-over screen.

@@ -120,6 +120,13 @@ ProductConfig game_skarrow_regular_config() {
   p.androidId = "com.vemmo.skarrow";
   p.shareUrl = "https://vemmo.games/skarrow";
   p.vemmoId = "s104";
+  p.facebookId = "702938456120394";
+  p.pushGoogleProjectNo = "538201947366";
+  // No daily puzzle to remind of; the rating prompt waits for more games; screens fade through
+  // the sky colour the game starts on.
+  c.cfg.showRatingAfterTries = 7;
+  c.cfg.localNotificationsToSchedule = 0;
+  c.visualCfg.screenTransitionColor = "#60B5DF";
   return c;
 }
 
@@ -127,11 +134,14 @@ std::string productConfigName(const BuildFlags& flags) {
   return "game_" + flags.gameId + "_" + flags.gameMode + "_config";
 }
 
+ProductConfig builtinProductConfig(const BuildFlags& flags) {
+  if (flags.gameId == "quorrel" && flags.gameMode == "dotGrid") return game_quorrel_dotGrid_config();
+  if (flags.gameId == "skarrow") return game_skarrow_regular_config();
+  return game_quorrel_pies_config();
+}
+
 ProductConfig loadProductConfig(const BuildFlags& flags, const std::string& resourceDir, std::string* problem) {
-  ProductConfig c;
-  if (flags.gameId == "quorrel" && flags.gameMode == "dotGrid") c = game_quorrel_dotGrid_config();
-  else if (flags.gameId == "skarrow") c = game_skarrow_regular_config();
-  else c = game_quorrel_pies_config();
+  ProductConfig c = builtinProductConfig(flags);
 
   std::string path = resourceDir + "/config/" + productConfigName(flags) + ".json";
   std::ifstream in(path);

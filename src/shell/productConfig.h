@@ -68,6 +68,8 @@ ProductConfig game_quorrel_pies_config();
 ProductConfig game_quorrel_dotGrid_config();
 ProductConfig game_skarrow_regular_config();
 
+// The public values of the configuration the flags name (no resource tree needed).
+ProductConfig builtinProductConfig(const BuildFlags& flags);
 // The configuration the flags name, with the secrets of config/<module name>.json under
 // `resourceDir` laid over it. A missing or unreadable settings file leaves the secrets empty and
 // is reported in `problem`.

@@ -25,7 +25,7 @@ void RatePopupManager::tryRatingPopup(const std::optional<std::string>& source) 
     return;
   }
   shell_.userInfo->increment("rateShowTries");
-  double tries = shell_.userInfo->getNumber("rateShowTries").value_or(0);
+  double tries = Data::clampNumber(shell_.userInfo->getNumber("rateShowTries").value_or(0), 0, Data::kMaxStoredCount);
   shell_.log(kChannel, "shouldShowAfterTries", tries, threshold());
   if (tries < threshold()) {
     shell_.log(kChannel, "failedShowing", src, "notEnoughTries");

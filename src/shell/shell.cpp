@@ -1,14 +1,20 @@
 #include "shell/shell.h"
 
+#include "shell/gameInterfaces.h"
+
 namespace shell {
 
-Shell::Shell(engine::Runtime& rt, BuildFlags f, ProductConfig p)
-    : runtime(rt), flags(std::move(f)), product(std::move(p)) {
+Shell::Shell(engine::Runtime& rt, BuildFlags f, ProductConfig p, GamePackages g)
+    : runtime(rt), flags(std::move(f)), product(std::move(p)), packages(std::move(g)) {
   // Utilities exist from the start so that anything can log, even before bring-up.
   utils = std::make_unique<Utils>(flags, runtime);
 }
 
 Shell::~Shell() {
+  // Quitting is a checkpoint: the data file is complete and on the disk.
+  if (dataFrameEnd_) runtime.removeFrameEndListener(*dataFrameEnd_);
+  if (data) data->checkpoint();
+  *alive_ = false;
   // Timers and tweens may hold callbacks into managers: stop them before the managers go.
   runtime.scheduler().cancelAll();
   if (layers.sg) layers.sg->removeSelf();
@@ -18,6 +24,7 @@ void Shell::start() {
   printBanner();
   createLayers();
   bringUp();
+  listenToSystemEvents();
   openFirstScreen();
   splashScreenManager->hide();
 }
@@ -75,6 +82,9 @@ void Shell::bringUp() {
   // 10 data store (init loads the data file and checks the guarded fields)
   data = std::make_unique<Data>(runtime.documents(), *utils, product.cfg, *dataIntegrityManager);
   data->init();
+  // From here on the changes of a frame reach the file once, at its end.
+  data->setWriteAtFrameEnd(true);
+  dataFrameEnd_ = runtime.addFrameEndListener([this](double nowMs) { data->endOfFrame(nowMs); });
   // 11 settings
   settingsManager = std::make_unique<SettingsManager>(*data);
   // 12 localisation (init)
@@ -126,7 +136,7 @@ void Shell::bringUp() {
   localNotificationsManager = std::make_unique<LocalNotificationsManager>(*this);
   localNotificationsManager->init();
   // 28 game-package resolver
-  gameIncludeManager = std::make_unique<GameIncludeManager>(*this, flags.gameId);
+  gameIncludeManager = std::make_unique<GameIncludeManager>(*this, packages, flags.gameId);
   // 29 the game package frame, which loads the whole package
   game = gameIncludeManager->includeGameFile("gameMain");
   // 30 debug overlay: only when neither a release build nor trailer mode
@@ -134,11 +144,29 @@ void Shell::bringUp() {
     debugManager = std::make_unique<DebugManager>(*this);
     debugManager->init();
   }
+  // Suspend is a checkpoint, after every manager has stored what it keeps across it.
+  runtime.systemEvents().onSuspend([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (auto a = alive.lock(); a && *a && data) data->checkpoint();
+  });
+}
+
+void Shell::listenToSystemEvents() {
+  std::weak_ptr<bool> alive = alive_;
+  runtime.systemEvents().onBack([this, alive] {
+    auto a = alive.lock();
+    return a && *a && screenManager && screenManager->back();
+  });
+  runtime.systemEvents().onResize([this, alive] {
+    auto a = alive.lock();
+    if (!a || !*a || !visualUtils) return;
+    log("screens", "relayout", runtime.screen().pixelWidth, runtime.screen().pixelHeight);
+    visualUtils->relayout();
+  });
 }
 
 void Shell::openFirstScreen() {
-  // The first start of the puzzle game opens the tutorial board; every other start the menu.
-  if (flags.gameId == "quorrel" && userInfo && userInfo->isFirstStart()) {
+  // A first start of a game that asks for it opens the tutorial board; every other start the menu.
+  if (screenNeedsOf(game).tutorialOnFirstStart && userInfo && userInfo->isFirstStart()) {
     auto params = makeScreenParams();
     params->isTutorial = true;
     screenManager->show("gameScreen", "onStartTutorial", params);
@@ -148,7 +176,7 @@ void Shell::openFirstScreen() {
 }
 
 void Shell::main() {
-  if (flags.gameId == "quorrel" && utils->isTrailerMode() && data) {
+  if (screenNeedsOf(game).numberedLevels && utils->isTrailerMode() && data) {
     // A recording starts from scratch on level 2 to 6; the next launch counts as a first start.
     data->emptyLoadedData();
     data->increment("score", "level", static_cast<double>(runtime.random().range(1, 5)));

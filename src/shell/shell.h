@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/app/runtime.h"
@@ -51,7 +52,8 @@ struct Layers {
 
 class Shell {
  public:
-  Shell(engine::Runtime& runtime, BuildFlags flags, ProductConfig product);
+  // `packages` are the game packages this program offers; the one named by flags.gameId is loaded.
+  Shell(engine::Runtime& runtime, BuildFlags flags, ProductConfig product, GamePackages packages);
   ~Shell();
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
@@ -64,6 +66,7 @@ class Shell {
   engine::Runtime& runtime;
   const BuildFlags flags;
   const ProductConfig product;
+  const GamePackages packages;
   Layers layers;
 
   // In start-up order.
@@ -108,6 +111,12 @@ class Shell {
   void createLayers();
   void bringUp();
   void openFirstScreen();
+  // The back key and a new screen shape reach the screens through the runtime's system events.
+  void listenToSystemEvents();
+
+  std::optional<int> dataFrameEnd_;  // the data store's frame-end write
+  // Cleared when the Shell goes, so that the runtime's listeners stop reaching it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace shell

@@ -30,7 +30,7 @@ int64_t UserInfo::getDaysSinceInstall(std::optional<int64_t> first, std::optiona
   } else {
     std::optional<double> installed = data_.hasValue(kCategory, "installedTime") ? getNumber("installedTime")
                                                                                  : std::nullopt;
-    from = installed ? static_cast<int64_t>(std::floor(*installed)) : 0;
+    from = installed ? static_cast<int64_t>(std::floor(Data::clampNumber(*installed, 0, Data::kMaxStoredTime))) : 0;
   }
   if (from < 10000) from = now;  // nothing plausible installed: count from today
   int64_t to = second.value_or(now);
@@ -44,9 +44,12 @@ int64_t UserInfo::getTimeSinceInstall(std::optional<double> moment) const {
   std::optional<double> installed = data_.hasValue(kCategory, "installedTime") ? getNumber("installedTime")
                                                                                : std::nullopt;
   if (!installed) return 0;
-  return static_cast<int64_t>(std::floor(at - *installed));
+  const double since = at - Data::clampNumber(*installed, 0, Data::kMaxStoredTime);
+  return static_cast<int64_t>(std::floor(Data::clampNumber(since, -Data::kMaxStoredTime, Data::kMaxStoredTime)));
 }
 
-bool UserInfo::isFirstStart() const { return getNumber("launches").value_or(0) <= 1; }
+bool UserInfo::isFirstStart() const {
+  return Data::clampNumber(getNumber("launches").value_or(0), 0, Data::kMaxStoredCount) <= 1;
+}
 
 }  // namespace shell

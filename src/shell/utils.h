@@ -68,6 +68,8 @@ class Utils {
 
   bool isAndroid() const;
   bool isSimulator() const;
+  // The wall clock in whole seconds since the epoch (the virtual one in headless runs).
+  int64_t wallSecondsWhole() const { return runtime_.clock().wallSecondsWhole(); }
   static std::string makeLowercase(const std::optional<std::string>& value);
   bool isRelaseBuild() const { return flags_.releaseBuild; }
   bool isTrailerMode() const { return !flags_.releaseBuild && flags_.trailerMode; }

@@ -1,6 +1,6 @@
 // Every file of the JSON parsing test suite used as the data file: it loads without a crash,
-// whatever is not a JSON object loads as an empty store, loading never writes, and the next
-// change replaces the file with valid JSON. Our own fixtures cover the same when the shared
+// whatever is not a JSON object loads as an empty store, loading never writes (a damaged file
+// is kept aside byte for byte), and the next change replaces the file with valid JSON. Our own fixtures cover the same when the shared
 // test data is absent.
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ void checkFile(const std::string& label, const std::string& bytes, Expect expect
   StoreHarness h;
   h.writeFile(bytes);
   h.restart();
-  EXPECT_EQ(h.fileText(), bytes) << "loading must not write the file";
+  EXPECT_EQ(h.keptBytes(), bytes) << "loading must not write the file, nor lose a damaged one";
   const Json loaded = h.data->loadedData();
   ASSERT_TRUE(loaded.is_object());
   if (expect == Expect::Reject || !looksLikeObject(bytes)) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -56,6 +57,22 @@ class StoreHarness {
   bool fileExists() { return app.runtime().documents().exists(data->fileName()); }
   std::string fileText() { return app.runtime().documents().read(data->fileName()).value_or(""); }
   Json fileJson() { return Json::parse(fileText(), nullptr, false); }
+  // The file set aside as damaged, unreadable or oversized ("cache.<why>-<time>"), or empty
+  // when there is none.
+  std::string setAsidePath() {
+    for (const auto& entry : std::filesystem::directory_iterator(app.documentsDir())) {
+      const std::string name = entry.path().filename().string();
+      for (const char* why : {".damaged-", ".unreadable-", ".oversized-"})
+        if (name.rfind(data->fileName() + why, 0) == 0) return entry.path().string();
+    }
+    return "";
+  }
+  // The bytes a load left in the folder: the data file when it was good, else the copy set
+  // aside in its place.
+  std::string keptBytes() {
+    std::string aside = setAsidePath();
+    return aside.empty() ? fileText() : engine::Documents(app.documentsDir()).read(aside.substr(app.documentsDir().size() + 1)).value_or("");
+  }
   void writeFile(const std::string& text) {
     std::ofstream out(path(), std::ios::binary | std::ios::trunc);
     out << text;

@@ -242,7 +242,8 @@ TEST(DataStore, DamagedFileLoadsEmptyAndIsOnlyReplacedByAChange) {
     h.writeFile(text);
     h.restart();
     EXPECT_TRUE(h.data->loadedData().empty()) << text;
-    EXPECT_EQ(h.fileText(), text) << "loading must not write";
+    EXPECT_EQ(h.keptBytes(), text) << "loading must not write, and a damaged file is kept aside";
+    EXPECT_EQ(h.setAsidePath().empty(), std::string(text) == "[]") << text;
     h.data->increment("usr", "launches");
     EXPECT_EQ(h.fileJson(), (Json{{"usr_launches", 1}})) << text;
   }
@@ -253,7 +254,12 @@ TEST(DataStore, DeeplyNestedFileLoadsEmptyWithoutCrashing) {
   h.writeFile(std::string(100000, '['));
   h.restart();
   EXPECT_TRUE(h.data->loadedData().empty());
+  // Nesting past the bound counts as damage; up to it the file loads.
   h.writeFile("{\"a\":" + std::string(5000, '[') + std::string(5000, ']') + "}");
+  h.restart();
+  EXPECT_TRUE(h.data->loadedData().empty());
+  const int deepest = shell::Data::kMaxDepth - 1;
+  h.writeFile("{\"a\":" + std::string(deepest, '[') + std::string(deepest, ']') + "}");
   h.restart();
   EXPECT_TRUE(h.data->loadedData().contains("a"));
 }

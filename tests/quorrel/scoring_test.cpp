@@ -65,6 +65,25 @@ TEST(RoundScoring, DailyPuzzleScoresOneOnlyForAFullSlot) {
   EXPECT_EQ(q.filledCount(*board, 3), 0);  // the neighbour is still cleared
 }
 
+TEST(RoundScoring, DailyPuzzleRoundPointsAddUpInASlotUntilItIsFull) {
+  QuorrelApp q("pies");
+  auto board = q.newBoard({.isDailyPuzzle = true, .levelId = 7});
+  auto& scores = q.module<LevelScoreManager>();
+  const auto& slot = board->sideGridObjects[1];
+  q.place(*board, slot, {1, 2});
+  q.place(*board, slot, {3});
+  EXPECT_EQ(scores.roundPoints(), (RoundPointsMap{{"2", 3}}));
+  EXPECT_NE(q.app.logText().find("pointsPerSideGridObject\tplaceGridObject\tid\t2\tpointsToGet\t1\ttotal\t3\n"),
+            std::string::npos);
+  EXPECT_TRUE(q.floatingPoints(*board).empty());
+
+  // The slot becomes full: its one point shows and the map starts afresh.
+  q.place(*board, slot, {4, 5, 6});
+  EXPECT_EQ(board->score.value(), 1);
+  EXPECT_EQ(q.floatingPoints(*board), (std::vector<std::pair<int, std::string>>{{2, "1"}}));
+  EXPECT_TRUE(scores.roundPoints().empty());
+}
+
 TEST(ScoreBar, ContinuedLevelOpensAtItsScoreAndFullBarLightsTheNextLevel) {
   QuorrelApp q("pies");
   auto board = q.newBoard({.levelId = 4, .startScore = 120, .isRestart = true});  // target 150

@@ -134,6 +134,9 @@ TEST(DragDrop, TouchesOnThePieceOfAWonLevelDoNothing) {
   dragOnto(q, *board, *piece, 1, 1);
   ASSERT_FALSE(board->isActive);
   q.wait(20);
+  // The overlay's block holds; lifted here, the touches reach the inactive board itself.
+  EXPECT_TRUE(q.blocked());
+  q.app.shell().uxUtils->enableTouch("gameOverlay_win");
   ASSERT_FALSE(q.blocked());
   const double grabs = q.counter("grabPiece"), released = q.counter("releasePiece");
   const double x = piece->gridPieces[0]->view->x;

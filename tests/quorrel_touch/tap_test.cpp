@@ -142,6 +142,9 @@ TEST_P(TapAfterLevelEnd, TapsOnSlotsDoNothing) {
   q.tap(s1->startX, s1->startY);
   q.wait(400);
   ASSERT_FALSE(board->isActive);
+  // The overlay's block holds; lifted here, the taps reach the inactive board itself.
+  EXPECT_TRUE(q.blocked());
+  q.app.shell().uxUtils->enableTouch(GetParam().win ? "gameOverlay_win" : "gameOverlay_die");
   EXPECT_FALSE(q.blocked());
 
   const auto before = q.filled(*board, 4);

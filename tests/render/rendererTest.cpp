@@ -326,6 +326,30 @@ TEST(Capture, CapturedFrameDrawsAsAPicture) {
   EXPECT_TRUE(r->missingFiles().empty());
 }
 
+// Full-screen captures are let go once no frame draws them (the newest stays for its caller).
+TEST(Capture, CapturesNoFrameDrawsAreLetGo) {
+  auto stage = makeStage();
+  auto red = newRect(stage, 160, 284, 320, 568);
+  red->fill = {1, 0, 0, 1};
+  auto m = metrics(320, 568);
+  auto r = render::createHeadlessRenderer(320, 568, fixtures());
+  std::string shown = r->captureScreen(*stage, m);
+  std::string unshown = r->captureScreen(*stage, m);
+  std::string newest = r->captureScreen(*stage, m);
+  stage->removeAllChildren();
+  auto left = newImageRect(stage, shown, 160, 568);
+  left->x = 80, left->y = 284;
+  for (int i = 0; i < 200; ++i) r->drawFrame(*stage, m);
+  for (const auto& [name, x] : {std::pair{unshown, 240.0}, std::pair{newest, 240.0}}) {
+    auto right = newImageRect(stage, name, 160, 568);
+    right->x = x, right->y = 284;
+    Picture p = frame(*r, *stage, m, "captures");
+    EXPECT_TRUE(near(p.atContent(m, 80, 284), {255, 0, 0})) << "a capture in use stays";
+    EXPECT_TRUE(near(p.atContent(m, 240, 284), name == newest ? Rgb{255, 0, 0} : Rgb{0, 0, 0})) << name;
+    right->removeSelf();
+  }
+}
+
 TEST(Images, VariantFollowsContentScale) {
   auto stage = makeStage();
   auto picture = newImageRect(stage, "images/variant.png", 100, 100);
@@ -390,4 +414,53 @@ TEST(Window, DrawsAndSavesAtTheDrawableSize) {
   }
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// On a GPU (a real display; SDL's dummy driver has none, so this skips there) masks are composed
+// in render targets: the scene comes out as with masks composed on the CPU in the same window,
+// and moving masked objects recomposes nothing.
+TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
+  if (!haveFont()) GTEST_SKIP() << "no font on this machine";
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  render::installTextMeasurer(fixtures());
+  auto stage = makeStage();
+  buildScene(stage);
+  Picture pictures[2];
+  bool accelerated = true;
+  for (bool gpu : {false, true}) {
+    auto r = render::createWindowRenderer(window, fixtures(), gpu);
+    ASSERT_TRUE(r);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(SDL_GetRenderer(window), &info);
+    accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    if (!accelerated) break;
+    auto m = metrics(r->pixelWidth(), r->pixelHeight());
+    pictures[gpu] = frame(*r, *stage, m, gpu ? "window_gpu_masks" : "window_cpu_masks");
+    EXPECT_EQ(r->stats().maskCompositions, 2u);
+    for (const auto& child : stage->children()) child->y += child->mask ? 5 : 0;
+    frame(*r, *stage, m, "window_moved");
+    for (const auto& child : stage->children()) child->y -= child->mask ? 5 : 0;
+    EXPECT_EQ(r->stats().maskCompositions, 2u);
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!accelerated) GTEST_SKIP() << "no GPU renderer";
+  const Picture &cpu = pictures[0], &gpu = pictures[1];
+  ASSERT_EQ(gpu.width, cpu.width);
+  ASSERT_EQ(gpu.height, cpu.height);
+  size_t bad = 0;
+  double total = 0;
+  for (int y = 0; y < cpu.height; ++y) {
+    for (int x = 0; x < cpu.width; ++x) {
+      Rgb a = gpu.at(x, y), b = cpu.at(x, y);
+      int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      total += d;
+      if (d > 40) ++bad;
+    }
+  }
+  const size_t pixels = static_cast<size_t>(cpu.width) * cpu.height;
+  EXPECT_LE(bad, pixels / 200);
+  EXPECT_LT(total / pixels, 2.0);
 }

@@ -110,6 +110,12 @@ void DriverProcess::command(const std::string& line) {
   fs::remove(marker);
 }
 
+void DriverProcess::send(const std::string& lines) {
+  if (write(input_, lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) {
+    throw std::runtime_error("driver is gone");
+  }
+}
+
 void DriverProcess::tap(double x, double y) {
   std::ostringstream s;
   s << "tap " << x << " " << y;

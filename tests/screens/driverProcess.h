@@ -42,8 +42,13 @@ class DriverProcess {
   void command(const std::string& line);
   void wait(double ms) { command("wait " + std::to_string(static_cast<long long>(ms))); }
   void tap(double x, double y);
+  // Taps the topmost shown object with that button id or name.
+  void press(const std::string& name) { command("press " + name); }
   Json dump();
   void screenshot(const std::string& file) { command("screenshot " + file); }
+  // Writes lines to the driver without waiting for them to be done.
+  void send(const std::string& lines);
+  pid_t pid() const { return pid_; }
   // Ends the run; returns the exit code.
   int finish();
   std::string log() const;

@@ -153,10 +153,9 @@ int play(DriverProcess& driver, bool toWin, const std::string& until, int maxSte
     Json dump = driver.dump();
     // The rating prompt comes up on the fourth game started; the player gives it one star.
     if (const Json* popup = scenario::findByName(dump, "popup_ratePopup")) {
-      if (const Json* star = scenario::findByName(*popup, "rateStar_1")) {
-        auto [x, y] = scenario::centre(*star);
+      if (scenario::findByName(*popup, "rateStar_1")) {
         driver.wait(500);
-        driver.tap(x, y);
+        driver.press("rateStar_1");
         driver.wait(500);
         continue;
       }
@@ -271,7 +270,7 @@ TEST_F(Scenario, ALossCountsDownTenToZeroAndRestartsTheLevelAt11s) {
   install();
   DriverProcess driver(options, options.workDir + "/loss.log");
   driver.wait(1000);
-  driver.tap(160, 254);  // play
+  driver.press("play");
   driver.wait(1000);
   ASSERT_GE(play(driver, false, "gameEvent\tdieAnimation\n"), 0);
   // Close to the moment the screen appears, so that the reads below fall inside each second.
@@ -310,7 +309,7 @@ TEST_F(Scenario, ContinueAfterAWatchedVideoResumesWithTheScoreAndASecondLossStar
   install();
   DriverProcess driver(options, options.workDir + "/continue.log");
   driver.wait(1000);
-  driver.tap(160, 254);
+  driver.press("play");
   driver.wait(1000);
   // Play to the loss; the overlay leaves the board (and its score) shown.
   ASSERT_GE(play(driver, false, "gameEvent\tdieAnimation\n"), 0);
@@ -318,7 +317,7 @@ TEST_F(Scenario, ContinueAfterAWatchedVideoResumesWithTheScoreAndASecondLossStar
   ASSERT_GE(lostScore, 0);
   driver.wait(3000);
   ASSERT_TRUE(scenario::findByName(driver.dump(), "gameOver"));
-  driver.tap(160, 404);  // continue!
+  driver.press("keepPlaying");  // continue!
   driver.wait(500);
   Json loading = driver.dump();
   EXPECT_TRUE(scenario::findByName(loading, "countDown"));
@@ -362,14 +361,14 @@ TEST_F(Scenario, DailyPuzzleWonFromTheMenuThenTheGreyButtonSaysSo) {
   // tries again: the puzzle stays available until it is won.
   bool won = false;
   for (int attempt = 0; attempt < 6 && !won; ++attempt) {
-    driver.tap(160, 368);
+    driver.press("dailyPuzzle");
     driver.wait(1000);
     const size_t wins = scenario::countOf(driver.log(), "gameEvent\twin\n");
     ASSERT_GE(play(driver, true, "gameEvent\tdieAnimation\n", 200, "gameEvent\twin\n"), 0);
     won = scenario::countOf(driver.log(), "gameEvent\twin\n") > wins;
     if (!won) {
       driver.wait(4500);
-      driver.tap(160, 484);  // no thanks…
+      driver.press("backToMainMenu");  // no thanks…
       driver.wait(1000);
       ASSERT_TRUE(scenario::findByName(driver.dump(), "mainMenu"));
     }
@@ -384,7 +383,7 @@ TEST_F(Scenario, DailyPuzzleWonFromTheMenuThenTheGreyButtonSaysSo) {
   EXPECT_EQ((*grey)["alpha"], 1);
   EXPECT_TRUE(scenario::hasShownText(back, "current level: 1"));  // a daily puzzle is not a level
 
-  driver.tap(160, 368);
+  driver.press("dailyPuzzleNotAvailable");
   driver.wait(500);
   Json status = driver.dump();
   EXPECT_TRUE(scenario::hasShownText(status, "Today's puzzle has already been completed! Come back tomorrow!"));
@@ -392,10 +391,8 @@ TEST_F(Scenario, DailyPuzzleWonFromTheMenuThenTheGreyButtonSaysSo) {
 
   // The archive shows the solved day with its picture.
   driver.wait(3000);
-  const Json* archiveButton = scenario::findById(status, "dailyArchive");
-  ASSERT_TRUE(archiveButton);
-  auto [ax, ay] = scenario::centre(*archiveButton);
-  driver.tap(ax, ay);
+  ASSERT_TRUE(scenario::findById(status, "dailyArchive"));
+  driver.press("dailyArchive");
   driver.wait(1500);
   Json archive = driver.dump();
   const Json* day1 = scenario::findByName(archive, "dayCell_1");

@@ -158,7 +158,7 @@ TEST_F(ScreenManagerTest, RecreatingTheSameScreenWarnsAndKeepsOne) {
   EXPECT_FALSE(blocked());
 }
 
-TEST_F(ScreenManagerTest, ShowSwapsAtOnceAndLiftsAnyBlockAfter20ms) {
+TEST_F(ScreenManagerTest, ShowSwapsAtOnceAndLiftsItsOwnBlockAfter20ms) {
   manager().show("alpha", "a");
   app.wait(100);
   DisplayObjectPtr oldScreen = manager().getCurrentScreen();
@@ -174,6 +174,9 @@ TEST_F(ScreenManagerTest, ShowSwapsAtOnceAndLiftsAnyBlockAfter20ms) {
   runTo(19);
   EXPECT_TRUE(blocked());
   runTo(21);
+  // The show's own block is gone; the one taken before it holds until its own unblock.
+  EXPECT_EQ(app.shell().uxUtils->touchBlocks(), (std::map<std::string, int>{{"dieEvent", 1}}));
+  app.shell().uxUtils->enableTouch("dieEvent");
   EXPECT_FALSE(blocked());
 }
 

@@ -212,6 +212,10 @@ TEST_F(GameOverScreen, CountsTenToZeroThenStartsTheLevelOverAt11s) {
   DisplayObjectPtr fill = findNamed(screen, "countDownFill");
   ASSERT_TRUE(fill && fill->mask);
   EXPECT_DOUBLE_EQ(fill->mask->xScale, 0.25);
+  // The number's shadow sits 3 units below it.
+  DisplayObjectPtr digits = findNamed(screen, "countDownNumber");
+  ASSERT_EQ(digits->numChildren(), 2u);
+  EXPECT_DOUBLE_EQ(digits->children()[0]->y - digits->children()[1]->y, 3);
 
   std::vector<std::string> shown;
   app.wait(100);

@@ -2,10 +2,12 @@
 // restarts, and the main menu's pair of daily buttons.
 #include <gtest/gtest.h>
 
+#include <functional>
 
 #include "engine/platform/calendar.h"
 #include "servicesHarness.h"
 #include "shell/dailyPuzzleManager.h"
+#include "shell/screens/screenManager.h"
 
 using namespace services_test;
 using testing_support::TestApp;
@@ -137,6 +139,31 @@ TEST(DailyPuzzle, WithoutInstallTimeTodayIsDayOne) {
   EXPECT_EQ(app.shell().dailyPuzzleManager->getCurrentDailyPuzzleId(), 1);
   EXPECT_EQ(app.shell().dailyPuzzleManager->dayKeyForId(1),
             shell::DailyPuzzleManager::dayKeyForMoment(app.runtime().clock().wallSecondsWhole()));
+}
+
+TEST(DailyPuzzle, AClockSetBeforeTheInstallDayCountsAsTheInstallDay) {
+  TestApp app;
+  app.start();
+  app.wait(1000);
+  auto& daily = *app.shell().dailyPuzzleManager;
+  app.runtime().virtualClock()->jumpWall(-86400);  // a day before the install day
+  app.clearLog();
+  EXPECT_EQ(daily.getCurrentDailyPuzzleId(), 1);
+  EXPECT_TRUE(contains(app.logText(),
+                       "dailyPuzzle\tclock before install day, days since install\t-1\tplaying id\t1\n"));
+  EXPECT_TRUE(daily.isDailyPuzzleAvailable());
+  daily.onCompleteDailyPuzzle(1);
+  EXPECT_FALSE(daily.isDailyPuzzleAvailable()) << "today is day 1, now solved";
+
+  // The archive lists day 1 alone, solved.
+  app.shell().screenManager->showAsOverlay("dailyArchive", "mainMenu", nullptr, true, 0.8);
+  bool headline = false;
+  std::function<void(const engine::DisplayObjectPtr&)> scan = [&](const engine::DisplayObjectPtr& o) {
+    headline = headline || o->text == "Daily Puzzles (1/1)";
+    for (const auto& c : o->children()) scan(c);
+  };
+  scan(app.runtime().stage());
+  EXPECT_TRUE(headline);
 }
 
 }  // namespace

@@ -71,6 +71,23 @@ TEST(Reminders, OnlyANewSessionReplacesTheRun) {
   EXPECT_NE(oldOrder, newOrder) << "a new shuffle of the texts";
 }
 
+TEST(Reminders, TheFlyingGameCancelsTheRunAndSchedulesNone) {
+  // A run left by an earlier start in the same folder goes; the flying game has no daily puzzle.
+  testing_support::TempDir docs;
+  auto options = deviceOptions();
+  options.documentsDir = docs.path();
+  {
+    TestApp pies(options);
+    pies.start();
+    ASSERT_EQ(pending(pies).size(), 20u);
+  }
+  options.flags = {false, "skarrow", "regular", false};
+  TestApp app(options);
+  app.start();
+  EXPECT_TRUE(pending(app).empty());
+  EXPECT_TRUE(contains(app.logText(), "notifications\tscheduleDailyReminders\t0\n"));
+}
+
 TEST(Reminders, TheSimulatorKeepsNothing) {
   TestApp app;
   app.start();

@@ -50,7 +50,9 @@ TEST(RatePopup, ShownAtTheFourthLevelStartOnlyOnceAcrossRuns) {
   EXPECT_TRUE(contains(app.logText(), "ratePopup\tfailedShowing\tgameScreen\thasAlreadyShown\n"));
   EXPECT_EQ(app.shell().userInfo->getNumber("rateShowTries"), 4) << "no try counted once shown";
 
-  // Closed without an answer (the app ends): never again.
+  // Closed without an answer (the app ends): never again. The first run's last frame ends
+  // before the next run starts, as two runs of one app do; its end writes the data file.
+  app.wait(17);
   TestApp again(o);
   again.start();
   again.shell().ratePopupManager->tryRatingPopup();
@@ -104,5 +106,25 @@ TEST_P(RateAnswer, RecordsTheStarsAndOpensTheStoreOnlyForFourOrFive) {
 INSTANTIATE_TEST_SUITE_P(Stars, RateAnswer,
                          ::testing::Values(StarCase{1, false}, StarCase{2, false}, StarCase{3, false},
                                            StarCase{4, true}, StarCase{5, true}));
+
+TEST(RatePopup, TheBoxIsCentred36UnitsAboveTheMiddleWithItsCloseButtonOnTheCorner) {
+  TestApp app;
+  app.start();
+  auto& rate = *app.shell().ratePopupManager;
+  rate.showRatePopup("test");
+  app.wait(600);  // grown in
+  ASSERT_NE(rate.popup(), nullptr);
+  const auto& container = rate.popup()->container;
+  const auto& face = container->children().front()->children().back();  // the background's white face
+  const engine::Bounds box = face->contentBounds();
+  EXPECT_NEAR((box.xMin + box.xMax) / 2, 160, 0.01);
+  EXPECT_NEAR((box.yMin + box.yMax) / 2, 248, 0.01);
+  EXPECT_NEAR(box.xMin, 320 - box.xMax, 0.01) << "equal margins left and right";
+
+  const engine::DisplayObjectPtr close = rate.popup()->content->children().back();
+  const engine::Bounds c = close->contentBounds();
+  EXPECT_NEAR((c.xMin + c.xMax) / 2, box.xMax - 4, 0.01);
+  EXPECT_NEAR((c.yMin + c.yMax) / 2, box.yMin + 4, 0.01);
+}
 
 }  // namespace

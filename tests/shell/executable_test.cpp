@@ -1,8 +1,13 @@
 // The real executables, run as a player or a test script would run them.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <csignal>
+#include <filesystem>
+#include <iterator>
 #include <cstdio>
 #include <fstream>
 
@@ -89,4 +94,56 @@ TEST(Executable, SameSeedAndClockGiveTheSameLog) {
     return s;
   };
   EXPECT_EQ(scrub(a.output), scrub(b.output));
+}
+
+TEST(Executable, NonFiniteNumbersExitTwoNamingTheOptionOrLine) {
+  Outcome now = run("zolvane", "--headless --now inf");
+  EXPECT_EQ(now.exitCode, 2);
+  EXPECT_NE(now.output.find("--now"), std::string::npos) << now.output;
+  Outcome huge = run("zolvane", "--headless --now 1e300");
+  EXPECT_EQ(huge.exitCode, 2);
+  Outcome window = run("zolvane", "--headless --window 16384x16384");
+  EXPECT_EQ(window.exitCode, 2);
+  EXPECT_NE(window.output.find("--window"), std::string::npos) << window.output;
+  Outcome wait = run("zolvane", "--now 1767268800", "wait 100\nwait nan\n");
+  EXPECT_EQ(wait.exitCode, 2);
+  EXPECT_NE(wait.output.find("script line 2"), std::string::npos) << wait.output;
+}
+
+// SIGTERM or SIGINT ends a headless run the way the end of its script does: exit code 0 and the
+// data file complete. The signal comes while the driver waits for its next line or runs a
+// day-long wait.
+TEST(Executable, QuitSignalEndsAHeadlessRunCleanly) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    testing_support::TempDir dir;
+    int toChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    const std::string app = std::string(ZV_BINARY_DIR) + "/src/apps/zolvane";
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::dup2(toChild[0], 0);
+      ::close(toChild[1]);
+      if (int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, 1);
+      ::execl(app.c_str(), app.c_str(), "--headless", "--test-build", "--now", "1767268800", "--seed", "1",
+              "--documents", dir.path().c_str(), "--script", "-", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(toChild[0]);
+    const std::string ready = dir.path() + "/ready.json";
+    const std::string lines = "wait 500\ndump " + ready + "\n" + (signal == SIGINT ? "wait 86400000\n" : "");
+    ASSERT_EQ(::write(toChild[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    for (int i = 0; i < 600 && !std::filesystem::exists(ready); ++i) ::usleep(100000);
+    ASSERT_TRUE(std::filesystem::exists(ready));
+    ::kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(toChild[1]);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal << " ended the run from outside";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(dir.path() + "/cache");
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(file.find("\"usr_launches\":1"), std::string::npos) << file;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/cache.tmp"));
+  }
 }

@@ -63,6 +63,30 @@ TEST(ProductConfig, ProductsDifferOnlyWhereTheyShould) {
   EXPECT_TRUE(pies.projectInfo.applovinSdkKey.empty()) << "secrets are not in the source";
 }
 
+TEST(ProductConfig, TheFlyingGameHasItsOwnRecord) {
+  auto pies = shell::game_quorrel_pies_config();
+  auto sk = shell::game_skarrow_regular_config();
+  EXPECT_EQ(sk.projectInfo.projectName, "Skarrow");
+  EXPECT_EQ(sk.visualCfg.fonts, pies.visualCfg.fonts);
+  EXPECT_EQ(sk.visualCfg.screenTransitionColor, "#60B5DF");
+  EXPECT_EQ(sk.cfg.showRatingAfterTries, 7);
+  EXPECT_EQ(sk.cfg.localNotificationsToSchedule, 0);
+  EXPECT_EQ(pies.visualCfg.screenTransitionColor, "#1a1a1a");
+  EXPECT_EQ(pies.cfg.showRatingAfterTries, 4);
+  EXPECT_FALSE(pies.cfg.localNotificationsToSchedule.has_value());
+  // Ids of its own, in the forms the services expect.
+  const auto& p = sk.projectInfo;
+  for (auto [mine, shipped] : {std::pair{p.vemmoId, pies.projectInfo.vemmoId}, {p.androidId, pies.projectInfo.androidId},
+                               {p.shareUrl, pies.projectInfo.shareUrl}, {p.facebookId, pies.projectInfo.facebookId},
+                               {p.pushGoogleProjectNo, pies.projectInfo.pushGoogleProjectNo}}) {
+    EXPECT_NE(mine, shipped);
+  }
+  EXPECT_EQ(p.facebookId.size(), 15u);
+  EXPECT_EQ(p.pushGoogleProjectNo.size(), 12u);
+  EXPECT_EQ(sk.cfg.fieldsToHash->size(), 2u);
+  EXPECT_EQ(sk.cfg.databaseName, "cache");
+}
+
 TEST(ProductConfig, SecretsComeFromTheSettingsFile) {
   shell::BuildFlags flags{false, "quorrel", "pies", false};
   std::string problem;

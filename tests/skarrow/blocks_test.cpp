@@ -158,6 +158,37 @@ TEST(Blocks, OneLevelRepeatsAndNoLevelsGiveEmptyBlocks) {
   }
 }
 
+// The slips of a careless level author, each of which once ended the game in the physics
+// engine's assertions: the bad objects are skipped with a line naming the file and the object,
+// the good one in the same file comes down, and the game goes on block after block.
+TEST(Blocks, BadObjectsAreSkippedAndTheGameGoesOn) {
+  const std::string hostile = levelXml(R"(
+    <object id="7" x="1e308" y="0" width="10" height="10"/>
+    <object x="0" y="0" width="1e308" height="10"/>
+    <object x="0" y="0" width="10" height="10" rotation="1e308"/>
+    <object name="slip" x="0" y="0" shape="1"><polygon points="0,0 10,10 20,20"/></object>
+    <object x="-1e308" y="1e308" width="1e308" height="1e308" rotation="-1e308" shape="3"/>
+    <object x="100" y="200" width="40" height="40"/>)");
+  LevelTree tree({{"index.txt", R"({"hostile": true, "plain": true})"}, {"hostile.txt", hostile},
+                  {"plain.txt", levelXml(R"(<object x="100" y="100" width="30" height="30"/>)")}});
+  SkarrowApp app({.resourceDir = tree.path()});
+  app.settings().timesToShowTutorial = 0;
+  auto board = app.startedBoard();
+  for (int i = 0; i < 3; ++i) board->boardLevelManager->spawnLevel();
+  app.wait(3000);
+  EXPECT_TRUE(board->isActive);
+  EXPECT_EQ(board->totalBlocks, 4);
+  for (const auto& block : board->blocks)
+    if (block->levelFile == "hostile.txt") {
+      EXPECT_EQ(block->objects.size(), 1u);
+    }
+  const std::string& log = app.log();
+  EXPECT_NE(log.find("Level object skipped:\thostile.txt\tobject 1 (id 7): x 1e+308 outside"), std::string::npos) << log;
+  EXPECT_NE(log.find("hostile.txt\tobject 4 (name slip): polygon corners on one line"), std::string::npos);
+  EXPECT_NE(log.find("hostile.txt\tobject 5"), std::string::npos);
+  EXPECT_EQ(log.find("hostile.txt\tobject 6"), std::string::npos) << "the good object is kept";
+}
+
 TEST(Blocks, LevelFilesThatAllFailStillSpawn) {
   LevelTree tree(std::map<std::string, std::string>{{"index.txt", R"({"gone1": true, "gone2": true})"}});
   SkarrowApp app({.resourceDir = tree.path()});

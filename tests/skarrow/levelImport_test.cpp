@@ -82,6 +82,66 @@ TEST(LevelImport, MalformedDocuments) {
   EXPECT_TRUE(empty->objects.empty());
 }
 
+// Values a level author can slip in that no body can be built from: each object is left out
+// with its reason, the objects around it stay.
+TEST(LevelImport, ObjectsNoBodyCanBeMadeOfAreSkippedWithTheirReason) {
+  const struct {
+    const char* object;
+    const char* reason;
+  } cases[] = {
+      {R"(<object x="1e308" y="0" width="10" height="10"/>)", "x 1e+308 outside"},
+      {R"(<object x="0" y="-1e308" width="10" height="10"/>)", "y -1e+308 outside"},
+      {R"(<object x="0" y="0" width="1e308" height="10"/>)", "width"},
+      {R"(<object x="0" y="0" width="10" height="-4"/>)", "height -4 outside"},
+      {R"(<object x="0" y="0" width="10" height="10" rotation="1e308"/>)", "rotation"},
+      {R"(<object x="inf" y="0" width="10" height="10"/>)", "x is not a finite number"},
+      {R"(<object x="0" y="0" width="10" height="1e400"/>)", "height is not a finite number"},
+      {R"(<object x="0" y="0" shape="1"><polygon points="0,0 10,10 20,20"/></object>)", "on one line"},
+      {R"(<object x="0" y="0" shape="1"><polygon points="0,0 40,0"/></object>)", "polygon of 2 corners"},
+      {R"(<object x="0" y="0" shape="1"><polygon points="0,0 1,1 2,0 3,1 4,0 5,1 6,0 7,1 8,0"/></object>)",
+       "polygon of 9 corners"},
+      {R"(<object x="0" y="0" shape="1"><polygon points="0,0 0.1,0 0,0.1"/></object>)", "closer than half a point"},
+      {R"(<object x="0" y="0" shape="1"><polygon points="0,0 20000,0 10000,0.3"/></object>)", "too thin"},
+      // A corner on an edge of the hull: single precision cannot wrap these.
+      {R"(<object x="0" y="0" shape="1"><polygon points="-5,-50 -3,-50 -1,-50 0,-45 1,-50 2,-50 5,50 -3,-30"/>)"
+       R"(</object>)",
+       "cannot wrap in a hull"},
+      {R"(<object x="0" y="0" shape="1"><polygon points="0,0 nan,0 0,10"/></object>)", "corner is not a finite"},
+      {R"(<object x="0" y="0" shape="1"><polygon points="0,0 1e9,0 0,10"/></object>)", "polygon corner 1e+09"},
+      {R"(<object x="0" y="0"><properties><property name="customDensity" value="-1"/></properties></object>)",
+       "customDensity -1 outside"},
+      {R"(<object x="0" y="0"><properties><property name="rotationTorque" value="inf"/></properties></object>)",
+       "property rotationTorque is not a finite number"},
+      {R"(<object x="0" y="0"><properties><property name="backAndForthTime" value="-5"/></properties></object>)",
+       "backAndForthTime"},
+      {R"(<object x="0" y="0"><properties><property name="customSpeedFactor" value="1e300"/></properties></object>)",
+       "customSpeedFactor"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> skipped;
+    auto record = LevelImport::parseLevelXml(
+        levelXml(std::string(R"(<object x="1" y="2" width="3" height="4"/>)") + c.object +
+                 R"(<object x="5" y="6" shape="1"><polygon points="0,0 40,0 20,30"/></object>)"),
+        &skipped);
+    ASSERT_TRUE(record) << c.object;
+    ASSERT_EQ(record->objects.size(), 2u) << c.object;
+    EXPECT_EQ(record->objects[0].x, 1);
+    EXPECT_EQ(record->objects[1].shape, "polygon");
+    ASSERT_EQ(skipped.size(), 1u) << c.object;
+    EXPECT_EQ(skipped[0].rfind("object 2", 0), 0u) << skipped[0];
+    EXPECT_NE(skipped[0].find(c.reason), std::string::npos) << skipped[0];
+  }
+}
+
+TEST(LevelImport, PolygonsTheEngineTakes) {
+  for (std::vector<double> ok : std::vector<std::vector<double>>{
+           {0, 0, 40, 0, 20, 30},                          // a triangle
+           {0, 0, 10, 0, 10, 10, 5, 2, 0, 10},             // concave: the body is its hull
+           {0, 0, 10, 0, 20, 0, 20, 10},                   // collinear corners on a side
+           {0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 3, 9}})  // eight corners
+    EXPECT_FALSE(LevelImport::polygonProblem(ok)) << *LevelImport::polygonProblem(ok);
+}
+
 TEST(LevelImport, IndexAndFilesOfTheLevelFolder) {
   LevelTree tree({{"index.txt", R"({"a": true, "b": false, "c": true, "d": "yes", "../../config/x": true})"},
                   {"a.txt", levelXml(R"(<object x="1" y="2" width="3" height="4"/>)")},

@@ -138,11 +138,39 @@ TEST(Shooting, ADangerousBulletIsNotStoppedAgainButStillKnocksAnObstacleLoose) {
   bullet->group->x = 50;
   bullet->group->y = obstacle->group->y + 60;
   bullet->body->setLinearVelocity(0, -900);
-  ASSERT_TRUE(waitFor(app, 500, [&] { return !obstacle->body->isStill; }));
-  EXPECT_TRUE(obstacle->transitionDown->transition->cancelled) << "knocked loose by its own rule";
+  ASSERT_TRUE(waitFor(app, 500, [&] { return obstacle->transitionDown->transition->cancelled; }))
+      << "knocked loose by its own rule";
+  EXPECT_TRUE(obstacle->body->isStill) << "only a bullet's own hit clears the mark";
   app.wait(50);
   EXPECT_EQ(bullet->body->body->GetJointList(), nullptr) << "not pinned";
   EXPECT_NE(bullet->body->linearVelocity().y, 0) << "not stopped";
+}
+
+TEST(Shooting, AnObstacleKnockedLooseByAnotherKnocksNothingLooseItself) {
+  // A, hit by a bullet, falls onto B; B, knocked loose by A, falls onto C; C stays on its track.
+  LevelTree tree(twoLevels(R"(<object x="20" y="900" width="60" height="40"/>
+      <object x="130" y="900" width="60" height="40"/><object x="240" y="900" width="60" height="40"/>)"));
+  SkarrowApp app({.resourceDir = tree.path()});
+  app.settings().timesToShowTutorial = 0;
+  auto board = app.startedBoard();
+  app.wait(17);
+  board->plane->invincible = true;
+  const auto& objects = board->blocks.at(0)->objects;
+  auto a = objects.at(0), b = objects.at(1), c = objects.at(2);
+  ASSERT_TRUE(waitFor(app, 20000, [&] { return a->group->y > 150; }));
+  a->body->isStill = false;  // what a bullet's hit does
+  a->group->x = b->group->x;
+  a->group->y = b->group->y - 30;
+  ASSERT_TRUE(waitFor(app, 500, [&] { return b->transitionDown->transition->cancelled; }));
+  EXPECT_FLOAT_EQ(b->body->body->GetGravityScale(), 1) << "B falls";
+  EXPECT_TRUE(b->body->isStill) << "only a bullet clears the mark";
+
+  b->group->x = c->group->x;
+  b->group->y = c->group->y - 30;
+  app.wait(200);
+  EXPECT_FALSE(c->transitionDown->transition->cancelled) << "the chain stopped at B";
+  EXPECT_FLOAT_EQ(c->body->body->GetGravityScale(), 0);
+  EXPECT_TRUE(c->body->isStill);
 }
 
 TEST(Shooting, WithBulletsThatKillADangerousBulletEndsTheGame) {

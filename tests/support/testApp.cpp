@@ -27,7 +27,6 @@ std::string resourceDir() {
 }
 
 TestApp::TestApp(TestAppOptions options) {
-  games::registerLinkedGames();
   if (options.documentsDir.empty()) {
     tempDocs_ = std::make_unique<TempDir>();
     documentsDir_ = tempDocs_->path();
@@ -40,7 +39,8 @@ TestApp::TestApp(TestAppOptions options) {
   if (!ro.seed) ro.seed = 12345;
   runtime_ = std::make_unique<engine::Runtime>(ro);
   shell::ProductConfig product = shell::loadProductConfig(options.flags, ro.resourceDir);
-  shell_ = std::make_unique<shell::Shell>(*runtime_, options.flags, product);
+  shell_ = std::make_unique<shell::Shell>(*runtime_, options.flags, product,
+                                        options.packages ? *options.packages : games::linkedGamePackages());
   auto log = log_;
   shell_->utils->print = [log](const std::string& text) { *log += text; };
   shell_->utils->printNow = shell_->utils->print;

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/app/runtime.h"
+#include "shell/gameIncludeManager.h"
 #include "shell/shell.h"
 
 namespace testing_support {
@@ -28,6 +30,7 @@ struct TestAppOptions {
   shell::BuildFlags flags{false, "quorrel", "pies", false};  // a test build of the shipped game
   engine::RuntimeOptions runtime;                             // documents and resources filled in
   std::string documentsDir;                                   // empty: a fresh temporary folder
+  std::optional<shell::GamePackages> packages;                // none: every package the program links
 };
 
 class TestApp {

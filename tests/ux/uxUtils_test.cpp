@@ -27,21 +27,30 @@ class UxUtilsTest : public ::testing::Test {
   testing_support::TestApp app;
 };
 
-TEST_F(UxUtilsTest, TouchBlockerIsOneSwitch) {
+TEST_F(UxUtilsTest, TouchBlocksAreCountedPerReason) {
   int presses = 0;
   pressable(presses);
   ux().disableTouch("a");
   ux().disableTouch("b");
+  ux().disableTouch("b");
   auto blocker = findByName(rt().stage(), "touchBlocker");
   ASSERT_TRUE(blocker);
-  // Above everything, the screen-change cover's layer included.
+  // One blocker, above everything, the screen-change cover's layer included.
   EXPECT_EQ(rt().stage()->children().back(), blocker);
   EXPECT_EQ(blocker->alpha, 0);
   app.tap(100, 100);
   EXPECT_EQ(presses, 0);
   EXPECT_TRUE(contains(app.logText(), "touch\tdisabledPress\ta\n"));  // the label of the call that made it
 
+  // Each unblock lifts one block of its own reason only.
   ux().enableTouch("a");
+  ux().enableTouch("a");  // no block left under "a": only the log line
+  ux().enableTouch("b");
+  EXPECT_TRUE(ux().isTouchBlocked());
+  EXPECT_EQ(findByName(rt().stage(), "touchBlocker"), blocker);
+  app.tap(100, 100);
+  EXPECT_EQ(presses, 0);
+  ux().enableTouch("b");
   EXPECT_FALSE(ux().isTouchBlocked());
   EXPECT_FALSE(findByName(rt().stage(), "touchBlocker"));
   app.tap(100, 100);
@@ -56,17 +65,19 @@ TEST_F(UxUtilsTest, TouchBlockerIsOneSwitch) {
   EXPECT_EQ(app.logText(), "touch\tenabled\tnone\n");
 }
 
-TEST_F(UxUtilsTest, PendingDelayedUnblockLiftsALaterBlock) {
-  ux().enableTouch("early", 20);
+TEST_F(UxUtilsTest, APendingUnblockLiftsOnlyItsOwnReason) {
+  // A placement's delayed unblock, and the overlay that the placement's last round raised.
+  ux().disableTouch("pieceInput");
+  ux().enableTouch("pieceInput", 10);
   advance(rt(), 5);
-  ux().disableTouch("later");
-  EXPECT_TRUE(ux().isTouchBlocked());
+  ux().disableTouch("gameOverlay_win");
   app.shell().tntManager->clearAllTimersAndTransitions();  // a screen change does not lose it
-  advance(rt(), 14);
+  advance(rt(), 10);
+  EXPECT_TRUE(contains(app.logText(), "touch\tenabled\tpieceInput\n"));
   EXPECT_TRUE(ux().isTouchBlocked());
-  advance(rt(), 1);
+  EXPECT_EQ(ux().touchBlocks(), (std::map<std::string, int>{{"gameOverlay_win", 1}}));
+  ux().enableTouch("gameOverlay_win", 0);
   EXPECT_FALSE(ux().isTouchBlocked());
-  EXPECT_TRUE(contains(app.logText(), "touch\tenabled\tearly\n"));
 }
 
 TEST_F(UxUtilsTest, TouchPopPressRules) {

@@ -16,6 +16,9 @@ class Clock {
   virtual double wallSeconds() const = 0;
   // Whole seconds since the epoch, as stored times are kept.
   int64_t wallSecondsWhole() const { return static_cast<int64_t>(wallSeconds()); }
+  // The latest wall time the engine runs at (the year 3000): a clock set or moved beyond it
+  // is refused where it is set.
+  static constexpr double kMaxWallSeconds = 32503680000.0;
 };
 
 class RealClock final : public Clock {

@@ -81,7 +81,10 @@ TweenHandle Scheduler::startTween(double now, const DisplayObjectPtr& target, Tw
   t->target = target;
   t->params = std::move(params);
   t->startMs = now + std::max(0.0, t->params.delay);
-  if (!target) t->finished = true;
+  if (!target) {
+    t->finished = true;
+    t->release();
+  }
   tweens_.push_back(t);
   return t;
 }
@@ -103,6 +106,7 @@ void Scheduler::advanceTween(TweenState& tw, double now) {
     target = tw.target.lock();
     if (!target) {
       tw.finished = true;
+      tw.release();
       return;
     }
   }
@@ -126,10 +130,10 @@ void Scheduler::advanceTween(TweenState& tw, double now) {
   }
   if (t >= 1) {
     tw.finished = true;
-    if (tw.params.onComplete) {
-      auto done = tw.params.onComplete;  // the callback may start tweens and grow the list
-      guarded(done);
-    }
+    // The callback may start tweens and grow the list; it runs from its own copy.
+    auto done = std::move(tw.params.onComplete);
+    tw.release();
+    if (done) guarded(done);
   }
 }
 
@@ -152,7 +156,9 @@ void Scheduler::step(double now) {
     if (t->iterations > 0 && t->count >= t->iterations) t->finished = true;
     else t->due = t->delay > 0 ? t->due + t->delay : now + 1e-6;  // a zero delay fires once a frame
     if (t->listener) {
-      auto fn = t->listener;
+      // From a copy: the listener may cancel its own timer, which lets go of the original.
+      auto fn = t->finished ? std::move(t->listener) : t->listener;
+      if (t->finished) t->listener = nullptr;
       guarded(fn);
     }
   }
@@ -178,6 +184,18 @@ size_t Scheduler::runningTimers() const {
 
 size_t Scheduler::runningTweens() const {
   return std::count_if(tweens_.begin(), tweens_.end(), [](const TweenHandle& t) { return t->active(); });
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::optional<double> Scheduler::nextTimerDue() const {
+  std::optional<double> next;
+  for (const auto& t : timers_) {
+    if (t->active() && (!next || t->due < *next)) next = t->due;
+  }
+  return next;
 }
 
 }  // namespace engine

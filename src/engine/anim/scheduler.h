@@ -5,10 +5,15 @@
 // their values when it begins to the given end values over `time` ms after `delay` ms. A
 // cancelled tween leaves the values where they are and never runs its completion; a tween whose
 // target has gone away ends quietly.
+//
+// A handle outlives its timer or tween (the registry keeps handles until its lists are cleared),
+// so a finished or cancelled one lets go of its listener, completion and custom setter: whatever
+// they captured is freed with the timer or tween, not with the last handle.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,9 +52,12 @@ struct TimerState {
   double due = 0;
   bool cancelled = false;
   bool finished = false;
-  std::function<void()> listener;
+  std::function<void()> listener;  // empty once finished or cancelled
   bool active() const { return !cancelled && !finished; }
-  void cancel() { cancelled = true; }
+  void cancel() {
+    cancelled = true;
+    listener = nullptr;
+  }
 };
 using TimerHandle = std::shared_ptr<TimerState>;
 
@@ -65,7 +73,15 @@ struct TweenState {
   bool cancelled = false;
   bool finished = false;
   bool active() const { return !cancelled && !finished; }
-  void cancel() { cancelled = true; }
+  void cancel() {
+    cancelled = true;
+    release();
+  }
+  // Drops the callbacks (the end values and the easing stay for anyone who reads them).
+  void release() {
+    custom = nullptr;
+    params.onComplete = nullptr;
+  }
 };
 using TweenHandle = std::shared_ptr<TweenState>;
 
@@ -87,6 +103,8 @@ class Scheduler {
 
   size_t runningTimers() const;
   size_t runningTweens() const;
+  // The earliest due time of a running timer; nullopt when none runs.
+  std::optional<double> nextTimerDue() const;
 
  private:
   void advanceTween(TweenState& tween, double now);

@@ -1,7 +1,7 @@
-// The frame loop in a web browser (WebAssembly): frames run on the browser's animation frames,
-// the mouse and the first finger are the touch, the canvas fills the page at the device's pixel
-// ratio, a hidden page is a suspend and a shown one a resume. The same window options and
-// interface as the desktop loop.
+// The frame loop in a web browser (WebAssembly): the desktop loop's frame, called on the
+// browser's animation frames instead of a loop of its own. The canvas fills the page at the
+// device's pixel ratio; the mouse and the first finger are the touch; a hidden page is a suspend
+// and a shown one a resume.
 #pragma once
 
 #include <string>
@@ -9,33 +9,28 @@
 #include "engine/app/runtime.h"
 #include "engine/app/windowLoop.h"
 
-struct SDL_Window;
-
 namespace engine {
 
 class BrowserLoop {
  public:
-  ~BrowserLoop();
   // Makes the canvas's window and its renderer. False (with `error`) when WebGL is missing.
   bool open(Runtime& runtime, const WindowOptions& options, std::string& error);
   // Hands the loop to the browser and does not return: the runtime, this loop and whatever the
   // caller set up must outlive the page (allocate them on the heap and let them go).
   int run(Runtime& runtime);
 
-  // One animation frame: events, one frame of the runtime, and a draw when the screen may have
-  // changed. Public so that the callback can reach it.
+  // One animation frame. Public so that the browser's callback can reach it.
   void frame();
   // The page was hidden (another tab, the phone locked) or shown again.
   void visibilityChanged(bool hidden);
 
+  uint64_t framesPresented() const { return window_.framesPresented(); }
+  uint64_t framesSkipped() const { return window_.framesSkipped(); }
+
  private:
-  void syncSize();
-  bool handleEvents();
   Runtime* runtime_ = nullptr;
-  SDL_Window* window_ = nullptr;
-  bool mouseDown_ = false;
+  WindowLoop window_;
   bool suspended_ = false;
-  int quietFrames_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/app/runtime.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <vector>
@@ -24,7 +25,8 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
   random_.reseed(options_.seed ? *options_.seed : static_cast<uint64_t>(clock_->wallSecondsWhole()));
   environment_.platformName = options_.platformName;
   environment_.environment = options_.device ? "device" : "simulator";
-  documents_ = std::make_unique<Documents>(options_.documentsDir);
+  documents_ = std::make_unique<Documents>(options_.documentsDir, options_.preferenceOrganisation,
+                                           options_.preferenceApplication);
   scheduler_.onError = [this](const std::string& what) { reportUnhandledError(what); };
   if (options_.withAudio) audio_ = createAudio(options_.resourceDir);
   if (audio_) audio_->onError = [this](const std::string& what) { reportUnhandledError(what); };
@@ -36,13 +38,16 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
 Runtime::~Runtime() {
   scheduler_.cancelAll();
   frameListeners_.clear();
+  frameEndListeners_.clear();
   stage_->removeAllChildren();
 }
 
 void Runtime::setScreenSize(int w, int h) {
+  if (w == screen_.pixelWidth && h == screen_.pixelHeight) return;
   screen_.pixelWidth = w;
   screen_.pixelHeight = h;
   if (renderer_) renderer_->resize(w, h);
+  systemEvents_.resize();
 }
 
 std::string Runtime::resourcePath(const std::string& relative) const {
@@ -66,17 +71,21 @@ int Runtime::addFrameListener(std::function<void(double)> fn) {
 
 void Runtime::removeFrameListener(int id) { frameListeners_.erase(id); }
 
-void Runtime::stepFrame() {
-  if (virtualClock_) virtualClock_->advance(kFrameMs);
-  double t = now();
-  scheduler_.step(t);
-  if (audio_) audio_->poll();
+int Runtime::addFrameEndListener(std::function<void(double)> fn) {
+  int id = nextFrameListener_++;
+  frameEndListeners_[id] = std::move(fn);
+  return id;
+}
+
+void Runtime::removeFrameEndListener(int id) { frameEndListeners_.erase(id); }
+
+void Runtime::callEach(std::map<int, std::function<void(double)>>& listeners, double t) {
   std::vector<int> ids;
-  ids.reserve(frameListeners_.size());
-  for (const auto& [id, fn] : frameListeners_) ids.push_back(id);
+  ids.reserve(listeners.size());
+  for (const auto& [id, fn] : listeners) ids.push_back(id);
   for (int id : ids) {
-    auto it = frameListeners_.find(id);
-    if (it == frameListeners_.end()) continue;  // removed by an earlier listener
+    auto it = listeners.find(id);
+    if (it == listeners.end()) continue;  // removed by an earlier listener
     auto fn = it->second;
     try {
       fn(t);
@@ -84,6 +93,21 @@ void Runtime::stepFrame() {
       reportUnhandledError(e.what());
     }
   }
+}
+
+void Runtime::stepFrame() {
+  if (virtualClock_) virtualClock_->advance(kFrameMs);
+  double t = now();
+  scheduler_.step(t);
+  if (audio_) audio_->poll();
+  callEach(frameListeners_, t);
+  callEach(frameEndListeners_, t);
+}
+
+std::optional<double> Runtime::msUntilNextTimer() const {
+  std::optional<double> due = scheduler_.nextTimerDue();
+  if (!due) return std::nullopt;
+  return std::max(0.0, *due - clock_->ms());
 }
 
 void Runtime::reportUnhandledError(const std::string& message) {

@@ -30,7 +30,9 @@ struct RuntimeOptions {
   std::optional<uint64_t> seed;        // without one the generator is seeded from the clock
   int pixelWidth = 375, pixelHeight = 667;
   std::string resourceDir;
-  std::string documentsDir;            // empty: SDL's preference folder
+  std::string documentsDir;            // empty: SDL's preference folder of the application below
+  std::string preferenceOrganisation = "Vemmo";
+  std::string preferenceApplication = "Zolvane";  // each product its own
   bool device = false;                 // report a device instead of the simulator
   std::string platformName = "Linux";
   bool withAudio = false;              // open the mixer (dummy driver when headless)
@@ -65,6 +67,8 @@ class Runtime {
   const DisplayObjectPtr& stage() const { return stage_; }
   ScreenMetrics& screen() { return screen_; }
   const ScreenMetrics& screen() const { return screen_; }
+  // A new screen size (a resized window, a full-screen switch); when it differs from the old one
+  // the system events' resize listeners run after the metrics have changed.
   void setScreenSize(int pixelWidth, int pixelHeight);
   std::string resourcePath(const std::string& relative) const;
   const std::string& resourceDir() const { return options_.resourceDir; }
@@ -75,10 +79,19 @@ class Runtime {
   // Frame listeners, called once per frame after timers and tweens with the frame's time.
   int addFrameListener(std::function<void(double nowMs)> fn);
   void removeFrameListener(int id);
-  bool hasFrameListeners() const { return !frameListeners_.empty(); }
-  // One frame: timers, tweens, audio completions, frame listeners. With the virtual clock the
-  // clock first moves one frame forward.
+  // Frame-end listeners run last in every frame, after the frame listeners: work that gathers
+  // what the frame changed (the data file's write). Unlike frame listeners they do not keep a
+  // sleeping frame loop awake.
+  int addFrameEndListener(std::function<void(double nowMs)> fn);
+  void removeFrameEndListener(int id);
+  // One frame: timers, tweens, audio completions, frame listeners, frame-end listeners. With
+  // the virtual clock the clock first moves one frame forward.
   void stepFrame();
+  // For a frame loop that sleeps while nothing happens: true while a tween runs or a frame
+  // listener listens (they want every frame); otherwise the next frame is due with the next
+  // timer (nullopt: no timer runs, only an event can change anything).
+  bool wantsEveryFrame() const { return scheduler_.runningTweens() > 0 || !frameListeners_.empty(); }
+  std::optional<double> msUntilNextTimer() const;
 
   SystemEvents& systemEvents() { return systemEvents_; }
   // Hands an error that escaped a listener to the unhandled-error listeners (or to stderr when
@@ -100,6 +113,8 @@ class Runtime {
   std::string captureScreen();
 
  private:
+  void callEach(std::map<int, std::function<void(double)>>& listeners, double nowMs);
+
   RuntimeOptions options_;
   std::unique_ptr<Clock> clock_;
   VirtualClock* virtualClock_ = nullptr;
@@ -107,6 +122,7 @@ class Runtime {
   DisplayObjectPtr stage_;
   ScreenMetrics screen_;
   std::map<int, std::function<void(double)>> frameListeners_;
+  std::map<int, std::function<void(double)>> frameEndListeners_;
   int nextFrameListener_ = 1;
   double touchStartX_ = 0, touchStartY_ = 0;
   SystemEvents systemEvents_;

@@ -1,10 +1,12 @@
 #include "engine/app/scriptDriver.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "engine/app/dump.h"
+#include "engine/app/quitSignals.h"
 #include "engine/platform/numberText.h"
 
 namespace engine {
@@ -18,11 +20,35 @@ std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
+// A finite number written whole ("inf" and "nan" read as numbers too: those are refused).
 bool number(const std::string& text, double& out) {
   const char* begin = text.data();
   const char* end = begin + text.size();
   if (begin != end && *begin == '+') ++begin;
-  return parseDouble(std::string_view(begin, static_cast<size_t>(end - begin)), out);
+  return parseDouble(std::string_view(begin, static_cast<size_t>(end - begin)), out) &&
+         std::isfinite(out);
+}
+
+bool coordinate(const std::string& text, double& out) {
+  return number(text, out) && std::abs(out) <= ScriptDriver::kMaxCoordinate;
+}
+
+// The topmost shown object under `o` whose button id or debug name is `name`: later children lie
+// above earlier ones and above their parent, and a hidden object hides everything in it.
+const DisplayObject* topmostNamed(const DisplayObject& o, const std::string& name) {
+  if (!o.isVisible || o.alpha <= 0) return nullptr;
+  const auto& children = o.children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (const DisplayObject* found = topmostNamed(**it, name)) return found;
+  }
+  if ((o.id == name || o.name == name) && !o.contentBounds().empty()) return &o;
+  return nullptr;
+}
+
+void tap(Runtime& runtime, double x, double y) {
+  runtime.touch(TouchEvent::Phase::Began, x, y);
+  runtime.stepFrame();
+  runtime.touch(TouchEvent::Phase::Ended, x, y);
 }
 
 }  // namespace
@@ -41,21 +67,27 @@ bool ScriptDriver::runLine(const std::string& raw, int n) {
   const std::string& cmd = w[0];
   double a = 0, b = 0;
   if (cmd == "wait") {
-    if (w.size() != 2 || !number(w[1], a) || a < 0) return fail(n, line, "expected: wait MS");
-    int frames = static_cast<int>(a / Runtime::kFrameMs + 0.5);
-    for (int i = 0; i < frames; ++i) runtime_.stepFrame();
+    if (w.size() != 2 || !number(w[1], a) || a < 0 || a > kMaxWaitMs)
+      return fail(n, line, "expected: wait MS (0 to " + std::to_string(static_cast<int64_t>(kMaxWaitMs)) + ")");
+    int64_t frames = static_cast<int64_t>(a / Runtime::kFrameMs + 0.5);
+    for (int64_t i = 0; i < frames && !quitRequested(); ++i) runtime_.stepFrame();
   } else if (cmd == "tap") {
-    if (w.size() != 3 || !number(w[1], a) || !number(w[2], b)) return fail(n, line, "expected: tap X Y");
-    runtime_.touch(TouchEvent::Phase::Began, a, b);
-    runtime_.stepFrame();
-    runtime_.touch(TouchEvent::Phase::Ended, a, b);
+    if (w.size() != 3 || !coordinate(w[1], a) || !coordinate(w[2], b)) return fail(n, line, "expected: tap X Y");
+    tap(runtime_, a, b);
+  } else if (cmd == "press") {
+    if (w.size() != 2) return fail(n, line, "expected: press NAME");
+    const DisplayObject* target = topmostNamed(*runtime_.stage(), w[1]);
+    if (!target) return fail(n, line, "no shown object has that id or name");
+    const Bounds bounds = target->contentBounds();
+    tap(runtime_, (bounds.xMin + bounds.xMax) / 2, (bounds.yMin + bounds.yMax) / 2);
   } else if (cmd == "touch") {
     static const std::pair<const char*, TouchEvent::Phase> phases[] = {
         {"began", TouchEvent::Phase::Began},
         {"moved", TouchEvent::Phase::Moved},
         {"ended", TouchEvent::Phase::Ended},
         {"cancelled", TouchEvent::Phase::Cancelled}};
-    if (w.size() != 4 || !number(w[2], a) || !number(w[3], b)) return fail(n, line, "expected: touch PHASE X Y");
+    if (w.size() != 4 || !coordinate(w[2], a) || !coordinate(w[3], b))
+      return fail(n, line, "expected: touch PHASE X Y");
     const TouchEvent::Phase* phase = nullptr;
     for (const auto& [name, p] : phases) {
       if (w[1] == name) phase = &p;
@@ -69,9 +101,13 @@ bool ScriptDriver::runLine(const std::string& raw, int n) {
   } else if (cmd == "clock") {
     if (w.size() != 2 || w[1][0] != '+' || !number(w[1], a) || a < 0) return fail(n, line, "expected: clock +S");
     if (!runtime_.virtualClock()) return fail(n, line, "clock needs the virtual clock");
+    if (runtime_.clock().wallSeconds() + a > Clock::kMaxWallSeconds)
+      return fail(n, line, "clock would pass the year 3000");
     runtime_.virtualClock()->jumpWall(a);
   } else if (cmd == "screenshot") {
     if (w.size() != 2) return fail(n, line, "expected: screenshot FILE.png");
+    if (runtime_.screen().pixelWidth > kMaxScreenshotPixels || runtime_.screen().pixelHeight > kMaxScreenshotPixels)
+      return fail(n, line, "screenshot larger than " + std::to_string(kMaxScreenshotPixels) + " pixels on a side");
     if (!runtime_.screenshot(w[1])) return fail(n, line, "screenshot could not be written");
   } else if (cmd == "dump") {
     if (w.size() != 2) return fail(n, line, "expected: dump FILE.json");
@@ -90,7 +126,8 @@ bool ScriptDriver::runLine(const std::string& raw, int n) {
 int ScriptDriver::run(std::istream& script) {
   std::string line;
   int n = 0;
-  while (std::getline(script, line)) {
+  // A quit signal ends the run as `quit` does; it also interrupts a read waiting for a line.
+  while (!quitRequested() && std::getline(script, line)) {
     if (!runLine(line, ++n)) break;
   }
   return exitCode_;

@@ -5,6 +5,9 @@
 //
 //   wait MS                run frames (60 per second of virtual time) for MS milliseconds
 //   tap X Y                touch began at (X, Y), one frame, touch ended at (X, Y)
+//   press NAME             tap at the centre of the content bounds of the topmost shown object
+//                          (visible, alpha above 0, and so is every group it lies in) whose
+//                          button id or debug name is NAME; none is an error
 //   touch PHASE X Y        one touch event: began, moved, ended or cancelled
 //   suspend / resume       the application-suspend / resume events
 //   clock +S               move the wall clock forward by S seconds (no frames run)
@@ -13,7 +16,10 @@
 //   quit                   end the run (also at end of input)
 //
 // Blank lines and lines starting with '#' are ignored. A malformed command stops the run with
-// a message naming the line and exit code 2.
+// a message naming the line and exit code 2; so does a number that is not finite, a negative
+// time, a wait longer than a day, a coordinate beyond 100,000, a clock moved past the year
+// 3000 and a screenshot larger than 8192 pixels on a side. SIGTERM and SIGINT end the run as
+// `quit` does.
 #pragma once
 
 #include <istream>
@@ -26,6 +32,10 @@ namespace engine {
 
 class ScriptDriver {
  public:
+  static constexpr double kMaxWaitMs = 86400000;
+  static constexpr double kMaxCoordinate = 100000;
+  static constexpr int kMaxScreenshotPixels = 8192;
+
   ScriptDriver(Runtime& runtime, std::ostream& errors) : runtime_(runtime), errors_(errors) {}
   // Runs every command of the stream; returns the process exit code (0, or 2 on a bad line).
   int run(std::istream& script);

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
+
+#include "engine/app/quitSignals.h"
 
 namespace engine {
 
@@ -18,20 +21,49 @@ bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::strin
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                             options.height, flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = options.width, h = options.height;
+  windowed_ = {x, y, w, h};
+  SDL_Rect display;
+  if (options.fullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Made at the display's size from the start: without a window manager nobody resizes the
+    // window, and the frame would be laid out for a screen larger than the window shows.
+    if (SDL_GetDisplayBounds(0, &display) == 0) x = display.x, y = display.y, w = display.w, h = display.h;
+  }
+  screenshotPrefix_ = options.screenshotPrefix;
+  window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
   if (!window_) {
     error = SDL_GetError();
     return false;
   }
-  runtime.setRenderer(render::createWindowRenderer(window_, runtime.resourceDir()));
+  runtime.setRenderer(render::createWindowRenderer(window_, runtime.resourceDir(), options.gpuMasks));
   if (!runtime.renderer()) {
     error = "no renderer for the window";
     return false;
   }
   syncSize(runtime);
   return true;
+}
+
+void WindowLoop::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (full) {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    return;
+  }
+  // Cover the display first as a plain window: without a window manager nobody else makes the
+  // window as large as the full screen it reports, and the frame would be laid out for a
+  // screen larger than the window shows.
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  SDL_Rect display;
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+  }
+  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void WindowLoop::syncSize(Runtime& runtime) {
@@ -41,12 +73,7 @@ void WindowLoop::syncSize(Runtime& runtime) {
   if (w != runtime.screen().pixelWidth || h != runtime.screen().pixelHeight) runtime.setScreenSize(w, h);
 }
 
-int WindowLoop::run(Runtime& runtime) {
-  bool running = true;
-  bool mouseDown = false;
-  bool suspended = false;
-  bool screenshotWanted = false;
-  int screenshots = 0;
+void WindowLoop::handle(Runtime& runtime, const SDL_Event& ev) {
   // Window coordinates -> drawable pixels (HiDPI) -> content units.
   auto toContent = [&](int wx, int wy, double& cx, double& cy) {
     int ww = 1, wh = 1;
@@ -56,74 +83,112 @@ int WindowLoop::run(Runtime& runtime) {
     cx = runtime.screen().toContentX(wx * sx);
     cy = runtime.screen().toContentY(wy * sy);
   };
+  double cx = 0, cy = 0;
+  switch (ev.type) {
+    case SDL_QUIT: running_ = false; break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (ev.button.button == SDL_BUTTON_LEFT) {
+        mouseDown_ = true;
+        toContent(ev.button.x, ev.button.y, cx, cy);
+        runtime.touch(TouchEvent::Phase::Began, cx, cy);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (mouseDown_) {
+        toContent(ev.motion.x, ev.motion.y, cx, cy);
+        runtime.touch(TouchEvent::Phase::Moved, cx, cy);
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+        mouseDown_ = false;
+        toContent(ev.button.x, ev.button.y, cx, cy);
+        runtime.touch(TouchEvent::Phase::Ended, cx, cy);
+      }
+      break;
+    case SDL_KEYDOWN:
+      // F12 saves the frame as <product>-N.png in the working folder (for bug reports).
+      if (ev.key.keysym.sym == SDLK_F12) screenshotWanted_ = true;
+      if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) toggleFullscreen();
+      if (ev.key.keysym.sym == SDLK_ESCAPE && !ev.key.repeat) runtime.systemEvents().back();
+      break;
+    case SDL_WINDOWEVENT:
+      if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize(runtime);
+      // The window's pixels were lost or resized: the next frame draws whatever the tree says.
+      if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN) {
+        redraw_ = true;
+      }
+      if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !suspended_) {
+        suspended_ = true;
+        runtime.systemEvents().suspend();
+      }
+      if (ev.window.event == SDL_WINDOWEVENT_RESTORED && suspended_) {
+        suspended_ = false;
+        runtime.systemEvents().resume();
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      if (!suspended_) {
+        suspended_ = true;
+        runtime.systemEvents().suspend();
+      }
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (suspended_) {
+        suspended_ = false;
+        runtime.systemEvents().resume();
+      }
+      break;
+    default: break;
+  }
+}
+
+bool WindowLoop::frame(Runtime& runtime) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) handle(runtime, ev);
+  if (!running_) return false;
+  runtime.stepFrame();
+  auto* r = runtime.renderer();
+  if (!r) return running_;
+  uint64_t shown = drawnStateHash(*runtime.stage()) ^
+                   (static_cast<uint64_t>(runtime.screen().pixelWidth) << 32 | runtime.screen().pixelHeight);
+  if (redraw_ || screenshotWanted_ || lastDrawn_ != shown) {
+    r->drawFrame(*runtime.stage(), runtime.screen());
+    if (screenshotWanted_) {
+      screenshotWanted_ = false;
+      std::string path = screenshotPrefix_ + "-" + std::to_string(++screenshots_) + ".png";
+      if (!r->savePng(path)) SDL_Log("screenshot %s could not be written", path.c_str());
+    }
+    r->present();
+    redraw_ = false;
+    lastDrawn_ = shown;
+    ++presented_;
+  } else {
+    ++skipped_;
+  }
+  return running_;
+}
+
+uint32_t WindowLoop::idleMs(const Runtime& runtime) const {
+  // Sounds finish and a few-seconds save timer runs at frame ends without a timer of their own;
+  // waking a few times a second for them costs next to nothing.
+  constexpr double kLongestSleepMs = 100;
+  if (redraw_ || screenshotWanted_ || runtime.wantsEveryFrame()) return 0;
+  double ms = runtime.msUntilNextTimer().value_or(kLongestSleepMs);
+  return static_cast<uint32_t>(std::clamp(ms, 0.0, kLongestSleepMs));
+}
+
+int WindowLoop::run(Runtime& runtime) {
   const Uint64 freq = SDL_GetPerformanceFrequency();
   const Uint64 frameTicks = freq / 60;
   Uint64 next = SDL_GetPerformanceCounter();
-  while (running) {
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-      double cx = 0, cy = 0;
-      switch (ev.type) {
-        case SDL_QUIT: running = false; break;
-        case SDL_MOUSEBUTTONDOWN:
-          if (ev.button.button == SDL_BUTTON_LEFT) {
-            mouseDown = true;
-            toContent(ev.button.x, ev.button.y, cx, cy);
-            runtime.touch(TouchEvent::Phase::Began, cx, cy);
-          }
-          break;
-        case SDL_MOUSEMOTION:
-          if (mouseDown) {
-            toContent(ev.motion.x, ev.motion.y, cx, cy);
-            runtime.touch(TouchEvent::Phase::Moved, cx, cy);
-          }
-          break;
-        case SDL_MOUSEBUTTONUP:
-          if (ev.button.button == SDL_BUTTON_LEFT && mouseDown) {
-            mouseDown = false;
-            toContent(ev.button.x, ev.button.y, cx, cy);
-            runtime.touch(TouchEvent::Phase::Ended, cx, cy);
-          }
-          break;
-        case SDL_KEYDOWN:
-          // F12 saves the frame as zolvane-N.png in the working folder (for bug reports).
-          if (ev.key.keysym.sym == SDLK_F12) screenshotWanted = true;
-          break;
-        case SDL_WINDOWEVENT:
-          if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize(runtime);
-          if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !suspended) {
-            suspended = true;
-            runtime.systemEvents().suspend();
-          }
-          if (ev.window.event == SDL_WINDOWEVENT_RESTORED && suspended) {
-            suspended = false;
-            runtime.systemEvents().resume();
-          }
-          break;
-        case SDL_APP_WILLENTERBACKGROUND:
-          if (!suspended) {
-            suspended = true;
-            runtime.systemEvents().suspend();
-          }
-          break;
-        case SDL_APP_DIDENTERFOREGROUND:
-          if (suspended) {
-            suspended = false;
-            runtime.systemEvents().resume();
-          }
-          break;
-        default: break;
-      }
-    }
-    runtime.stepFrame();
-    if (auto* r = runtime.renderer()) {
-      r->drawFrame(*runtime.stage(), runtime.screen());
-      if (screenshotWanted) {
-        screenshotWanted = false;
-        std::string path = "zolvane-" + std::to_string(++screenshots) + ".png";
-        if (!r->savePng(path)) SDL_Log("screenshot %s could not be written", path.c_str());
-      }
-      r->present();
+  while (!quitRequested() && frame(runtime)) {
+    if (uint32_t idle = idleMs(runtime); idle > 0) {
+      // Nothing moves: sleep until an event arrives or the next timer is due.
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(idle));
+      next = SDL_GetPerformanceCounter();
+      continue;
     }
     // Pace to 60 frames per second even when the display does not sync.
     next += frameTicks;

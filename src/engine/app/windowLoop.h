@@ -1,13 +1,18 @@
 // The desktop frame loop: a resizable, HiDPI-sharp window, the mouse's left button as touch,
-// minimising as suspend and restoring as resume, F12 to save the frame as a PNG, and 60 frames
-// per second.
+// minimising as suspend and restoring as resume, Escape as the back key, F11 to toggle full
+// screen, F12 to save the frame as a PNG, and 60 frames per second while something moves. A
+// frame whose screen did not change is neither drawn nor presented, and while nothing moves the
+// loop sleeps until the next event or timer.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/app/runtime.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -15,6 +20,8 @@ struct WindowOptions {
   std::string title = "Zolvane";
   int width = 375, height = 667;  // window size in screen coordinates
   bool fullscreen = false;
+  std::string screenshotPrefix = "zolvane";  // F12 writes <prefix>-N.png in the working folder
+  bool gpuMasks = true;  // false: masks composed on the CPU (for comparisons)
 };
 
 class WindowLoop {
@@ -23,12 +30,37 @@ class WindowLoop {
   // Opens the window and its renderer and gives the runtime the drawable size. False (with a
   // message in `error`) when no window can be made.
   bool open(Runtime& runtime, const WindowOptions& options, std::string& error);
+  // One frame: the events that arrived, one step of the runtime, and a draw and present when
+  // what the screen shows changed (or the window asked to be redrawn). False once the window
+  // was closed. A driver with its own frame clock (a browser's animation frames) calls this.
+  bool frame(Runtime& runtime);
   // Runs frames until the window is closed. Returns the exit code.
   int run(Runtime& runtime);
 
+  // Frames that were drawn and presented, and frames skipped because nothing changed.
+  uint64_t framesPresented() const { return presented_; }
+  uint64_t framesSkipped() const { return skipped_; }
+
  private:
   void syncSize(Runtime& runtime);
+  void toggleFullscreen();
+  void handle(Runtime& runtime, const SDL_Event& ev);
+  // How long run() may sleep before the next frame: 0 while something moves.
+  uint32_t idleMs(const Runtime& runtime) const;
+
   SDL_Window* window_ = nullptr;
+  bool running_ = true;
+  bool mouseDown_ = false;
+  bool suspended_ = false;
+  bool screenshotWanted_ = false;
+  int screenshots_ = 0;
+  bool redraw_ = true;                 // expose, resize: draw even when the tree is the same
+  std::optional<uint64_t> lastDrawn_;  // what the shown frame was drawn from
+  uint64_t presented_ = 0, skipped_ = 0;
+  std::string screenshotPrefix_;
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // where the window was before it went full screen
 };
 
 }  // namespace engine

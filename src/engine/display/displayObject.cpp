@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -257,6 +258,73 @@ bool DisplayObject::hitsOwnArea(double cx, double cy) const {
     }
     default: return localBounds().contains(p.x, p.y);
   }
+}
+
+namespace {
+
+// 64-bit FNV-1a, fed whole words: the tree is hashed every frame of a window run.
+struct StateHasher {
+  uint64_t h = 1469598103934665603ull;
+  void word(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+  void num(double v) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    word(bits);
+  }
+  void color(const Color& c) {
+    uint32_t parts[4];
+    std::memcpy(parts, &c, sizeof parts);
+    word((static_cast<uint64_t>(parts[0]) << 32) | parts[1]);
+    word((static_cast<uint64_t>(parts[2]) << 32) | parts[3]);
+  }
+  void str(const std::string& s) {
+    word(s.size());
+    for (unsigned char ch : s) word(ch);
+  }
+};
+
+void hashDrawn(StateHasher& h, const DisplayObject& o) {
+  h.word(static_cast<uint64_t>(o.kind) + 1);
+  if (!o.isVisible || !(o.alpha > 0)) {
+    h.word(0xdeadu);  // hidden: nothing below shows
+    return;
+  }
+  h.num(o.x), h.num(o.y), h.num(o.rotation), h.num(o.xScale), h.num(o.yScale), h.num(o.alpha);
+  h.num(o.anchorX), h.num(o.anchorY);
+  h.word(static_cast<uint64_t>(o.blendMode));
+  if (o.mask) {
+    h.str(o.mask->image);
+    h.num(o.mask->x), h.num(o.mask->y), h.num(o.mask->xScale), h.num(o.mask->yScale), h.num(o.mask->rotation);
+  }
+  switch (o.kind) {
+    case DisplayObject::Kind::Group:
+      h.word(o.anchorChildren);
+      h.word(o.children().size());
+      for (const auto& child : o.children()) hashDrawn(h, *child);
+      return;
+    case DisplayObject::Kind::Text:
+      h.color(o.fill);
+      h.str(o.text), h.str(o.font), h.num(o.fontSize), h.num(o.wrapWidth), h.word(static_cast<uint64_t>(o.align));
+      return;
+    case DisplayObject::Kind::Image:
+      h.color(o.fill);
+      h.str(o.image), h.num(o.width), h.num(o.height);
+      return;
+    default:
+      h.color(o.fill), h.color(o.stroke), h.num(o.strokeWidth);
+      h.num(o.width), h.num(o.height), h.num(o.cornerRadius), h.num(o.radius);
+      h.word(o.points.size());
+      for (const Point& p : o.points) h.num(p.x), h.num(p.y);
+      return;
+  }
+}
+
+}  // namespace
+
+uint64_t drawnStateHash(const DisplayObject& root) {
+  StateHasher h;
+  hashDrawn(h, root);
+  return h.h;
 }
 
 void setTextMeasurer(TextMeasureFn fn) { textMeasurer() = std::move(fn); }

@@ -6,6 +6,7 @@
 // that the parent clears when it lets the child go.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -176,6 +177,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 using TextMeasureFn = std::function<Point(const DisplayObject& text)>;
 void setTextMeasurer(TextMeasureFn fn);
 Point measureText(const DisplayObject& text);
+
+// A fingerprint of everything in the tree under `root` that shows on the screen: transforms,
+// paint, geometry, pictures, texts, masks and stacking. Hidden subtrees count only as hidden.
+// Equal fingerprints draw equal frames, so a frame loop skips drawing while it stays the same.
+uint64_t drawnStateHash(const DisplayObject& root);
 
 // Factories (all objects start at (0, 0), anchors 0.5). A given parent gets the object on top.
 DisplayObjectPtr newGroup(const DisplayObjectPtr& parent = nullptr);

@@ -1,7 +1,7 @@
 // Draws the display tree through SDL_Renderer: in a window on the GPU backend SDL picks, or
 // headless on a software surface. Shapes are triangle meshes with a feathered one-pixel edge,
 // pictures and texts are cached textures (texts rasterised at the device scale), masks are
-// composed on the CPU into cached textures.
+// composed into cached textures: on the GPU in a window whose backend can, on the CPU otherwise.
 #pragma once
 
 #include <memory>
@@ -44,8 +44,10 @@ class Renderer {
   virtual Stats stats() const = 0;
 };
 
-// `resourceDir` is the root that image and font names are relative to.
-std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, const std::string& resourceDir);
+// `resourceDir` is the root that image and font names are relative to. `gpuMasks` false keeps
+// mask composition on the CPU in a window too (for comparisons).
+std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, const std::string& resourceDir,
+                                               bool gpuMasks = true);
 std::unique_ptr<Renderer> createHeadlessRenderer(int pixelWidth, int pixelHeight, const std::string& resourceDir);
 
 // Installs the SDL_ttf text measurer for texts (font names resolve to fonts/<name>.ttf under

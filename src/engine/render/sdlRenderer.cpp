@@ -1,7 +1,8 @@
 // The SDL_Renderer backend: one drawing path for the window (GPU) and headless (software on a
 // surface). The display tree is walked with transforms composed here (the same rules as
 // DisplayObject::contentTransform), shapes go out as batched triangle meshes, pictures and texts
-// as textured quads, masked objects as textures composed on the CPU.
+// as textured quads, masked objects as cached textures: composed on the GPU in render targets
+// where the backend blends as needed (a window), on the CPU otherwise (the software surface).
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -29,6 +30,8 @@ using Kind = DisplayObject::Kind;
 constexpr int kMaxMaskDepth = 4;      // masked objects inside masked objects
 constexpr int kMaxCompositeSide = 4096;
 constexpr size_t kKeptCaptures = 8;   // older screen captures are let go
+// A capture is a full-screen picture (8 MB at 1080 × 1920, and as much again as a texture): one
+// that no frame has drawn for kCacheFrames is let go too, unless it is the newest.
 constexpr uint64_t kCacheFrames = 120;  // frames an unused cache entry survives
 
 const char* const kCapturePrefix = "capture:";
@@ -44,6 +47,22 @@ SDL_Color paintColor(const Color& c, double alpha) {
 }
 
 SDL_BlendMode sdlBlend(BlendMode mode) { return mode == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+// Composition on the GPU. Drawing onto transparent black leaves premultiplied colour; the mask's
+// luminance is copied into the composite's alpha, and the drawn object is then multiplied by
+// that alpha (colour and alpha alike). The composite is drawn premultiplied.
+SDL_BlendMode multiplyByTargetAlpha() {
+  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_DST_ALPHA, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD,
+                                    SDL_BLENDFACTOR_DST_ALPHA, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD);
+}
+SDL_BlendMode premultipliedBlend(BlendMode mode) {
+  if (mode == BlendMode::Add) {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+  }
+  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                    SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
 
 bool isCapture(const std::string& name) { return name.rfind(kCapturePrefix, 0) == 0; }
 
@@ -168,6 +187,8 @@ struct Composite {
   double x0 = 0, y0 = 0;      // local position of the texture's top-left corner
   int width = 0, height = 0;  // texels; 0 when everything is masked away
   SDL_Texture* texture = nullptr;
+  bool onGpu = false;         // a render target holding premultiplied colour
+  uint64_t checked = 0;       // frame its key was last compared in
   uint64_t lastUsed = 0;
 };
 
@@ -180,6 +201,8 @@ struct Context {
   std::unordered_map<std::string, SDL_Texture*> textures;  // by resolved file or capture name
   std::unordered_map<std::string, TextSlot> texts;
   std::unordered_map<const DisplayObject*, Composite> composites;
+  std::unordered_map<std::string, SDL_Texture*> maskTextures;  // luminance as alpha, by mask picture
+  std::vector<SDL_Texture*> scratch;                            // GPU drawing targets, by mask depth
   Batch batch;
 
   Context() = default;
@@ -194,6 +217,12 @@ struct Context {
     }
     for (auto& [k, c] : composites) {
       if (c.texture) SDL_DestroyTexture(c.texture);
+    }
+    for (auto& [k, t] : maskTextures) {
+      if (t) SDL_DestroyTexture(t);
+    }
+    for (SDL_Texture* t : scratch) {
+      if (t) SDL_DestroyTexture(t);
     }
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
@@ -226,9 +255,23 @@ std::unique_ptr<Context> softwareContext(int w, int h) {
 
 class SdlRenderer final : public Renderer {
  public:
-  SdlRenderer(std::unique_ptr<Context> main, SDL_Window* window, std::string resourceDir)
+  SdlRenderer(std::unique_ptr<Context> main, SDL_Window* window, std::string resourceDir, bool gpuMasks)
       : resourceDir_(std::move(resourceDir)), window_(window), main_(std::move(main)), fonts_(resourceDir_) {
     imageReady_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    gpuMasks_ = gpuMasks && window_ && canComposeOnGpu(main_->renderer);
+  }
+
+  // Render targets and the two blend modes of GPU composition (the software renderer has
+  // neither custom blend modes nor a use for them).
+  static bool canComposeOnGpu(SDL_Renderer* r) {
+    if (!SDL_RenderTargetSupported(r)) return false;
+    SDL_Texture* probe = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+    if (!probe) return false;
+    bool ok = SDL_SetTextureBlendMode(probe, multiplyByTargetAlpha()) == 0 &&
+              SDL_SetTextureBlendMode(probe, premultipliedBlend(BlendMode::Normal)) == 0 &&
+              SDL_SetTextureBlendMode(probe, premultipliedBlend(BlendMode::Add)) == 0;
+    SDL_DestroyTexture(probe);
+    return ok;
   }
 
   ~SdlRenderer() override {
@@ -244,11 +287,12 @@ class SdlRenderer final : public Renderer {
     ++frame_;
     contentScale_ = metrics.scale();
     SDL_Renderer* r = main_->renderer;
+    double s = metrics.scale();
+    Affine screen{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
+    if (gpuMasks_) composeAhead(stage, screen, 1.0);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
-    double s = metrics.scale();
-    Affine screen{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
     drawNode(*main_, 0, stage, screen, 1.0);
     flush(*main_);
     // Headless, the frame is finished here; a window finishes it when presenting.
@@ -278,6 +322,7 @@ class SdlRenderer final : public Renderer {
     std::string name = kCapturePrefix + std::to_string(nextCapture_++);
     captures_[name] = shot;
     captureOrder_.push_back(name);
+    captureUsed_[name] = frame_;
     while (captureOrder_.size() > kKeptCaptures) dropCapture(captureOrder_.front());
     return name;
   }
@@ -335,6 +380,7 @@ class SdlRenderer final : public Renderer {
       if (ctx) forget(*ctx);
     }
     lumas_.erase(name);
+    captureUsed_.erase(name);
     auto it = captures_.find(name);
     if (it != captures_.end()) {
       SDL_FreeSurface(it->second);
@@ -381,6 +427,9 @@ class SdlRenderer final : public Renderer {
   }
 
   SDL_Texture* imageTexture(Context& ctx, const std::string& name) {
+    if (isCapture(name)) {
+      if (auto used = captureUsed_.find(name); used != captureUsed_.end()) used->second = frame_;
+    }
     auto it = ctx.images.find(name);
     if (it == ctx.images.end()) it = ctx.images.emplace(name, ImageSlot{}).first;
     ImageSlot& slot = it->second;
@@ -438,11 +487,11 @@ class SdlRenderer final : public Renderer {
   // bottom-right, bottom-left and the two triangles share the diagonal, which lets the software
   // renderer copy an upright quad as a rectangle.
   void pushQuad(Context& ctx, SDL_Texture* tex, SDL_BlendMode blend, const Affine& t, double x0, double y0,
-                double x1, double y1, SDL_Color color) {
+                double x1, double y1, SDL_Color color, float u1 = 1, float v1 = 1) {
     Batch& b = use(ctx, tex, blend);
     int base = static_cast<int>(b.vertices.size());
     const double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
-    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    const float us[4] = {0, u1, u1, 0}, vs[4] = {0, 0, v1, v1};
     for (int i = 0; i < 4; ++i) {
       Point p = t.apply({xs[i], ys[i]});
       b.vertices.push_back({{static_cast<float>(p.x), static_cast<float>(p.y)}, color, {us[i], vs[i]}});
@@ -591,28 +640,176 @@ class SdlRenderer final : public Renderer {
     return ctx.get();
   }
 
-  void drawMasked(Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha) {
+  // The composite of a masked object, rebuilt first when the content or the mask changed, or
+  // when the picture would be visibly too coarse (or wastefully fine) for the current scale.
+  // Null when nothing of it shows.
+  Composite* prepareComposite(Context& ctx, int depth, const DisplayObject& o, const Affine& t) {
     const Luminance* lum = maskLuminance(o.mask->image);
-    if (!lum) return;  // a mask that cannot be loaded hides everything, like the outside of one
+    if (!lum) return nullptr;  // a mask that cannot be loaded hides everything, like the outside of one
     double s = deviceScale(t);
-    if (!(s > 1e-9)) return;
-    Hasher hash;
-    hashContent(hash, o);
-    const Mask& m = *o.mask;
-    hash.str(m.image), hash.num(m.x), hash.num(m.y), hash.num(m.xScale), hash.num(m.yScale), hash.num(m.rotation);
+    if (!(s > 1e-9)) return nullptr;
     Composite& c = ctx.composites[&o];
-    c.lastUsed = frame_;
-    // Rebuilt when the content or the mask changed, or when the picture would be visibly too
-    // coarse (or wastefully fine) for the current scale.
-    if (!c.valid || c.key != hash.h || s > c.scale * 1.02 || s < c.scale * 0.8) {
-      compose(ctx, depth, o, s, *lum, c);
-      c.key = hash.h;
-      c.valid = true;
-      ++compositions_;
+    if (c.checked != frame_) {
+      Hasher hash;
+      hashContent(hash, o);
+      const Mask& m = *o.mask;
+      hash.str(m.image), hash.num(m.x), hash.num(m.y), hash.num(m.xScale), hash.num(m.yScale), hash.num(m.rotation);
+      if (!c.valid || c.key != hash.h || s > c.scale * 1.02 || s < c.scale * 0.8) {
+        if (gpuMasks_ && &ctx == main_.get()) composeOnGpu(ctx, depth, o, s, *lum, c);
+        else compose(ctx, depth, o, s, *lum, c);
+        c.key = hash.h;
+        c.valid = true;
+        ++compositions_;
+      }
+      c.checked = frame_;
     }
-    if (!c.texture || c.width == 0) return;
-    pushQuad(ctx, c.texture, sdlBlend(o.blendMode), t, c.x0, c.y0, c.x0 + c.width / c.scale,
-             c.y0 + c.height / c.scale, {255, 255, 255, channel(alpha)});
+    c.lastUsed = frame_;
+    return c.texture && c.width > 0 ? &c : nullptr;
+  }
+
+  void drawMasked(Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha) {
+    Composite* c = prepareComposite(ctx, depth, o, t);
+    if (!c) return;
+    const double x1 = c->x0 + c->width / c->scale, y1 = c->y0 + c->height / c->scale;
+    if (c->onGpu) {
+      const Uint8 a = channel(alpha);  // premultiplied: the opacity scales colour too
+      pushQuad(ctx, c->texture, premultipliedBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {a, a, a, a});
+    } else {
+      pushQuad(ctx, c->texture, sdlBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {255, 255, 255, channel(alpha)});
+    }
+  }
+
+  // Before the frame itself, every composite it needs is brought up to date: a GPU switches
+  // drawing targets between frames, not in the middle of one (which costs a tiled or software
+  // rasteriser a flush of everything drawn so far).
+  void composeAhead(const DisplayObject& o, const Affine& parent, double parentAlpha) {
+    if (!o.isVisible) return;
+    double alpha = parentAlpha * o.alpha;
+    if (!(alpha > 0)) return;
+    Affine t = parent * o.localTransform();
+    if (o.mask && !o.mask->image.empty()) {
+      prepareComposite(*main_, 0, o, t);
+      return;
+    }
+    if (o.kind != Kind::Group) return;
+    Affine inner = t;
+    if (!o.isStageRoot() && o.anchorChildren) {
+      Point off = o.anchorOffset();
+      inner = t * translation(off.x, off.y);
+    }
+    for (const auto& child : o.children()) composeAhead(*child, inner, alpha);
+  }
+
+  // The part of the object's local space a composite covers, and its size in texels at scale
+  // `s` (lowered for a picture that would be too large). False when nothing would show.
+  bool compositeArea(const DisplayObject& o, double& s, const Luminance& lum, const Affine& maskToLocal,
+                     Bounds& area, int& w, int& h) {
+    Bounds maskArea = transformedRect(0, 0, lum.width, lum.height, maskToLocal);
+    area = o.localBounds();
+    if (area.empty()) return false;
+    double margin = widestStroke(o) + 2.0 / s;
+    area = {std::max(area.xMin - margin, maskArea.xMin), std::max(area.yMin - margin, maskArea.yMin),
+            std::min(area.xMax + margin, maskArea.xMax), std::min(area.yMax + margin, maskArea.yMax)};
+    if (!(area.xMax > area.xMin && area.yMax > area.yMin)) return false;
+    double longest = std::max(area.width(), area.height()) * s;
+    if (longest > kMaxCompositeSide) s *= kMaxCompositeSide / longest;
+    w = std::max(1, static_cast<int>(std::ceil(area.width() * s)));
+    h = std::max(1, static_cast<int>(std::ceil(area.height() * s)));
+    return true;
+  }
+
+  // The mask picture's luminance as the alpha of a white texture.
+  SDL_Texture* maskTexture(Context& ctx, const std::string& name, const Luminance& lum) {
+    auto it = ctx.maskTextures.find(name);
+    if (it != ctx.maskTextures.end()) return it->second;
+    SDL_Texture* t = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, lum.width,
+                                       lum.height);
+    if (t) {
+      std::vector<uint32_t> pixels(lum.values.size());
+      for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (static_cast<uint32_t>(lum.values[i]) << 24) | 0xFFFFFFu;
+      SDL_UpdateTexture(t, nullptr, pixels.data(), lum.width * 4);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    ctx.maskTextures.emplace(name, t);
+    return t;
+  }
+
+  // A drawing target of at least w × h texels for one mask depth (grown, never shrunk).
+  SDL_Texture* scratchTarget(Context& ctx, int depth, int w, int h) {
+    if (static_cast<int>(ctx.scratch.size()) < depth + 1) ctx.scratch.resize(depth + 1, nullptr);
+    SDL_Texture*& t = ctx.scratch[depth];
+    int tw = 0, th = 0;
+    if (t) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    if (!t || tw < w || th < h) {
+      if (t) SDL_DestroyTexture(t);
+      tw = (std::max(w, tw) + 255) / 256 * 256, th = (std::max(h, th) + 255) / 256 * 256;
+      t = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+      if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    }
+    return t;
+  }
+
+  static void clearTarget(SDL_Renderer* r) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+  }
+
+  // The same picture as compose(), drawn by the GPU: the object into a scratch target, the mask's
+  // luminance into the composite, then the object multiplied by it. The CPU only submits.
+  void composeOnGpu(Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum, Composite& c) {
+    c.width = c.height = 0;
+    c.scale = s;
+    if (depth + 1 >= kMaxMaskDepth) return;
+    Affine maskToLocal = maskTransform(*o.mask, lum.width, lum.height);
+    Bounds area;
+    int w = 0, h = 0;
+    if (!compositeArea(o, s, lum, maskToLocal, area, w, h)) return;
+    SDL_Texture* maskTex = maskTexture(ctx, o.mask->image, lum);
+    SDL_Texture* scratch = scratchTarget(ctx, depth + 1, w, h);
+    if (!maskTex || !scratch) return;
+    if (c.texture) {
+      int tw = 0, th = 0, access = 0;
+      SDL_QueryTexture(c.texture, nullptr, &access, &tw, &th);
+      if (tw != w || th != h || access != SDL_TEXTUREACCESS_TARGET) {
+        flush(ctx);  // it may be queued in the batch
+        SDL_DestroyTexture(c.texture);
+        c.texture = nullptr;
+      }
+    }
+    if (!c.texture) {
+      c.texture = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      if (!c.texture) return;
+      SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+    }
+    SDL_Renderer* r = ctx.renderer;
+    flush(ctx);  // what is queued belongs to the target in use
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    Affine toTexels{s, 0, 0, s, -area.xMin * s, -area.yMin * s};
+
+    SDL_SetRenderTarget(r, scratch);
+    clearTarget(r);
+    drawContent(ctx, depth + 1, o, toTexels, 1.0, BlendMode::Normal);
+    flush(ctx);
+
+    SDL_SetRenderTarget(r, c.texture);
+    clearTarget(r);
+    pushQuad(ctx, maskTex, SDL_BLENDMODE_NONE, toTexels * maskToLocal, 0, 0, lum.width, lum.height,
+             {255, 255, 255, 255});
+    flush(ctx);
+    int sw = 1, sh = 1;
+    SDL_QueryTexture(scratch, nullptr, nullptr, &sw, &sh);
+    pushQuad(ctx, scratch, multiplyByTargetAlpha(), Affine{}, 0, 0, w, h, {255, 255, 255, 255},
+             static_cast<float>(w) / sw, static_cast<float>(h) / sh);
+    flush(ctx);
+    SDL_SetRenderTarget(r, previous);
+
+    c.onGpu = true;
+    c.scale = s;
+    c.x0 = area.xMin;
+    c.y0 = area.yMin;
+    c.width = w;
+    c.height = h;
   }
 
   void compose(Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum, Composite& c) {
@@ -620,17 +817,9 @@ class SdlRenderer final : public Renderer {
     c.scale = s;
     if (depth + 1 >= kMaxMaskDepth) return;
     Affine maskToLocal = maskTransform(*o.mask, lum.width, lum.height);
-    Bounds maskArea = transformedRect(0, 0, lum.width, lum.height, maskToLocal);
-    Bounds area = o.localBounds();
-    if (area.empty()) return;
-    double margin = widestStroke(o) + 2.0 / s;
-    area = {std::max(area.xMin - margin, maskArea.xMin), std::max(area.yMin - margin, maskArea.yMin),
-            std::min(area.xMax + margin, maskArea.xMax), std::min(area.yMax + margin, maskArea.yMax)};
-    if (!(area.xMax > area.xMin && area.yMax > area.yMin)) return;
-    double longest = std::max(area.width(), area.height()) * s;
-    if (longest > kMaxCompositeSide) s *= kMaxCompositeSide / longest;
-    int w = std::max(1, static_cast<int>(std::ceil(area.width() * s)));
-    int h = std::max(1, static_cast<int>(std::ceil(area.height() * s)));
+    Bounds area;
+    int w = 0, h = 0;
+    if (!compositeArea(o, s, lum, maskToLocal, area, w, h)) return;
     Context* off = offscreen(depth + 1, w, h);
     if (!off) return;
 
@@ -649,9 +838,10 @@ class SdlRenderer final : public Renderer {
               maskToLocal, scratch_.data());
 
     if (c.texture) {
-      int tw = 0, th = 0;
-      SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
-      if (tw != w || th != h) {
+      int tw = 0, th = 0, access = 0;
+      SDL_QueryTexture(c.texture, nullptr, &access, &tw, &th);
+      if (tw != w || th != h || access != SDL_TEXTUREACCESS_STATIC) {
+        if (ctx.batch.texture == c.texture) flush(ctx);
         SDL_DestroyTexture(c.texture);
         c.texture = nullptr;
       }
@@ -665,6 +855,7 @@ class SdlRenderer final : public Renderer {
     // A texture still queued in the batch must not change under it.
     if (ctx.batch.texture == c.texture) flush(ctx);
     SDL_UpdateTexture(c.texture, nullptr, scratch_.data(), w * 4);
+    c.onGpu = false;
     c.scale = s;
     c.x0 = area.xMin;
     c.y0 = area.yMin;
@@ -701,6 +892,11 @@ class SdlRenderer final : public Renderer {
     for (auto& ctx : offscreen_) {
       if (ctx) pruneContext(*ctx);
     }
+    std::vector<std::string> unused;
+    for (size_t i = 0; i + 1 < captureOrder_.size(); ++i) {
+      if (captureUsed_[captureOrder_[i]] < cutoff) unused.push_back(captureOrder_[i]);
+    }
+    for (const auto& name : unused) dropCapture(name);
   }
 
   std::string resourceDir_;
@@ -711,6 +907,7 @@ class SdlRenderer final : public Renderer {
   std::unordered_map<std::string, Luminance> lumas_;
   std::map<std::string, SDL_Surface*> captures_;
   std::deque<std::string> captureOrder_;
+  std::unordered_map<std::string, uint64_t> captureUsed_;  // frame a capture was last drawn in
   int nextCapture_ = 1;
   std::unordered_map<const DisplayObject*, CachedMesh> meshes_;
   std::vector<std::string> missing_;
@@ -722,11 +919,12 @@ class SdlRenderer final : public Renderer {
   uint64_t compositions_ = 0;
   double contentScale_ = 1;
   bool imageReady_ = false;
+  bool gpuMasks_ = false;  // compose masks in render targets (a window whose backend blends as needed)
 };
 
 }  // namespace
 
-std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, const std::string& resourceDir) {
+std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, const std::string& resourceDir, bool gpuMasks) {
   if (!window) return nullptr;
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!r) {
@@ -739,13 +937,13 @@ std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, const std::st
   }
   auto ctx = std::make_unique<Context>();
   ctx->renderer = r;
-  return std::make_unique<SdlRenderer>(std::move(ctx), window, resourceDir);
+  return std::make_unique<SdlRenderer>(std::move(ctx), window, resourceDir, gpuMasks);
 }
 
 std::unique_ptr<Renderer> createHeadlessRenderer(int pixelWidth, int pixelHeight, const std::string& resourceDir) {
   auto ctx = softwareContext(pixelWidth, pixelHeight);
   if (!ctx) return nullptr;
-  return std::make_unique<SdlRenderer>(std::move(ctx), nullptr, resourceDir);
+  return std::make_unique<SdlRenderer>(std::move(ctx), nullptr, resourceDir, false);
 }
 
 void installTextMeasurer(const std::string& resourceDir) {

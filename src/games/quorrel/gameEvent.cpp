@@ -29,6 +29,8 @@ void GameEvent::dispatch(const std::string& name, const shell::BoardPtr& boardVi
   ownEffects(name, dynamic_cast<Board*>(boardView.get()), extra);
   // 5: analytics.
   if (isTracked(name)) hooks.trackEvent("gameEvent", name, shell::Utils::makeLowercase("game_" + name));
+  // A level won or lost is a checkpoint of the data file.
+  if ((name == "win" || name == "die") && hooks.dataCheckpoint) hooks.dataCheckpoint();
 }
 
 void GameEvent::ownEffects(const std::string& name, Board* board, const shell::ScreenParams* extra) {
@@ -72,6 +74,8 @@ void GameEvent::ownEffects(const std::string& name, Board* board, const shell::S
     } else {
       hooks.transition("gameScreen", "onDeath", std::nullopt);
     }
+    // The screen change now holds its own block; this one goes as the show's does, 20 ms on.
+    hooks.enableTouch("dieEvent", 20);
   } else if (name == "win") {
     if (!board) return;
     if (daily) {

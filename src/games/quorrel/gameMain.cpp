@@ -1,8 +1,11 @@
 #include "games/quorrel/gameMain.h"
 
+#include <cmath>
+
 #include "games/quorrel/classes/boardManager.h"
 #include "games/quorrel/gameModeManager.h"
 #include "games/quorrel/gameShellHooks.h"
+#include "shell/data.h"
 
 namespace quorrel {
 
@@ -26,7 +29,10 @@ shell::BoardPtr GameMain::newBoard(const shell::ScreenParams& options) {
     level = *options.levelId;
     shell_.log("game", "new game!", "level to force", level);
   } else {
-    double stored = packageModule<GameShellHooksModule>(shell_).hooks.dataGetNumber("score", "level");
+    // An edited file may hold any number; far past any real play, yet far from overflowing the
+    // level arithmetic (target escalation).
+    double stored = shell::Data::clampNumber(
+        std::floor(packageModule<GameShellHooksModule>(shell_).hooks.dataGetNumber("score", "level")), 0, kMaxLevel);
     level = static_cast<int>(stored) + 1;
     shell_.log("game", "new game!", "currentLevel", stored, "level to start", level);
   }

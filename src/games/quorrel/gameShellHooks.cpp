@@ -27,6 +27,9 @@ GameShellHooksModule::GameShellHooksModule(shell::Shell& shell) {
   h.dataSetIfHigher = [sh](const std::string& category, const std::string& field, double value) {
     if (sh->data) sh->data->setIfHigher(category, field, value);
   };
+  h.dataCheckpoint = [sh] {
+    if (sh->data) sh->data->checkpoint();
+  };
   h.dataGetNumber = [sh](const std::string& category, const std::string& field) {
     return sh->data ? sh->data->getNumber(category, field).value_or(0) : 0.0;
   };
@@ -91,6 +94,9 @@ GameShellHooksModule::GameShellHooksModule(shell::Shell& shell) {
   };
   h.screenWidth = [sh]() { return sh->runtime.screen().actualContentWidth(); };
   h.screenHeight = [sh]() { return sh->runtime.screen().actualContentHeight(); };
+  h.fillScreenKept = [sh](const engine::DisplayObjectPtr& rect) {
+    if (sh->visualUtils) sh->visualUtils->fillScreenKept(rect);
+  };
 }
 
 }  // namespace quorrel

@@ -22,6 +22,8 @@ struct GameShellHooks {
   std::function<void(const std::string&, const std::string&)> dataIncrement;
   std::function<void(const std::string&, const std::string&, double)> dataSetIfHigher;
   std::function<double(const std::string&, const std::string&)> dataGetNumber;
+  // A checkpoint of the data file (a level won or lost): written and on the disk.
+  std::function<void()> dataCheckpoint;
   // Session counters (category, name).
   std::function<void(const std::string&, const std::string&)> incrementSessionData;
   // User-info counters ("gameStarts", "gameDeaths").
@@ -54,6 +56,8 @@ struct GameShellHooks {
   // The visible screen in content units.
   std::function<double()> screenWidth;
   std::function<double()> screenHeight;
+  // Keeps a rectangle covering the visible screen when the screen changes shape.
+  std::function<void(const engine::DisplayObjectPtr&)> fillScreenKept;
 };
 
 class GameShellHooksModule : public shell::GameModule {

@@ -89,14 +89,21 @@ engine::DisplayObjectPtr GameUtils::newFireworkScreen(const engine::DisplayObjec
                                                       double longestMs) {
   auto group = engine::newGroup();
   if (parent) parent->insert(group);
-  nextFirework(group, static_cast<bool>(parent), shortestMs, longestMs);
+  nextFirework(group, static_cast<bool>(parent), shortestMs, longestMs, std::make_shared<engine::DisplayObjectPtr>(),
+               true);
   return group;
 }
 
 void GameUtils::nextFirework(const std::weak_ptr<engine::DisplayObject>& weakScreen, bool hadParent,
-                             double shortestMs, double longestMs) {
+                             double shortestMs, double longestMs, const HeldFirework& held, bool first) {
   auto screen = weakScreen.lock();
-  if (!stillExists(screen, hadParent)) return;
+  // The first firework starts at once, even before the screen's parent is shown (the overlay
+  // is put on the board last); every later one only while the screen is on the display.
+  const bool goesOn = stillExists(screen, hadParent) && (first || !hadParent || screen->isOnStage());
+  if (!goesOn) {
+    held->reset();
+    return;
+  }
   // The previous firework is the screen's only child.
   screen->removeAllChildren();
   auto& random = shell_.runtime.random();
@@ -105,12 +112,17 @@ void GameUtils::nextFirework(const std::weak_ptr<engine::DisplayObject>& weakScr
   double x = double(random.range(1, int64_t(hooks.screenWidth())));
   double y = double(random.range(1, int64_t(hooks.screenHeight())));
   auto firework = newFirework(screen, x, y, t);
+  // The burst removes its own group when its last particle ends, in the very frame this fade
+  // ends, and a tween whose target is gone ends without its completion. Held here, the firework
+  // outlives its removal until the fade has ended and handed over to the next one; otherwise
+  // the chain would stop after the first firework.
+  *held = firework;
   shell_.tntManager->newTransition(
       "transOutFirework", firework,
       {.time = t,
        .to = {{engine::Prop::Alpha, 0}},
-       .onComplete = [this, weakScreen, hadParent, shortestMs, longestMs]() {
-         nextFirework(weakScreen, hadParent, shortestMs, longestMs);
+       .onComplete = [this, weakScreen, hadParent, shortestMs, longestMs, held]() {
+         nextFirework(weakScreen, hadParent, shortestMs, longestMs, held, false);
        }});
 }
 

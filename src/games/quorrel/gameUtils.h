@@ -31,7 +31,7 @@ class GameUtils : public PackageModule {
   engine::DisplayObjectPtr createExplosion(const engine::DisplayObjectPtr& parent, const ExplosionOptions& options);
   // 30 random-coloured particles of size 6 within 30 points of (x, y).
   engine::DisplayObjectPtr newFirework(const engine::DisplayObjectPtr& parent, double x, double y, double durationMs);
-  // Fireworks one after another at random places until the group is removed.
+  // Fireworks one after another at random places for as long as the group is on the display.
   engine::DisplayObjectPtr newFireworkScreen(const engine::DisplayObjectPtr& parent, double shortestMs = 600,
                                              double longestMs = 700);
   // "<game folder>/sound/<name>.mp3" through the shell's sound player.
@@ -47,8 +47,10 @@ class GameUtils : public PackageModule {
   std::string gameFolder() const;
 
  private:
+  // The firework a screen shows now; the screen holds it until the next one replaces it.
+  using HeldFirework = std::shared_ptr<engine::DisplayObjectPtr>;
   void nextFirework(const std::weak_ptr<engine::DisplayObject>& screen, bool hadParent, double shortestMs,
-                    double longestMs);
+                    double longestMs, const HeldFirework& held, bool first);
 };
 
 }  // namespace quorrel

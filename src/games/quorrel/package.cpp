@@ -69,6 +69,6 @@ std::shared_ptr<shell::GameModule> makeModule(const std::string& name, shell::Sh
 
 }  // namespace
 
-void registerPackage() { shell::GameIncludeManager::registerPackage("game_quorrel", makeModule); }
+void registerPackage(shell::GamePackages& packages) { packages.add("game_quorrel", makeModule); }
 
 }  // namespace quorrel

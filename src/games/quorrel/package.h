@@ -1,8 +1,10 @@
-// The puzzle game package "game_quorrel": registers its module factory with the resolver.
+// The puzzle game package "game_quorrel": adds its module factory to a program's game packages.
 #pragma once
+
+#include "shell/gameIncludeManager.h"
 
 namespace quorrel {
 
-void registerPackage();
+void registerPackage(shell::GamePackages& packages);
 
 }  // namespace quorrel

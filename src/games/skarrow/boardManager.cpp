@@ -60,6 +60,7 @@ BoardPtr BoardManager::createBoard(const shell::ScreenParams& options) {
   board->firstBackground = engine::newRect(board->groupObject, vu.centerX(), vu.centerY(), 2 * vu.screenWidth(),
                                            2 * vu.screenHeight());
   board->firstBackground->name = "firstBackground";
+  shell_.visualUtils->fillScreenKept(board->firstBackground, 2);
   const auto startColor = bg.getBackgroundColor(0, s.startColor);
   board->firstBackground->fill = {static_cast<float>(startColor[0]), static_cast<float>(startColor[1]),
                                   static_cast<float>(startColor[2]), 1};

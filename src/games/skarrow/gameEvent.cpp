@@ -49,6 +49,8 @@ void GameEvent::dispatchGame(const std::string& name, Board* board, const shell:
   if (isTracked(name) && shell_.analyticsManager)
     shell_.analyticsManager->trackEvent(
         {.category = "gameEvent", .name = name, .token = shell::Utils::makeLowercase("game_" + name)});
+  // A lost game is a checkpoint of the data file.
+  if (name == "die" && shell_.data) shell_.data->checkpoint();
 }
 
 void GameEvent::ownEffects(const std::string& name, Board* board, const shell::ScoreObject* score) {
@@ -122,7 +124,10 @@ void GameEvent::die(Board* board, const shell::ScoreObject& so) {
     a.trackEvent({.category = "died", .name = "levelName", .value = shell::Value(withoutTxt(so.levelFile))});
     a.trackEvent({.category = "died", .name = "playTime", .value = shell::Value(std::string("total")), .amount = playTime});
   }
-  if (!shell_.screenManager) return;
+  if (!shell_.screenManager) {
+    if (shell_.uxUtils) shell_.uxUtils->enableTouch("dieEvent");
+    return;
+  }
   shell::ScreenParams params;
   params.score = so.score;
   params.scoreObject = so;
@@ -134,6 +139,8 @@ void GameEvent::die(Board* board, const shell::ScoreObject& so) {
     }
     shell_.screenManager->transition("mainMenu", "onDeath", shell::makeScreenParams(params));
   }
+  // The screen change now holds its own block; this one goes as the show's does, 20 ms on.
+  if (shell_.uxUtils) shell_.uxUtils->enableTouch("dieEvent", 20);
 }
 
 }  // namespace skarrow

@@ -16,6 +16,17 @@ class GameMain : public shell::GameFrame {
   // Called by the factory right after construction, so that the modules can find the frame.
   void load();
 
+  // The game is played behind the menu, without a pause, and ends with a score object; its
+  // tutorial is shown from the menu, and its buttons are glass.
+  shell::ScreenNeeds screenNeeds() const override {
+    return {.menuBackdropBoard = true,
+            .dailyPuzzles = false,
+            .scoreObject = true,
+            .pauseButton = false,
+            .buttonLook = shell::ButtonLook::Glass,
+            .tutorialOnFirstStart = false,
+            .numberedLevels = false};
+  }
   // A new board, remembered as the current one. Only a continued game starts at once; the
   // main menu's play button starts the others.
   shell::BoardPtr newBoard(const shell::ScreenParams& options) override;

@@ -19,7 +19,7 @@ HudText HudManager::createHudText(Board&, const engine::DisplayObjectPtr& parent
 }
 
 std::shared_ptr<Hud> HudManager::createHud(Board& board) {
-  const auto& vu = *shell_.visualUtils;
+  auto& vu = *shell_.visualUtils;
   auto hud = std::make_shared<Hud>();
   hud->group = engine::newGroup(board.groupObject);
   hud->group->name = "hud";
@@ -30,8 +30,9 @@ std::shared_ptr<Hud> HudManager::createHud(Board& board) {
   hud->level = createHudText(board, hud->group, levelLabel);
   hud->level.group->name = "hudLevel";
   hud->level.value->name = "hudLevelValue";
-  vu.align(hud->score.group, "left", "top");
-  vu.align(hud->level.group, "right", "top");
+  // In the top corners of whatever shape the screen takes.
+  vu.alignKept(hud->score.group, "left", "top");
+  vu.alignKept(hud->level.group, "right", "top");
 
   std::weak_ptr<Board> weakBoard = board.weak_from_this();
   std::weak_ptr<Hud> weakHud = hud;

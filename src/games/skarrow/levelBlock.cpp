@@ -181,12 +181,10 @@ void LevelBlock::enablePhysics(Board& board, Block& block) {
           obj->forceLoopTimer.reset();
           obj->body->setLinearVelocity(0, 0);
         }
-        if (!other.isStill && !other.isPlane && obj->body->isStill) {
-          // Knocked loose: off its track and under gravity.
+        if (!other.isStill && !other.isPlane) {
+          // Knocked loose: off its track and under gravity. It keeps its still mark, which only
+          // a bullet's hit clears, so what it falls onto stays on its track: a chain stops here.
           if (obj->transitionDown) tnt_->cancelTransition(obj->transitionDown);
-          obj->body->setGravityScale(obj->record.customGravityScale.value_or(1));
-          obj->body->isStill = false;
-        } else if (!other.isStill && !other.isPlane) {
           obj->body->setGravityScale(obj->record.customGravityScale.value_or(1));
         }
       };

@@ -1,7 +1,9 @@
 #include "games/skarrow/levelImport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -10,7 +12,11 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include <box2d/b2_settings.h>
+
 #include "games/skarrow/gameSettings.h"
+#include "games/skarrow/levelObject.h"
+#include "games/skarrow/physics.h"
 
 namespace skarrow {
 
@@ -28,10 +34,48 @@ std::optional<double> readNumber(const std::string& text) {
   return value;
 }
 
+// A text that reads whole as a number too large for a double, or as inf or nan: written as a
+// number, but one nothing can be built from (unlike a text that is no number at all, which
+// counts as absent).
+bool isNonFiniteNumber(const std::string& text) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  double value = std::strtod(text.c_str(), &end);
+  while (end && (*end == ' ' || *end == '\t')) ++end;
+  return end != text.c_str() && end && *end == '\0' && !std::isfinite(value);
+}
+
 std::optional<double> attributeNumber(const pugi::xml_node& node, const char* name) {
   pugi::xml_attribute a = node.attribute(name);
   if (!a) return std::nullopt;
   return readNumber(a.value());
+}
+
+// Bounds of what a level can hold: a level is 320 points wide and 1136 high, so these leave
+// ample room for anything placed off screen while keeping every value far from where the
+// physics engine's single-precision arithmetic (and its assertions) break down.
+constexpr double kMaxCoordinate = 20000;  // x, y and polygon corners, either sign
+constexpr double kMaxSize = 20000;         // width and height
+constexpr double kMaxRotation = 3600;      // degrees, either sign
+constexpr double kMaxTime = 600000;        // ms: pulse and back-and-forth times
+constexpr double kMaxForce = 1e6;          // torque, force, speed and triggers, either sign
+constexpr double kMaxFactor = 1000;        // scale, density, gravity scale, speed factor
+
+// Why one number of an object is unusable; nullopt when it is fine.
+std::optional<std::string> outOfBounds(const char* name, double value, double lo, double hi) {
+  if (value >= lo && value <= hi) return std::nullopt;
+  std::ostringstream why;
+  why << name << " " << value << " outside " << lo << " to " << hi;
+  return why.str();
+}
+
+// What a bad object is called in a log line: its place in the layer and its id or name.
+std::string objectLabel(const pugi::xml_node& object, int index) {
+  std::string label = "object " + std::to_string(index);
+  for (const char* a : {"id", "name"}) {
+    if (const char* v = object.attribute(a).value(); *v) return label + " (" + a + " " + v + ")";
+  }
+  return label;
 }
 
 // The level files' texts pass the data store's decoding step; the shipped build stores them
@@ -48,6 +92,46 @@ bool readWholeFile(const std::string& path, std::string& text, std::string& erro
   buffer << in.rdbuf();
   text = buffer.str();
   return true;
+}
+
+// Why an object read from a level file cannot be built; nullopt when it can.
+std::optional<std::string> objectProblem(const pugi::xml_node& object, const std::map<std::string, std::string>& properties,
+                                         const ObjectRecord& o) {
+  for (const char* a : {"x", "y", "width", "height", "rotation"}) {
+    if (isNonFiniteNumber(object.attribute(a).value())) return std::string(a) + " is not a finite number";
+  }
+  for (const auto& [name, value] : properties) {
+    if (isNonFiniteNumber(value)) return "property " + name + " is not a finite number";
+  }
+  std::optional<std::string> why;
+  auto check = [&](const char* name, std::optional<double> value, double lo, double hi) {
+    if (!why && value) why = outOfBounds(name, *value, lo, hi);
+  };
+  check("x", o.x, -kMaxCoordinate, kMaxCoordinate);
+  check("y", o.y, -kMaxCoordinate, kMaxCoordinate);
+  check("width", o.width, 0, kMaxSize);
+  check("height", o.height, 0, kMaxSize);
+  check("rotation", o.rotation, -kMaxRotation, kMaxRotation);
+  check("scalePulseFactor", o.scalePulseFactor, 0, kMaxFactor);
+  check("scalePulseTime", o.scalePulseTime, 0, kMaxTime);
+  check("rotationTorque", o.rotationTorque, -kMaxForce, kMaxForce);
+  check("backAndForthForce", o.backAndForthForce, -kMaxForce, kMaxForce);
+  check("backAndForthTime", o.backAndForthTime, 0, kMaxTime);
+  check("applyForceX", o.applyForceX, -kMaxForce, kMaxForce);
+  check("applyForceY", o.applyForceY, -kMaxForce, kMaxForce);
+  check("triggerDelay", o.triggerDelay, -kMaxForce, kMaxForce);
+  check("customDensity", o.customDensity, 0, kMaxFactor);
+  check("customGravityScale", o.customGravityScale, -kMaxFactor, kMaxFactor);
+  check("customSpeedFactor", o.customSpeedFactor, 0, kMaxFactor);
+  if (why) return why;
+  if (o.shape == "polygon") {
+    for (double v : o.polygonPoints) {
+      if (!std::isfinite(v)) return std::string("polygon corner is not a finite number");
+      if (auto bad = outOfBounds("polygon corner", v, -kMaxCoordinate, kMaxCoordinate)) return bad;
+    }
+    return LevelImport::polygonProblem(o.polygonPoints);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -100,22 +184,73 @@ LevelRecord LevelImport::openLevelFile(const std::string& fileName) {
     shell_.log("game", "File error: " + path + ": " + error);
     return {};
   }
-  auto record = parseLevelXml(decodeText(text));
+  std::vector<std::string> skipped;
+  auto record = parseLevelXml(decodeText(text), &skipped);
   if (!record) {
     shell_.log("game", "File error: " + path + ": not a level document");
     return {};
   }
+  for (const auto& why : skipped) shell_.log("game", "Level object skipped:", fileName, why);
   record->levelFile = fileName;
   return *record;
 }
 
-std::optional<LevelRecord> LevelImport::parseLevelXml(const std::string& text) {
+std::optional<std::string> LevelImport::polygonProblem(const std::vector<double>& flat) {
+  const size_t corners = flat.size() / 2;
+  if (corners < 3 || corners > static_cast<size_t>(b2_maxPolygonVertices))
+    return "polygon of " + std::to_string(corners) + " corners (3 to " + std::to_string(b2_maxPolygonVertices) + ")";
+  struct P {
+    double x, y;
+  };
+  // Corners closer than half a point are one corner to the physics engine.
+  std::vector<P> points;
+  for (size_t i = 0; i + 1 < flat.size(); i += 2) {
+    P p{flat[i], flat[i + 1]};
+    bool near = false;
+    for (const P& q : points) near = near || std::hypot(p.x - q.x, p.y - q.y) < 0.5;
+    if (!near) points.push_back(p);
+  }
+  if (points.size() < 3) return std::string("polygon corners closer than half a point");
+  // The convex hull (the body the engine makes of the corners), by the monotone chain.
+  std::sort(points.begin(), points.end(), [](P a, P b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto cross = [](P o, P a, P b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  std::vector<P> hull(2 * points.size());
+  size_t k = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  hull.resize(k > 0 ? k - 1 : 0);
+  if (hull.size() < 3) return std::string("polygon corners on one line");
+  double twiceArea = 0, longest = 0;
+  for (size_t i = 0; i < hull.size(); ++i) {
+    const P& a = hull[i];
+    const P& b = hull[(i + 1) % hull.size()];
+    twiceArea += a.x * b.y - b.x * a.y;
+    longest = std::max(longest, std::hypot(b.x - a.x, b.y - a.y));
+  }
+  // Thinner than a point across its longest side, single precision can see the corners on one
+  // line and the engine gives up.
+  if (std::abs(twiceArea) / longest < 1.0) return std::string("polygon too thin");
+  // The body is made of the corners centred on their bounding box, in single precision.
+  if (!PhysicsWorld::acceptsPolygon(LevelObjectFactory::centredPolygon(flat)))
+    return std::string("polygon the physics engine cannot wrap in a hull");
+  return std::nullopt;
+}
+
+std::optional<LevelRecord> LevelImport::parseLevelXml(const std::string& text, std::vector<std::string>* skipped) {
   pugi::xml_document doc;  // the tree goes with this function
   if (!doc.load_string(text.c_str())) return std::nullopt;
   pugi::xml_node level = doc.child("level");
   if (!level) return std::nullopt;
   LevelRecord record;
+  int index = 0;
   for (pugi::xml_node object : level.child("layer").children("object")) {
+    ++index;
     std::map<std::string, std::string> properties;
     for (pugi::xml_node property : object.child("properties").children("property"))
       properties[property.attribute("name").value()] = property.attribute("value").value();
@@ -138,8 +273,10 @@ std::optional<LevelRecord> LevelImport::parseLevelXml(const std::string& text) {
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r') c = ',';
       std::stringstream parts(points);
       std::string part;
-      while (std::getline(parts, part, ','))
+      while (std::getline(parts, part, ',')) {
         if (auto n = readNumber(part)) o.polygonPoints.push_back(*n);
+        else if (isNonFiniteNumber(part)) o.polygonPoints.push_back(std::numeric_limits<double>::infinity());
+      }
       if (o.polygonPoints.size() % 2) o.polygonPoints.pop_back();
     }
     o.isWall = flag("isWall");
@@ -158,6 +295,11 @@ std::optional<LevelRecord> LevelImport::parseLevelXml(const std::string& text) {
     o.customDensity = number("customDensity");
     o.customGravityScale = number("customGravityScale");
     o.customSpeedFactor = number("customSpeedFactor");
+    std::optional<std::string> problem = objectProblem(object, properties, o);
+    if (problem) {
+      if (skipped) skipped->push_back(objectLabel(object, index) + ": " + *problem);
+      continue;
+    }
     record.objects.push_back(std::move(o));
   }
   return record;

@@ -55,7 +55,14 @@ class LevelImport : public PackageModule {
   // when the file cannot be read or is not a level document.
   LevelRecord openLevelFile(const std::string& fileName);
   // The record of a level document, without its file name; nullopt when the text is not XML.
-  static std::optional<LevelRecord> parseLevelXml(const std::string& text);
+  // An object with a value the game cannot use (a number that is not finite or out of bounds,
+  // a polygon that is not 3 to 8 corners enclosing an area) is left out; each one left out
+  // adds a line to `skipped` naming the object and why.
+  static std::optional<LevelRecord> parseLevelXml(const std::string& text,
+                                                  std::vector<std::string>* skipped = nullptr);
+  // Why the physics engine could not take these polygon corners (x1, y1, x2, y2, ... in
+  // points) as a body; nullopt when it can.
+  static std::optional<std::string> polygonProblem(const std::vector<double>& flat);
   std::string getLevelDirectory() const;
 
   // A level file name names a file inside the level folder: no folders, no "..".

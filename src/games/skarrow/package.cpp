@@ -62,6 +62,6 @@ std::shared_ptr<shell::GameModule> makeModule(const std::string& name, shell::Sh
 
 }  // namespace
 
-void registerPackage() { shell::GameIncludeManager::registerPackage("game_skarrow", makeModule); }
+void registerPackage(shell::GamePackages& packages) { packages.add("game_skarrow", makeModule); }
 
 }  // namespace skarrow

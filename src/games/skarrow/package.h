@@ -1,8 +1,10 @@
-// The flying game package "game_skarrow": registers its module factory with the resolver.
+// The flying game package "game_skarrow": adds its module factory to a program's game packages.
 #pragma once
+
+#include "shell/gameIncludeManager.h"
 
 namespace skarrow {
 
-void registerPackage();
+void registerPackage(shell::GamePackages& packages);
 
 }  // namespace skarrow

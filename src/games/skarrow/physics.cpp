@@ -70,6 +70,59 @@ engine::Point PhysicsWorld::gravity() const {
   return {g.x, g.y};
 }
 
+bool PhysicsWorld::acceptsPolygon(const std::vector<engine::Point>& points) {
+  const int32 count = static_cast<int32>(points.size());
+  if (count < 3 || count > b2_maxPolygonVertices) return false;
+  // Welding, as Box2D does it.
+  b2Vec2 ps[b2_maxPolygonVertices];
+  int32 n = 0;
+  for (const auto& p : points) {
+    b2Vec2 v = toMetres(p.x, p.y);
+    if (!v.IsValid()) return false;
+    bool unique = true;
+    for (int32 j = 0; j < n && unique; ++j)
+      unique = b2DistanceSquared(v, ps[j]) >= (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
+    if (unique) ps[n++] = v;
+  }
+  if (n < 3) return false;
+  // Gift wrapping from the right-most corner, as Box2D does it.
+  int32 i0 = 0;
+  float x0 = ps[0].x;
+  for (int32 i = 1; i < n; ++i) {
+    if (ps[i].x > x0 || (ps[i].x == x0 && ps[i].y < ps[i0].y)) i0 = i, x0 = ps[i].x;
+  }
+  int32 hull[b2_maxPolygonVertices];
+  int32 m = 0;
+  for (int32 ih = i0;;) {
+    if (m >= b2_maxPolygonVertices) return false;
+    hull[m] = ih;
+    int32 ie = 0;
+    for (int32 j = 1; j < n; ++j) {
+      if (ie == ih) {
+        ie = j;
+        continue;
+      }
+      b2Vec2 r = ps[ie] - ps[hull[m]];
+      b2Vec2 v = ps[j] - ps[hull[m]];
+      float c = b2Cross(r, v);
+      if (c < 0.0f || (c == 0.0f && v.LengthSquared() > r.LengthSquared())) ie = j;
+    }
+    ++m;
+    ih = ie;
+    if (ie == i0) break;
+  }
+  if (m < 3) return false;
+  // Edges of non-zero length and an area the centroid can be taken of.
+  float area = 0;
+  for (int32 i = 0; i < m; ++i) {
+    b2Vec2 e1 = ps[hull[i]] - ps[hull[0]];
+    b2Vec2 e2 = ps[hull[(i + 1) % m]] - ps[hull[0]];
+    if ((ps[hull[(i + 1) % m]] - ps[hull[i]]).LengthSquared() <= b2_epsilon * b2_epsilon) return false;
+    area += 0.5f * b2Cross(e1, e2);
+  }
+  return area > b2_epsilon;
+}
+
 PhysicsBodyPtr PhysicsWorld::addBody(const engine::DisplayObjectPtr& object, const BodyOptions& o) {
   auto record = std::make_shared<PhysicsBody>();
   record->object = object;
@@ -93,8 +146,7 @@ PhysicsBodyPtr PhysicsWorld::addBody(const engine::DisplayObjectPtr& object, con
   b2PolygonShape polygon;
   b2CircleShape circle;
   bool havePolygon = false;
-  if (o.shape == BodyOptions::Shape::Polygon && o.points.size() >= 3 &&
-      o.points.size() <= static_cast<size_t>(b2_maxPolygonVertices)) {
+  if (o.shape == BodyOptions::Shape::Polygon && acceptsPolygon(o.points)) {
     std::vector<b2Vec2> vertices;
     for (const auto& p : o.points) vertices.push_back(toMetres(p.x, p.y));
     // Box2D takes the convex hull of the corners.
@@ -106,7 +158,8 @@ PhysicsBodyPtr PhysicsWorld::addBody(const engine::DisplayObjectPtr& object, con
     fixture.shape = &circle;
   } else {
     if (!havePolygon) {
-      // A rectangle, or the bounding box of a polygon Box2D cannot take (concave, too many corners).
+      // A rectangle, or the bounding box of a polygon Box2D cannot take (level files leave such
+      // polygons out; this keeps any other caller clear of Box2D's assertion).
       double w = o.width, h = o.height;
       if (o.shape == BodyOptions::Shape::Polygon && !o.points.empty()) {
         double x0 = o.points[0].x, x1 = x0, y0 = o.points[0].y, y1 = y0;

@@ -86,6 +86,11 @@ class PhysicsWorld : b2ContactListener {
 
   // A body at the object's current place; the object should already be in its layer.
   PhysicsBodyPtr addBody(const engine::DisplayObjectPtr& object, const BodyOptions& options);
+  // Whether Box2D takes these corners (points, relative to the body) as a polygon. Box2D asserts
+  // on corners it cannot wrap in a hull of at least three, which its single-precision gift
+  // wrapping can fail to do even for corners with a real area (one lying on an edge of the
+  // hull); this runs the same steps on the same numbers without asserting.
+  static bool acceptsPolygon(const std::vector<engine::Point>& points);
   void removeBody(const PhysicsBodyPtr& body);
   // The bound body of an object, or null.
   PhysicsBodyPtr bodyOf(const engine::DisplayObject* object) const;

@@ -20,6 +20,7 @@ engine::DisplayObjectPtr PlayerController::createPlayerController(Board& board, 
   auto group = engine::newGroup(board.groupObject);
   group->name = "touchSurface";
   auto surface = engine::newRect(group, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
+  shell_.visualUtils->fillScreenKept(surface);
   surface->alpha = 0;
   surface->isHitTestable = true;
   std::weak_ptr<Shooter> weakShooter = shooter;

@@ -76,7 +76,7 @@ void RewardedVideoManager::onComplete(const std::string& provider, const std::st
   clearCallbacks();
   if (cb) cb(placement, status, rawEvent);
   shell_.userInfo->increment("rewardedWatched");
-  double total = shell_.userInfo->getNumber("rewardedWatched").value_or(0);
+  double total = Data::clampNumber(shell_.userInfo->getNumber("rewardedWatched").value_or(0), 0, Data::kMaxStoredCount);
   auto& analytics = *shell_.analyticsManager;
   analytics.trackEvent({.category = "rewardedVideo", .name = "onComplete", .value = Value(placement)});
   analytics.trackEvent({.category = "rewardedVideo", .name = "onComplete_total", .value = Value(total)});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/screens/pauseMenu.h"
+#include "shell/screens/screenManager.h"
 #include "shell/shell.h"
 #include "shell/ux/buttonClass.h"
 
@@ -18,8 +19,11 @@ const char* kTouchLabel = "callVideoToShowDailyPuzzle";
 }  // namespace
 
 int DailyArchive::listedDays() const {
-  const int64_t days = shell_.userInfo ? shell_.userInfo->getDaysSinceInstall() : 0;
-  return static_cast<int>(std::clamp<int64_t>(days + 1, 1, kMaxDays));
+  // Today's id, which counts a clock set before the install day as the install day.
+  const int64_t today = shell_.dailyPuzzleManager ? shell_.dailyPuzzleManager->getCurrentDailyPuzzleId()
+                        : shell_.userInfo        ? shell_.userInfo->getDaysSinceInstall() + 1
+                                                 : 1;
+  return static_cast<int>(std::clamp<int64_t>(today, 1, kMaxDays));
 }
 
 std::optional<std::string> DailyArchive::levelIcon(int dayId) const {
@@ -40,7 +44,7 @@ engine::DisplayObjectPtr DailyArchive::create(const ScreenParamsPtr&, const engi
   archive->name = "dailyArchive";
 
   auto close = shell_.buttonClass->newButton(archive, "closeDailyArchive", "pause", true);
-  vu.align(close, "right", "top");
+  vu.alignKept(close, "right", "top");
   close->alpha = 0.75;
 
   const int listed = listedDays();
@@ -123,8 +127,11 @@ void DailyArchive::open(std::optional<int> dayId) {
   auto params = makeScreenParams();
   params->isDailyPuzzle = true;
   params->levelId = day;
-  shell_.screenManager->transition("gameScreen", "playDailyPuzzleArchive", params);
-  shell_.uxUtils->disableTouch(kTouchLabel);
+  // The block taken when the day was pressed holds until the game screen exists and goes as
+  // the screen change's own does, 20 ms later.
+  shell_.screenManager->transition("gameScreen", "playDailyPuzzleArchive", params, nullptr, [this] {
+    shell_.uxUtils->enableTouch(kTouchLabel, ScreenManager::kTouchEnableDelay);
+  });
 }
 
 }  // namespace shell

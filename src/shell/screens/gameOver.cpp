@@ -1,5 +1,6 @@
 #include "shell/screens/gameOver.h"
 
+#include "shell/gameInterfaces.h"
 #include "shell/shell.h"
 #include "shell/ux/buttonClass.h"
 #include "shell/ux/buttonFunctions.h"
@@ -51,6 +52,7 @@ CountDownPtr GameOver::newCountDown(const engine::DisplayObjectPtr& parent, std:
   o.y = -5;
   o.parent = cd->group;
   ShadowText number = ux.newShadowText(o);
+  number.shadow->y = o.y + 3;  // 3 units below the number, which sits 5 above the disc's centre
   number.group->name = "countDownNumber";
   cd->number = number.group;
 
@@ -94,11 +96,13 @@ engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const e
   }
   background->name = "gameOverBackground";
   screen->insert(background);
+  if (!capture) vu.fillScreenKept(background);
   background->x = vu.centerX();
   background->y = vu.centerY();
 
   auto dark = engine::newRect(screen, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
   dark->name = "gameOverDark";
+  vu.fillScreenKept(dark);
   dark->fill = {0, 0, 0, 1};
   dark->alpha = 0;
   engine::TweenParams fade;
@@ -114,15 +118,20 @@ engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const e
   o.fontSize = 24;
   auto headline = ux.newText(o);
   headline->name = "headline";
-  vu.align(headline, "center", "top", false, false, 0, vu.getMarginTop());
+  std::weak_ptr<engine::DisplayObject> weakHeadline = headline;
+  auto placeHeadline = [layout = &vu, weakHeadline] {
+    if (auto h = weakHeadline.lock()) layout->align(h, "center", "top", false, false, 0, layout->getMarginTop());
+  };
+  placeHeadline();
+  vu.keepPlaced(headline, placeHeadline);
 
   // Time up: a daily puzzle goes back to the menu, a level starts over from its beginning.
   const bool daily = params && params->isDailyPuzzle.value_or(false);
-  // The flying game goes back to the menu, which shows the game's score.
-  const bool flying = shell_.flags.gameId == "skarrow";
-  auto timeUp = [this, daily, flying, params] {
+  // A game that ends with a score object goes back to the menu, which shows the game's score.
+  const bool scoreObject = screenNeedsOf(shell_.game).scoreObject;
+  auto timeUp = [this, daily, scoreObject, params] {
     report(shell_, "forceGoBack");
-    if (flying) {
+    if (scoreObject) {
       shell_.screenManager->transition("mainMenu", "forceGoBackGameOver", params);
       return;
     }

@@ -19,14 +19,14 @@ engine::DisplayObjectPtr GameScreen::create(const ScreenParamsPtr& params, const
     return screen;
   }
   screen->insert(boardGroup);
-  // The flying game has no pause: the screen is the board itself.
-  if (shell_.flags.gameId == "skarrow") return screen;
+  // A game without a pause: the screen is the board itself.
+  if (!screenNeedsOf(shell_.game).pauseButton) return screen;
 
   // Inside the board: whatever the board adds to itself later lies above the button.
   auto options = std::make_shared<ButtonExtraOptions>();
   options->params = params;
   auto pause = shell_.buttonClass->newButton(boardGroup, "pause", "pause", true, 0, 0, false, std::nullopt, options);
-  shell_.visualUtils->align(pause, "left", "top");
+  shell_.visualUtils->alignKept(pause, "left", "top");
   pause->alpha = 0.25;
   return screen;
 }

@@ -76,14 +76,34 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
   menu->name = "mainMenu";
   if (params) params->isRestart.reset();
 
-  // The flying game is played behind the menu: a fresh board at its back, started by "play".
-  const bool flying = shell_.flags.gameId == "skarrow";
-  if (flying) {
+  // A game played behind the menu has a fresh board at its back, started by "play".
+  const ScreenNeeds needs = screenNeedsOf(shell_.game);
+  const bool backdropBoard = needs.menuBackdropBoard;
+  if (backdropBoard) {
     auto frame = std::dynamic_pointer_cast<GameFrame>(shell_.game);
     BoardPtr board = frame ? frame->newBoard(ScreenParams{}) : nullptr;
     if (board && board->group()) menu->insert(0, board->group());
   } else {
     createBackground(menu);
+    // A new screen shape gets a backdrop and a dot pattern that cover it again.
+    std::weak_ptr<engine::DisplayObject> weakMenu = menu;
+    shell_.visualUtils->keepPlaced(menu, [this, weakMenu] {
+      auto m = weakMenu.lock();
+      if (!m) return;
+      for (const char* part : {"menuBackground", "dotPattern"}) {
+        engine::DisplayObjectPtr old;
+        for (const auto& child : m->children()) {
+          if (child->name == part) old = child;
+        }
+        if (old) old->removeSelf();
+      }
+      createBackground(m);
+      // Back beneath everything else, in the order they were made.
+      const auto& children = m->children();
+      auto background = children[children.size() - 2], pattern = children.back();
+      m->insert(0, pattern);
+      m->insert(0, background);
+    });
   }
 
   auto& vu = *shell_.visualUtils;
@@ -99,16 +119,16 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
 
   auto* sound = shell_.soundManager.get();
   auto toggle = keep(buttons.newToggleButton(
-      menu, "toggleSound", "small", flying ? cx + 32 : cx, flying ? cy + 90 : cy + 160,
+      menu, "toggleSound", "small", backdropBoard ? cx + 32 : cx, backdropBoard ? cy + 90 : cy + 160,
       [sound](bool on) {
         if (sound) sound->toggleSound(on);
       },
       sound ? sound->isSoundActive() : true));
   toggle->name = "toggleSound";  // toggles carry no id
 
-  if (flying) keep(buttons.newButton(menu, "showTutorial", "small", true, cx - 32, cy + 90));
+  if (backdropBoard) keep(buttons.newButton(menu, "showTutorial", "small", true, cx - 32, cy + 90));
 
-  if (!flying) {
+  if (needs.dailyPuzzles) {
     auto dailyOptions = std::make_shared<ButtonExtraOptions>();
     dailyOptions->badge = 1;
     dailyOptions->customColor = "#52cd76";
@@ -120,7 +140,7 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
     auto archiveOptions = std::make_shared<ButtonExtraOptions>();
     archiveOptions->params = params;
     auto archive = keep(buttons.newButton(menu, "dailyArchive", "pause", true, 0, 0, false, std::nullopt, archiveOptions));
-    vu.align(archive, "right", "top");
+    vu.alignKept(archive, "right", "top");
     archive->alpha = 0.75;
   }
 
@@ -130,8 +150,8 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
   scoreGroup->x = vu.centerX();
   scoreGroup->y = 110;
   parts->scoreGroup = scoreGroup;
-  // After a game of the flying game the player may be asked to rate it.
-  if (flying && params && params->scoreObject && shell_.ratePopupManager)
+  // After a game that ends with a score object the player may be asked to rate it.
+  if (needs.scoreObject && params && params->scoreObject && shell_.ratePopupManager)
     shell_.ratePopupManager->tryRatingPopup("mainScreen");
 
   std::weak_ptr<engine::DisplayObject> weakMenu = menu;
@@ -199,12 +219,14 @@ engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectP
 
   o.fontSize = smallSize;
   o.y = frameHeight / 2 - 7;
-  if (shell_.flags.gameId == "skarrow") {
-    const double best = shell_.data ? shell_.data->getNumber("score", "score").value_or(0) : 0;
+  if (!screenNeedsOf(shell_.game).numberedLevels) {
+    const double best =
+        shell_.data ? Data::clampNumber(shell_.data->getNumber("score", "score").value_or(0), 0, Data::kMaxStoredCount) : 0;
     o.text = shell_.lang->get("headline_bestScore") + ": " + numberText(best);
     ux.newText(o)->name = "bestScore";
   } else {
-    const double highestWon = shell_.data ? shell_.data->getNumber("score", "level").value_or(0) : 0;
+    const double highestWon =
+        shell_.data ? Data::clampNumber(shell_.data->getNumber("score", "level").value_or(0), 0, Data::kMaxStoredCount) : 0;
     o.text = shell_.lang->get("headline_currentlevel") + ": " + numberText(highestWon + 1);
     ux.newText(o)->name = "currentLevel";
   }

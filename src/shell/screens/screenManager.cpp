@@ -129,6 +129,7 @@ void ScreenManager::transition(const std::string& name, const ShowEvent& event, 
                                engine::ScreenMetrics::kContentHeight * 0.5, screen.actualContentWidth(),
                                screen.actualContentHeight());
   cover->name = "screenTransitionCover";
+  shell_.visualUtils->fillScreenKept(cover);
   VisualUtils::setHexColor(cover, shell_.product.visualCfg.screenTransitionColor);
   cover->alpha = 0;
 
@@ -178,6 +179,7 @@ void ScreenManager::showAsOverlay(const std::string& name, const ShowEvent& even
                                   engine::ScreenMetrics::kContentHeight * 0.5, metrics.actualContentWidth(),
                                   metrics.actualContentHeight());
   backdrop->name = "overlayBackdrop";
+  shell_.visualUtils->fillScreenKept(backdrop);
   backdrop->fill = {0, 0, 0, 1};
   backdrop->alpha = backdropAlpha;
   std::weak_ptr<engine::DisplayObject> weakOverlay = overlay;
@@ -220,9 +222,10 @@ void ScreenManager::hideCurrentOverlay(const ShowEvent& event) {
     overlayRemoving_ = false;
     return;
   }
+  // A fade already under way holds its block until it ends; a second one would never be lifted.
+  if (overlayRemoving_) return;
   const std::string name = currentOverlayName_;
   disableTouch(name);
-  if (overlayRemoving_) return;
   overlayRemoving_ = true;
   std::weak_ptr<engine::DisplayObject> weakOverlay = currentOverlay_;
   engine::TweenParams out;
@@ -241,6 +244,47 @@ void ScreenManager::hideCurrentOverlay(const ShowEvent& event) {
     }
   };
   shell_.tntManager->newTransition("transOutCurrentOverlay", currentOverlay_, std::move(out), true);
+}
+
+namespace {
+
+// The button whose action an overlay's back key runs.
+const std::map<std::string, std::string> kOverlayBackButton = {
+    {"pauseMenu", "unPause"},
+    {"dailyArchive", "closeDailyArchive"},
+};
+
+// The topmost shown button of an id in a branch, or null.
+engine::DisplayObjectPtr findShownButton(const engine::DisplayObjectPtr& node, const std::string& id) {
+  if (!node || !node->isVisible || node->alpha <= 0) return nullptr;
+  const auto& children = node->children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (auto found = findShownButton(*it, id)) return found;
+  }
+  return node->id == id ? node : nullptr;
+}
+
+}  // namespace
+
+bool ScreenManager::back() {
+  if (shell_.uxUtils && shell_.uxUtils->isTouchBlocked()) return false;
+  if (shell_.popupManager && shell_.popupManager->closeTopmost()) return true;
+  auto runAction = [this](const std::string& id, const engine::DisplayObjectPtr& button) {
+    const ButtonFunctions::Action* action = shell_.buttonFunctions ? shell_.buttonFunctions->find(id) : nullptr;
+    if (!action) return false;
+    shell_.log(kChannel, "back", id);
+    (*action)(button, button && button->parent() ? button->parent()->shared_from_this() : nullptr, nullptr);
+    return true;
+  };
+  if (currentOverlay_ && currentOverlay_->isOnStage()) {
+    if (overlayRemoving_) return true;  // already closing
+    auto it = kOverlayBackButton.find(currentOverlayName_);
+    return it != kOverlayBackButton.end() && runAction(it->second, findShownButton(currentOverlay_, it->second));
+  }
+  if (currentScreen_ && currentScreen_->isOnStage()) {
+    if (auto pause = findShownButton(currentScreen_, "pause")) return runAction("pause", pause);
+  }
+  return false;
 }
 
 void ScreenManager::setScreenOps(const engine::DisplayObjectPtr& group, ScreenOps ops) {

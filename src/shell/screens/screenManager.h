@@ -84,6 +84,12 @@ class ScreenManager {
   // Fades the current overlay out in 150 ms and removes it.
   void hideCurrentOverlay(const ShowEvent& event);
 
+  // The back key (a phone's back button, Escape on the desktop), where the screen has a back
+  // action: closes a popup, else closes the overlay as its own close does (the pause menu
+  // resumes, the archive goes back to the menu), else pauses a level in play. Does nothing
+  // elsewhere and while a screen change blocks touch. True when it acted.
+  bool back();
+
   engine::DisplayObjectPtr getCurrentScreen() const { return currentScreen_; }
   const std::string& getCurrentScreenName() const { return currentScreenName_; }
   engine::DisplayObjectPtr getCurrentOverlay() const { return currentOverlay_; }

@@ -1,5 +1,6 @@
 #include "shell/ux/buttonClass.h"
 
+#include "shell/gameInterfaces.h"
 #include "shell/shell.h"
 
 namespace shell {
@@ -41,8 +42,8 @@ engine::DisplayObjectPtr ButtonClass::createButtonRect(const engine::DisplayObje
                                                        const std::string& id,
                                                        const ButtonExtraOptionsPtr& extra) {
   auto group = engine::newGroup();
-  if (shell_.flags.gameId == "skarrow") {
-    // The flying game's buttons: white glass with a thin rim over a faint shadow, no lit rim.
+  if (screenNeedsOf(shell_.game).buttonLook == ButtonLook::Glass) {
+    // White glass with a thin rim over a faint shadow, no lit rim.
     if (!noGraphic) {
       auto shadow = shape(group, width, height, 6);
       VisualUtils::setColor(shadow, {0, 0, 0});

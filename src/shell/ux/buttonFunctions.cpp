@@ -21,8 +21,8 @@ ButtonFunctions::ButtonFunctions(Shell& shell) : shell_(shell) {
   auto& h = hooks;
   actions["play"] = [this, &h](auto&, const engine::DisplayObjectPtr& parent, auto&) {
     if (wired(bool(h.dispatchGameEvent), "dispatchGameEvent")) h.dispatchGameEvent("playFromMainMenu");
-    if (shell_.flags.gameId == "skarrow") {
-      // The flying game waits behind the menu: play starts it and the menu's buttons fly away.
+    if (screenNeedsOf(shell_.game).menuBackdropBoard) {
+      // The game waits behind the menu: play starts it and the menu's buttons fly away.
       if (auto frame = std::dynamic_pointer_cast<GameFrame>(shell_.game)) frame->start();
       if (wired(bool(h.hideButtons), "hideButtons")) h.hideButtons(parent);
       return;
@@ -146,8 +146,8 @@ void ButtonFunctions::backToMainMenu(const engine::DisplayObjectPtr&, const Butt
   const std::string showEvent = std::string("backToMainForced_") + (forced ? "true" : "nil");
   const bool daily = extra && extra->params && extra->params->isDailyPuzzle.value_or(false);
   if (!wired(bool(hooks.transition), "transition")) return;
-  // The flying game gives up to the menu, which shows the game's score.
-  if (shell_.flags.gameId == "skarrow") {
+  // A game that ends with a score object gives up to the menu, which shows the game's score.
+  if (screenNeedsOf(shell_.game).scoreObject) {
     hooks.transition("mainMenu", showEvent, extra ? extra->params : nullptr);
     return;
   }

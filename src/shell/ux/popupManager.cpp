@@ -45,7 +45,10 @@ PopupPtr PopupManager::showPopup(const std::string& name, const PopupOptions& op
   engine::newRoundedRect(background, 0, 0, w, h, 18);  // the white face
   background->toBack();
 
-  vu.align(popup->container, "center", "center", false, false, 0, -36);
+  // The container's origin is the box's centre, so it is placed as it is, not re-anchored to
+  // its bounds: those grow by the shadow below and the close button over the top-right corner,
+  // which would pull the box off-centre.
+  vu.align(popup->container, "center", "center", false, false, 0, -36, w * 0.5, h * 0.5, true);
 
   // The close: fades the root out and removes it; the box sinks 20 units meanwhile.
   std::weak_ptr<engine::DisplayObject> weakRoot = popup->root, weakContainer = popup->container;
@@ -70,6 +73,7 @@ PopupPtr PopupManager::showPopup(const std::string& name, const PopupOptions& op
 
   if (options.hasCloseButton.value_or(true)) {
     ux.createCloseButton(popup->content, animateOut, w * 0.5 - 4, -h * 0.5 + 4);
+    rememberClose(popup->root, animateOut);
   }
 
   popup->container->xScale = popup->container->yScale = 0.2;
@@ -129,7 +133,25 @@ engine::DisplayObjectPtr PopupManager::showImagePopup(const engine::DisplayObjec
                     tweenTo({{Prop::XScale, 1}, {Prop::YScale, 1}}, 1000, Easing::OutElastic), true);
 
   ux.place(root, parent);
+  rememberClose(root, close);
   return root;
+}
+
+void PopupManager::rememberClose(const engine::DisplayObjectPtr& root, std::function<void()> close) {
+  std::erase_if(closable_, [](const Closable& c) { return c.root.expired(); });
+  closable_.push_back({root, std::move(close)});
+}
+
+bool PopupManager::closeTopmost() {
+  for (auto it = closable_.rbegin(); it != closable_.rend(); ++it) {
+    auto root = it->root.lock();
+    // A popup already fading out still counts: the back key then does nothing more.
+    if (!root || !root->isOnStage()) continue;
+    auto close = it->close;
+    close();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/display/displayObject.h"
 
@@ -39,9 +40,20 @@ class PopupManager {
   // Width and height in source pixels. Returns the root group.
   engine::DisplayObjectPtr showImagePopup(const engine::DisplayObjectPtr& parent, const std::string& name,
                                           double width = 100, double height = 100);
+  // The back key: closes the newest popup still shown that the player can close (one with a
+  // close button or a tap-outside close). False when there is none.
+  bool closeTopmost();
 
  private:
+  // Remembers a shown popup's close for the back key.
+  void rememberClose(const engine::DisplayObjectPtr& root, std::function<void()> close);
+
   Shell& shell_;
+  struct Closable {
+    std::weak_ptr<engine::DisplayObject> root;
+    std::function<void()> close;
+  };
+  std::vector<Closable> closable_;  // oldest first
 };
 
 }  // namespace shell

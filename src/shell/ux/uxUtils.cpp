@@ -178,10 +178,14 @@ engine::Mask UxUtils::newMask(const engine::DisplayObjectPtr& object, const std:
 
 void UxUtils::disableTouch(const std::string& label) {
   shell_.log("touch", "disabled", label);
-  if (blocker_) return;
+  ++touchBlocks_[label];
+  if (blocker_ && blocker_->isOnStage()) return;
+  // A blocker that something else took off the display is replaced by a working one.
+  blocker_.reset();
   auto& vu = *shell_.visualUtils;
   blocker_ = engine::newRect(nullptr, vu.centerX(), vu.centerY(), vu.screenWidth() * 2, vu.screenHeight() * 2);
   blocker_->name = "touchBlocker";
+  vu.fillScreenKept(blocker_, 2);
   blocker_->alpha = 0;
   blocker_->isHitTestable = true;
   blocker_->addTouchListener([this, label](const engine::TouchEvent&) {
@@ -194,12 +198,11 @@ void UxUtils::disableTouch(const std::string& label) {
 void UxUtils::enableTouch(const std::string& label, double delayMs) {
   auto step = [this, label] {
     shell_.log("touch", "enabled", label);
-    // A blocker that something else took off the display is forgotten as well, so that the
-    // next block makes a working one.
-    if (blocker_) {
-      if (blocker_->isOnStage()) blocker_->removeSelf();
-      blocker_.reset();
-    }
+    auto block = touchBlocks_.find(label);
+    if (block != touchBlocks_.end() && --block->second <= 0) touchBlocks_.erase(block);
+    if (!touchBlocks_.empty() || !blocker_) return;
+    if (blocker_->isOnStage()) blocker_->removeSelf();
+    blocker_.reset();
   };
   if (delayMs > 0) {
     shell_.tntManager->newTimer("touchEnablerTimer", delayMs, step, 1, true);
@@ -232,6 +235,7 @@ engine::DisplayObjectPtr UxUtils::createFadePlate(const engine::DisplayObjectPtr
   auto& vu = *shell_.visualUtils;
   auto plate = engine::newRect(nullptr, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
   paintBlack(plate, 0.5);
+  vu.fillScreenKept(plate);
   plate->isHitTestable = true;  // swallows touches from the first frame of its fade-in on
   auto tapped = std::make_shared<bool>(false);
   plate->addTouchListener([tapAction = std::move(tapAction), tapped](const engine::TouchEvent& e) {

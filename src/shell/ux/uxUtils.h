@@ -80,11 +80,16 @@ class UxUtils {
   engine::Mask newMask(const engine::DisplayObjectPtr& object,
                        const std::string& file = "images/large/misc/mask.png");
 
-  // The touch blocker: one switch, not a count. Any number of blocks are lifted by the first
-  // unblock step that runs; a delayed unblock runs on an exempt timer.
+  // The touch blocker. A block is taken for a reason, its label, and lifted only by an unblock
+  // of the same label: blocks are counted per label, and the blocker stays while any block
+  // holds, so a screen change, an overlay and a piece in flight never lift each other's block.
+  // An unblock of a label that holds no block only logs; a delayed unblock runs on an exempt
+  // timer.
   void disableTouch(const std::string& label);
   void enableTouch(const std::string& label, double delayMs = 0);
   bool isTouchBlocked() const { return blocker_ != nullptr; }
+  // The labels holding blocks now, with their counts.
+  const std::map<std::string, int>& touchBlocks() const { return touchBlocks_; }
 
   engine::DisplayObjectPtr createCloseButton(const engine::DisplayObjectPtr& parent, std::function<void()> func,
                                              double x = 0, double y = 0, double size = 32);
@@ -121,6 +126,7 @@ class UxUtils {
   size_t pressSweepAt_ = 64;
 
   engine::DisplayObjectPtr blocker_;
+  std::map<std::string, int> touchBlocks_;
   engine::DisplayObjectPtr loader_;
   std::vector<engine::DisplayObjectPtr> loaderDots_;
   TimerRecordPtr loaderTimer_;

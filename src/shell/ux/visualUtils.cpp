@@ -79,6 +79,47 @@ void VisualUtils::align(const engine::DisplayObjectPtr& object, std::string_view
   }
 }
 
+void VisualUtils::keepPlaced(const engine::DisplayObjectPtr& owner, std::function<void()> place) {
+  if (!owner || !place) return;
+  // Forget the placements of objects gone since, so the list stays as long as what is shown.
+  std::erase_if(placements_, [](const Placement& p) { return p.owner.expired(); });
+  placements_.push_back({owner, std::move(place)});
+}
+
+void VisualUtils::alignKept(const engine::DisplayObjectPtr& object, std::string_view horizontal,
+                            std::string_view vertical) {
+  align(object, horizontal, vertical);
+  std::weak_ptr<engine::DisplayObject> weak = object;
+  keepPlaced(object, [this, weak, h = std::string(horizontal), v = std::string(vertical)] {
+    if (auto o = weak.lock()) align(o, h, v);
+  });
+}
+
+void VisualUtils::fillScreenKept(const engine::DisplayObjectPtr& rect, double factor) {
+  if (!rect) return;
+  std::weak_ptr<engine::DisplayObject> weak = rect;
+  auto place = [this, weak, factor] {
+    auto r = weak.lock();
+    if (!r) return;
+    r->x = centerX();
+    r->y = centerY();
+    r->width = screenWidth() * factor;
+    r->height = screenHeight() * factor;
+  };
+  place();
+  keepPlaced(rect, place);
+}
+
+void VisualUtils::relayout() {
+  // A placement may make new ones (a rebuilt part of a screen): run a copy.
+  std::vector<Placement> now = placements_;
+  for (const auto& p : now) {
+    auto owner = p.owner.lock();
+    if (owner && owner->isOnStage()) p.place();
+  }
+  std::erase_if(placements_, [](const Placement& p) { return p.owner.expired(); });
+}
+
 std::array<double, 3> VisualUtils::hexToColor(std::optional<std::string_view> hex, bool normalised) {
   std::string digits;
   for (char c : hex.value_or("#FFFFFF")) {

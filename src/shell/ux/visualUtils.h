@@ -1,9 +1,13 @@
 // Layout on the letter-boxed screen: margins, the visible screen and its gutters, the artwork
-// scale, edge alignment, colour notations and font roles. Stateless: every answer comes from the
-// engine's screen metrics (read on every call), constants or the product's visual settings.
+// scale, edge alignment, colour notations and font roles. Every answer comes from the engine's
+// screen metrics (read on every call), constants or the product's visual settings. The one
+// state kept is the list of placements that depend on the screen's shape, run again when the
+// screen changes size (a resized window, a full-screen switch, a rotated tablet).
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +65,19 @@ class VisualUtils {
              std::optional<double> halfWidth = std::nullopt, std::optional<double> halfHeight = std::nullopt,
              bool keepAnchor = false) const;
 
+  // Runs `place` again after every change of the screen's size for as long as `owner` lives
+  // and is shown; the caller has already placed it for the current shape.
+  void keepPlaced(const engine::DisplayObjectPtr& owner, std::function<void()> place);
+  // `align` now and after every change of the screen's size.
+  void alignKept(const engine::DisplayObjectPtr& object, std::string_view horizontal,
+                 std::string_view vertical = {});
+  // Sizes a rectangle to the visible screen (times `factor`), centred on the canvas, now and
+  // after every change of the screen's size.
+  void fillScreenKept(const engine::DisplayObjectPtr& rect, double factor = 1);
+  // Runs the kept placements of the objects still shown, in the order they were made; forgets
+  // those whose object is gone.
+  void relayout();
+
   // "#rrggbb" (the "#" optional, any case) to 0–255, or to 0–1 when normalised. Characters
   // after the sixth digit are ignored; a text without six hexadecimal digits gives white.
   static std::array<double, 3> hexToColor(std::optional<std::string_view> hex = std::nullopt, bool normalised = false);
@@ -77,6 +94,11 @@ class VisualUtils {
  private:
   engine::Runtime& runtime_;
   const VisualCfg& visualCfg_;
+  struct Placement {
+    std::weak_ptr<engine::DisplayObject> owner;
+    std::function<void()> place;
+  };
+  std::vector<Placement> placements_;
 };
 
 }  // namespace shell

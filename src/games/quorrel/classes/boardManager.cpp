@@ -32,6 +32,7 @@ BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::Scre
                                      engine::ScreenMetrics::kContentHeight / 2, hooks.screenWidth(),
                                      hooks.screenHeight());
   background->fill = hexToRgb(settings.backgroundColor).toColor();
+  if (hooks.fillScreenKept) hooks.fillScreenKept(background);
   board->isActive = false;
 
   // 2: options.
@@ -117,10 +118,10 @@ void BoardManager::endRound(Board& board, const MiddleGridObjectPtr&, const Side
   shell_.log("game", "totalPointsToGet", points);
   if (points > 0) scores.incrementScore(board, board.scoreBar, points);
 
-  // 6: the floating numbers.
+  // 6: the floating numbers. A daily puzzle shows them only for a slot that became full, and
+  // until then the round points map goes on adding up.
   if (board.levelMechanic == "collectBlockBreaks") {
     if (full) scores.showRoundPointsPerSideGridObject(board, RoundPointsMap{{std::to_string(slot->id), 1}});
-    else scores.showRoundPointsPerSideGridObject(board, RoundPointsMap{});
   } else {
     scores.showRoundPointsPerSideGridObject(board);
   }

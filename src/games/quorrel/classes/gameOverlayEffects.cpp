@@ -21,8 +21,10 @@ engine::DisplayObjectPtr GameOverlayEffects::showGameOverlay(Board& board, const
   overlay->name = "gameOverlay";
   const std::string blockLabel = "gameOverlay_" + kindName;
   hooks.disableTouch(blockLabel);
-  tnt.newTimer("doneTriggerTimer", duration, [this, blockLabel, onComplete]() {
-    get<GameShellHooksModule>().hooks.enableTouch(blockLabel, 0);
+  // The unblock runs on its own exempt timer, due with the done trigger and started first, so
+  // it still comes first; a screen change that cancels the trigger cannot leave the block held.
+  hooks.enableTouch(blockLabel, duration);
+  tnt.newTimer("doneTriggerTimer", duration, [onComplete]() {
     if (onComplete) onComplete();
   });
 

@@ -38,7 +38,7 @@ const LevelTable& levelInfoPies() {
         { 9, {.levelIcon = "1f635", .targetPoints = 175, .pieceOdds = pies(11, 11, 13, 13, 13, 12, 12,  6)}},
         {10, {.levelIcon = "1f633", .targetPoints = 200, .pieceOdds = pies(11, 11, 13, 13, 14, 14, 12,  3)}},
         {11, {.levelIcon = "1f632", .targetPoints = 200, .pieceOdds = pies(15, 14, 13, 13, 11,  9, 12,  3)}},
-        {12, {.levelIcon = "1f60a", .targetPoints = 225, .pieceOdds = pies(15, 11, 12,  9, 15, 13, 12,  4)}},
+        {12, {.levelIcon = "1f60a", .targetPoints = 200, .pieceOdds = pies(15, 11, 12,  9, 15, 13, 12,  4)}},
         {13, {.levelIcon = "1f60b", .targetPoints = 250, .pieceOdds = pies(13,  9, 13,  9, 15, 12, 13,  5)}},
         {14, {.levelIcon = "1f60d", .targetPoints = 200, .pieceOdds = pies(11, 10, 10, 14,  9, 15, 14,  5)}},
         {15, {.levelIcon = "1f60e", .targetPoints = 250, .pieceOdds = pies(14, 15, 12, 12,  9, 10, 13,  3)}},

@@ -89,6 +89,7 @@ MiddleGridObjectPtr MiddleGridObjectManager::createNewMiddleGridObject(Board& bo
     piece->touchPlate->alpha = 0;
     piece->touchPlate->isHitTestable = true;
     piece->touchPlate->name = "touchPlate";
+    if (hooks.fillScreenKept) hooks.fillScreenKept(piece->touchPlate);
   }
   // 8: into the board.
   get<BoardManager>().insertObject(board, g);

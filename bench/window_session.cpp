@@ -1,0 +1,342 @@
+// The shipped game in a real window at 1080 × 1920, each figure beside a bare SDL program in the
+// same run: the CPU time of every frame over a played level (new board, landings, emptied slots,
+// the win overlay with its fireworks), the process's CPU use over 20 s of a still menu and a
+// still level board, and the start-up to the first presented frame. Needs a display and a
+// screen of at least 1080 × 1920:
+//
+//   xvfb-run -a -s "-screen 0 1200x2000x24" build/bench/bench/bench_window_session
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "benchSupport.h"
+#include "engine/app/windowLoop.h"
+#include "engine/render/renderer.h"
+
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 1920;
+
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+double processCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+double wallMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Distribution {
+  std::vector<double> values;
+  double at(double q) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(q * (values.size() - 1) + 0.5))];
+  }
+};
+
+void report(benchmark::State& state, const std::string& prefix, Distribution& d) {
+  state.counters[prefix + "P50ms"] = d.at(0.5);
+  state.counters[prefix + "P99ms"] = d.at(0.99);
+  state.counters[prefix + "Maxms"] = d.at(1.0);
+}
+
+// ---- bare SDL: a comparable scene of 200 shapes and 40 pictures, moving every frame ---------
+
+struct BareScene {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* picture = nullptr;
+  std::vector<SDL_Vertex> shapes, quads;
+  std::vector<int> shapeIndices, quadIndices;
+
+  bool open() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    window = SDL_CreateWindow("bare", 0, 0, kWidth, kHeight, 0);
+    if (!window) return false;
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 128, 128, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xFF40C040u);
+    picture = SDL_CreateTextureFromSurface(renderer, s);
+    SDL_FreeSurface(s);
+    return picture != nullptr;
+  }
+  ~BareScene() {
+    if (picture) SDL_DestroyTexture(picture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  // One frame at time t: 200 discs of 24 triangles and 40 pictures, moved.
+  void draw(int t) {
+    shapes.clear(), shapeIndices.clear(), quads.clear(), quadIndices.clear();
+    for (int i = 0; i < 200; ++i) {
+      float cx = static_cast<float>((i * 97 + t * 3) % kWidth), cy = static_cast<float>((i * 53) % kHeight);
+      int base = static_cast<int>(shapes.size());
+      SDL_Color c{static_cast<Uint8>(i * 7), 120, 200, 255};
+      shapes.push_back({{cx, cy}, c, {0, 0}});
+      for (int k = 0; k <= 24; ++k) {
+        double a = k * 2 * 3.14159265 / 24;
+        shapes.push_back({{cx + 30 * static_cast<float>(std::cos(a)), cy + 30 * static_cast<float>(std::sin(a))}, c, {0, 0}});
+        if (k > 0) shapeIndices.insert(shapeIndices.end(), {base, base + k, base + k + 1});
+      }
+    }
+    for (int i = 0; i < 40; ++i) {
+      float x = static_cast<float>((i * 211 + t * 2) % kWidth), y = static_cast<float>((i * 149) % kHeight);
+      int base = static_cast<int>(quads.size());
+      SDL_Color w{255, 255, 255, 255};
+      quads.push_back({{x, y}, w, {0, 0}});
+      quads.push_back({{x + 120, y}, w, {1, 0}});
+      quads.push_back({{x + 120, y + 120}, w, {1, 1}});
+      quads.push_back({{x, y + 120}, w, {0, 1}});
+      quadIndices.insert(quadIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    SDL_SetRenderDrawColor(renderer, 30, 30, 40, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderGeometry(renderer, nullptr, shapes.data(), static_cast<int>(shapes.size()), shapeIndices.data(),
+                       static_cast<int>(shapeIndices.size()));
+    SDL_RenderGeometry(renderer, picture, quads.data(), static_cast<int>(quads.size()), quadIndices.data(),
+                       static_cast<int>(quadIndices.size()));
+    SDL_RenderPresent(renderer);
+  }
+};
+
+// ---- the game in a window ----------------------------------------------------------------------
+
+// The application on a window of its own. A documents folder that has seen one start makes the
+// next start open the menu (the first opens the tutorial).
+struct WindowApp {
+  WindowApp(bool virtualTime, bool gpuMasks, const std::string& documents = {}) {
+    engine::RuntimeOptions o;
+    o.headless = false;
+    o.virtualTime = virtualTime;
+    o.pixelWidth = kWidth, o.pixelHeight = kHeight;
+    engine::render::installTextMeasurer(ZV_RESOURCE_DIR);
+    o.documentsDir = documents.empty() ? folder.path() : documents;
+    o.resourceDir = ZV_RESOURCE_DIR;
+    o.seed = 7;
+    runtime = std::make_unique<engine::Runtime>(o);
+    engine::WindowOptions w;
+    w.width = kWidth, w.height = kHeight, w.gpuMasks = gpuMasks;
+    std::string error;
+    opened = loop.open(*runtime, w, error);
+    if (!opened) return;
+    shell::BuildFlags flags{true, "quorrel", "pies", false};
+    shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir),
+                                            games::linkedGamePackages());
+  }
+  ~WindowApp() {
+    shell.reset();
+    runtime.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  bench_support::BenchFolder folder;
+  std::unique_ptr<engine::Runtime> runtime;
+  engine::WindowLoop loop;
+  std::unique_ptr<shell::Shell> shell;
+  bool opened = false;
+};
+
+// A second start's documents folder.
+std::string startedOnce(bench_support::BenchFolder& folder) {
+  WindowApp first(true, true, folder.path());
+  if (first.opened) first.shell->start();
+  return folder.path();
+}
+
+// Argument: masks on the GPU (1) or on the CPU as before (0).
+void BM_LevelFrameTimes(benchmark::State& state) {
+  for (auto _ : state) {
+    bench_support::BenchFolder docs;
+    std::string folder = startedOnce(docs);
+    WindowApp app(true, state.range(0) != 0, folder);
+    if (!app.opened) {
+      state.SkipWithError("no window");
+      return;
+    }
+    app.shell->start();
+    Distribution cpu, wall;
+    auto frame = [&] {
+      double c0 = threadCpuMs(), w0 = wallMs();
+      app.loop.frame(*app.runtime);
+      cpu.values.push_back(threadCpuMs() - c0);
+      wall.values.push_back(wallMs() - w0);
+    };
+    bench_support::ScriptedPlayer play{*app.shell, *app.runtime, frame};
+    play.frames(120);
+    play.pressPlay();
+    play.frames(60);
+    // ZV_BENCH_SCREENSHOT=DIR keeps the new board and the win overlay as pictures for a look.
+    const char* shots = std::getenv("ZV_BENCH_SCREENSHOT");
+    auto shot = [&](const char* name) {
+      if (!shots) return;
+      app.runtime->renderer()->drawFrame(*app.runtime->stage(), app.runtime->screen());
+      app.runtime->renderer()->savePng(std::string(shots) + "/" + name + (state.range(0) ? "_gpu.png" : "_cpu.png"));
+    };
+    shot("board");
+    for (int i = 0; i < 120 && play.events("win") < 1 && play.place(); ++i) play.frames(20);
+    play.frames(60);
+    shot("win");
+    play.frames(180);  // the rest of the win overlay and its fireworks
+    report(state, "cpu", cpu);
+    report(state, "wall", wall);
+    state.counters["frames"] = static_cast<double>(cpu.values.size());
+    state.counters["presented"] = static_cast<double>(app.loop.framesPresented());
+    state.counters["placed"] = play.events("placePiece");
+    state.counters["won"] = play.events("win");
+    state.counters["maskCompositions"] = static_cast<double>(app.runtime->renderer()->stats().maskCompositions);
+  }
+}
+BENCHMARK(BM_LevelFrameTimes)->ArgName("gpuMasks")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_BareSdlFrameTimes(benchmark::State& state) {
+  for (auto _ : state) {
+    BareScene bare;
+    if (!bare.open()) {
+      state.SkipWithError("no window");
+      return;
+    }
+    Distribution cpu, wall;
+    for (int t = 0; t < 1200; ++t) {
+      double c0 = threadCpuMs(), w0 = wallMs();
+      bare.draw(t);
+      cpu.values.push_back(threadCpuMs() - c0);
+      wall.values.push_back(wallMs() - w0);
+    }
+    report(state, "cpu", cpu);
+    report(state, "wall", wall);
+  }
+}
+BENCHMARK(BM_BareSdlFrameTimes)->Iterations(1)->Unit(benchmark::kSecond);
+
+Uint32 pushQuit(Uint32, void*) {
+  SDL_Event ev{};
+  ev.type = SDL_QUIT;
+  SDL_PushEvent(&ev);
+  return 0;
+}
+Uint32 tapPlay(Uint32, void*) {
+  // The menu's play button (160, 254 in content units) at 1080 × 1920.
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.x = 540, ev.button.y = 859;
+    SDL_PushEvent(&ev);
+  }
+  return 0;
+}
+
+constexpr double kStillSeconds = 20;
+
+// The process's CPU use (all threads, the GL rasteriser's included) over 20 s of the real frame
+// loop on the real clock, after 3 s to settle. Argument: 0 the menu, 1 a level board.
+void BM_StillScreenCpu(benchmark::State& state) {
+  for (auto _ : state) {
+    bench_support::BenchFolder docs;
+    std::string folder = startedOnce(docs);
+    WindowApp app(false, true, folder);
+    if (!app.opened) {
+      state.SkipWithError("no window");
+      return;
+    }
+    app.shell->start();
+    if (state.range(0) == 1) SDL_AddTimer(1000, tapPlay, nullptr);
+    // Settle: the splash, the menu's entrance (and the board's) run on their own.
+    static double settledCpu = 0, settledWall = 0;
+    SDL_AddTimer(3000, [](Uint32, void*) -> Uint32 {
+      settledCpu = processCpuSeconds();
+      settledWall = wallMs();
+      return 0;
+    }, nullptr);
+    SDL_AddTimer(static_cast<Uint32>(3000 + kStillSeconds * 1000), pushQuit, nullptr);
+    uint64_t presentedBefore = 0;
+    app.loop.run(*app.runtime);
+    double cores = (processCpuSeconds() - settledCpu) / ((wallMs() - settledWall) / 1000);
+    state.counters["cores"] = cores;
+    state.counters["presented"] = static_cast<double>(app.loop.framesPresented() - presentedBefore);
+    state.counters["skipped"] = static_cast<double>(app.loop.framesSkipped());
+  }
+}
+BENCHMARK(BM_StillScreenCpu)->ArgName("levelBoard")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A bare SDL program animating the comparable scene at 60 frames per second for 20 s.
+void BM_BareSdlAnimationCpu(benchmark::State& state) {
+  for (auto _ : state) {
+    BareScene bare;
+    if (!bare.open()) {
+      state.SkipWithError("no window");
+      return;
+    }
+    double c0 = processCpuSeconds(), w0 = wallMs();
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 next = SDL_GetPerformanceCounter();
+    for (int t = 0; t < static_cast<int>(kStillSeconds * 60); ++t) {
+      SDL_Event ev;
+      while (SDL_PollEvent(&ev)) {
+      }
+      bare.draw(t);
+      next += freq / 60;
+      Uint64 now = SDL_GetPerformanceCounter();
+      if (now < next) SDL_Delay(static_cast<Uint32>((next - now) * 1000 / freq));
+    }
+    state.counters["cores"] = (processCpuSeconds() - c0) / ((wallMs() - w0) / 1000);
+  }
+}
+BENCHMARK(BM_BareSdlAnimationCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// From nothing (no video subsystem) to the first presented frame: the real start-up of a second
+// start beside a bare SDL window with one present.
+void BM_StartupToFirstPresent(benchmark::State& state) {
+  bench_support::BenchFolder docs;
+  std::string folder = startedOnce(docs);
+  for (auto _ : state) {
+    double w0 = wallMs();
+    WindowApp app(false, true, folder);
+    if (!app.opened) {
+      state.SkipWithError("no window");
+      return;
+    }
+    app.shell->start();
+    app.loop.frame(*app.runtime);
+    state.SetIterationTime((wallMs() - w0) / 1000);
+  }
+}
+BENCHMARK(BM_StartupToFirstPresent)->UseManualTime()->Iterations(10)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+void BM_BareSdlFirstPresent(benchmark::State& state) {
+  for (auto _ : state) {
+    double w0 = wallMs();
+    {
+      BareScene bare;
+      if (!bare.open()) {
+        state.SkipWithError("no window");
+        return;
+      }
+      SDL_RenderClear(bare.renderer);
+      SDL_RenderPresent(bare.renderer);
+      state.SetIterationTime((wallMs() - w0) / 1000);
+    }
+  }
+}
+BENCHMARK(BM_BareSdlFirstPresent)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

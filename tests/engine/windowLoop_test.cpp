@@ -1,0 +1,107 @@
+// The window's frame loop draws and presents only when what the screen shows changed (or the
+// window asks for it), and tells its sleeping loop when the next frame is due. Runs on SDL's
+// dummy video driver with the virtual clock.
+#include <gtest/gtest.h>
+#include <SDL.h>
+
+#include "engine/app/runtime.h"
+#include "engine/app/windowLoop.h"
+
+using namespace engine;
+
+namespace {
+
+struct Window : ::testing::Test {
+  void SetUp() override {
+    RuntimeOptions o;
+    o.pixelWidth = 64, o.pixelHeight = 96;
+    runtime = std::make_unique<Runtime>(o);
+    WindowOptions w;
+    w.width = 64, w.height = 96;
+    std::string error;
+    if (!loop.open(*runtime, w, error)) GTEST_SKIP() << "no window: " << error;
+  }
+  void TearDown() override {
+    runtime.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  // Runs frames; returns how many were presented.
+  uint64_t frames(int n) {
+    uint64_t before = loop.framesPresented();
+    for (int i = 0; i < n; ++i) EXPECT_TRUE(loop.frame(*runtime));
+    return loop.framesPresented() - before;
+  }
+  std::unique_ptr<Runtime> runtime;
+  WindowLoop loop;
+};
+
+TEST_F(Window, StillScreenIsDrawnOnceAndMovingOneEveryFrame) {
+  auto rect = newRect(runtime->stage(), 32, 48, 10, 10);
+  EXPECT_EQ(frames(10), 1u) << "the first frame, then nothing changed";
+  EXPECT_FALSE(runtime->wantsEveryFrame());
+  EXPECT_FALSE(runtime->msUntilNextTimer());
+
+  runtime->tween(rect, {.time = 100, .to = {{Prop::X, 40}}});
+  EXPECT_TRUE(runtime->wantsEveryFrame());
+  EXPECT_EQ(frames(6), 6u) << "every frame of the tween";
+  EXPECT_EQ(frames(10), 0u) << "the tween ended";
+  EXPECT_FALSE(runtime->wantsEveryFrame());
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    bool shows;
+  };
+  auto hidden = newRect(runtime->stage(), 10, 10, 5, 5);
+  hidden->isVisible = false;
+  frames(1);
+  const Change changes[] = {
+      {"fill", [&] { rect->fill = {1, 0, 0, 1}; }, true},
+      {"new object", [&] { newCircle(runtime->stage(), 32, 48, 3); }, true},
+      {"stacking", [&] { rect->toFront(); }, true},
+      {"text", [&] { newText(runtime->stage(), "a", 5, 5, "", 10)->text = "b"; }, true},
+      {"mask moved", [&] { rect->mask = Mask{"m.png"}; }, true},
+      {"inside a hidden object", [&] { hidden->x = 30; }, false},
+      {"name", [&] { rect->name = "renamed"; }, false},
+      {"set to the same value", [&] { rect->x = rect->x; }, false},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    EXPECT_EQ(frames(2), c.shows ? 1u : 0u) << c.what;
+  }
+}
+
+TEST_F(Window, ExposeAndResizeRedrawTheSameScreen) {
+  newRect(runtime->stage(), 32, 48, 10, 10);
+  frames(3);
+  for (Uint8 event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED}) {
+    SDL_Event ev{};
+    ev.type = SDL_WINDOWEVENT;
+    ev.window.event = event;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+    EXPECT_EQ(frames(3), 1u) << int(event);
+  }
+}
+
+TEST_F(Window, SleepingLoopWakesForTheNextTimer) {
+  int fired = 0;
+  runtime->timer(250, [&] { ++fired; });
+  EXPECT_FALSE(runtime->wantsEveryFrame());
+  ASSERT_TRUE(runtime->msUntilNextTimer());
+  EXPECT_NEAR(*runtime->msUntilNextTimer(), 250, 1e-9);
+  frames(6);
+  EXPECT_NEAR(*runtime->msUntilNextTimer(), 250 - 6 * Runtime::kFrameMs, 1e-6);
+  frames(10);
+  EXPECT_EQ(fired, 1);
+  EXPECT_FALSE(runtime->msUntilNextTimer());
+  int listened = 0;
+  int id = runtime->addFrameListener([&](double) { ++listened; });
+  EXPECT_TRUE(runtime->wantsEveryFrame());
+  runtime->removeFrameListener(id);
+  runtime->addFrameEndListener([&](double) { ++listened; });
+  EXPECT_FALSE(runtime->wantsEveryFrame()) << "frame-end work keeps no loop awake";
+  frames(2);
+  EXPECT_EQ(listened, 2);
+}
+
+}  // namespace

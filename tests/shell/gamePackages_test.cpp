@@ -1,0 +1,182 @@
+// Game packages as the shell sees them: the resolver makes modules only from the packages its own
+// shell was given, and the screens follow what the game's frame says it needs, whatever its id.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "shell/gameInterfaces.h"
+#include "support/testApp.h"
+
+namespace {
+
+using testing_support::TestApp;
+using testing_support::TestAppOptions;
+
+class FakeBoard : public shell::BoardView {
+ public:
+  engine::DisplayObjectPtr group() const override { return group_; }
+  bool isDailyPuzzle() const override { return false; }
+  int levelId() const override { return 1; }
+  engine::DisplayObjectPtr group_ = engine::newGroup();
+};
+
+class FakeFrame : public shell::GameFrame {
+ public:
+  explicit FakeFrame(shell::ScreenNeeds needs) : needs_(needs) {}
+  shell::ScreenNeeds screenNeeds() const override { return needs_; }
+  shell::BoardPtr newBoard(const shell::ScreenParams&) override {
+    current_ = std::make_shared<FakeBoard>();
+    return current_;
+  }
+  void start() override { ++starts; }
+  shell::BoardPtr getCurrentBoard() override { return current_; }
+  int starts = 0;
+
+ private:
+  shell::ScreenNeeds needs_;
+  shell::BoardPtr current_;
+};
+
+struct PlainModule : shell::GameModule {};
+
+// One package under `folder` with a frame stating `needs` and one further module ("extra");
+// `made` counts the calls of its factory by module name.
+shell::GamePackages fakePackage(const std::string& folder, shell::ScreenNeeds needs,
+                                std::shared_ptr<std::map<std::string, int>> made) {
+  shell::GamePackages packages;
+  packages.add(folder, [needs, made](const std::string& name, shell::Shell&) -> std::shared_ptr<shell::GameModule> {
+    ++(*made)[name];
+    if (name == "gameMain") return std::make_shared<FakeFrame>(needs);
+    if (name == "extra") return std::make_shared<PlainModule>();
+    return nullptr;
+  });
+  return packages;
+}
+
+using MadeCounts = std::map<std::string, int>;
+
+TestAppOptions withPackage(const std::string& gameId, shell::ScreenNeeds needs,
+                           std::shared_ptr<MadeCounts> made = std::make_shared<MadeCounts>()) {
+  TestAppOptions o;
+  o.flags.gameId = gameId;
+  o.packages = fakePackage("game_" + gameId, needs, std::move(made));
+  return o;
+}
+
+engine::DisplayObjectPtr withId(const engine::DisplayObjectPtr& root, const std::string& id) {
+  if (!root) return nullptr;
+  if (root->id == id || root->name == id) return root;
+  for (const auto& child : root->children())
+    if (auto found = withId(child, id)) return found;
+  return nullptr;
+}
+
+// The shape layers of a button with a graphic: shadow, lit rim, face; glass has no rim.
+size_t buttonLayers(const engine::DisplayObjectPtr& button) {
+  return button->children().front()->children().front()->numChildren();
+}
+
+TEST(GamePackages, EachShellResolvesOnlyFromItsOwnPackagesAndMakesAModuleOnce) {
+  auto made = std::make_shared<std::map<std::string, int>>();
+  TestApp fake(withPackage("fake", {}, made));
+  fake.start();
+  auto& resolver = *fake.shell().gameIncludeManager;
+  ASSERT_TRUE(std::dynamic_pointer_cast<FakeFrame>(fake.shell().game));
+  EXPECT_EQ(resolver.includeGameFile("gameMain"), fake.shell().game);
+  auto extra = resolver.includeGameFile("extra");
+  ASSERT_TRUE(extra);
+  EXPECT_EQ(resolver.includeGameFile("extra"), extra);
+  EXPECT_EQ((*made)["gameMain"], 1);
+  EXPECT_EQ((*made)["extra"], 1);
+  // A module the package does not have is asked for again each time, never remembered.
+  EXPECT_FALSE(resolver.includeGameFile("missing"));
+  EXPECT_FALSE(resolver.includeGameFile("missing"));
+  EXPECT_EQ((*made)["missing"], 2);
+  EXPECT_FALSE(fake.shell().packages.has("game_quorrel"));
+
+  // Another shell of the same process given no packages has no game, although other tests'
+  // shells (and the one above) were given theirs.
+  TestAppOptions bare;
+  bare.packages = shell::GamePackages{};
+  TestApp none(bare);
+  none.start();
+  EXPECT_FALSE(none.shell().game);
+  EXPECT_FALSE(none.shell().gameIncludeManager->includeGameFile("gameMain"));
+  EXPECT_EQ(none.shell().screenManager->getCurrentScreenName(), "gameScreen") << "the shell's own first start";
+
+  TestApp linked;  // every package the program links
+  linked.start();
+  EXPECT_TRUE(linked.shell().packages.has("game_quorrel"));
+  EXPECT_TRUE(linked.shell().packages.has("game_skarrow"));
+  EXPECT_TRUE(linked.shell().game);
+}
+
+TEST(GamePackages, AGameWithThePuzzlesNeedsGetsThePuzzlesScreensWhateverItsId) {
+  TestApp app(withPackage("skarrow", shell::ScreenNeeds{}));
+  app.start();
+  auto& screens = *app.shell().screenManager;
+  auto& frame = dynamic_cast<FakeFrame&>(*app.shell().game);
+  EXPECT_EQ(screens.getCurrentScreenName(), "gameScreen") << "a first start opens the tutorial board";
+  auto pause = withId(frame.getCurrentBoard()->group(), "pause");
+  EXPECT_TRUE(pause);
+
+  app.shell().main();
+  app.wait(1000);
+  auto menu = screens.getCurrentScreen();
+  ASSERT_EQ(screens.getCurrentScreenName(), "mainMenu");
+  EXPECT_TRUE(withId(menu, "dotPattern"));
+  EXPECT_TRUE(withId(menu, "dailyPuzzle"));
+  EXPECT_TRUE(withId(menu, "dailyArchive"));
+  EXPECT_FALSE(withId(menu, "showTutorial"));
+  EXPECT_TRUE(withId(menu, "currentLevel"));
+  EXPECT_FALSE(withId(menu, "bestScore"));
+  auto play = withId(menu, "play");
+  ASSERT_TRUE(play);
+  EXPECT_EQ(buttonLayers(play), 3u) << "lit rim";
+  auto b = play->contentBounds();
+  app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  app.wait(1000);
+  EXPECT_EQ(screens.getCurrentScreenName(), "gameScreen") << "play goes to the game screen";
+  EXPECT_EQ(frame.starts, 0);
+}
+
+TEST(GamePackages, AGamePlayedBehindTheMenuGetsTheFlyingGamesScreensWhateverItsId) {
+  const shell::ScreenNeeds behindTheMenu{.menuBackdropBoard = true,
+                                         .dailyPuzzles = false,
+                                         .scoreObject = true,
+                                         .pauseButton = false,
+                                         .buttonLook = shell::ButtonLook::Glass,
+                                         .tutorialOnFirstStart = false,
+                                         .numberedLevels = false};
+  TestApp app(withPackage("quorrel", behindTheMenu));
+  app.start();
+  app.wait(1000);
+  auto& screens = *app.shell().screenManager;
+  auto& frame = dynamic_cast<FakeFrame&>(*app.shell().game);
+  ASSERT_EQ(screens.getCurrentScreenName(), "mainMenu") << "no tutorial board on a first start";
+  auto menu = screens.getCurrentScreen();
+  ASSERT_TRUE(frame.getCurrentBoard());
+  EXPECT_EQ(menu->children().front(), frame.getCurrentBoard()->group()) << "the board at the menu's back";
+  EXPECT_FALSE(withId(menu, "dotPattern"));
+  EXPECT_FALSE(withId(menu, "dailyPuzzle"));
+  EXPECT_FALSE(withId(menu, "dailyArchive"));
+  EXPECT_TRUE(withId(menu, "showTutorial"));
+  EXPECT_TRUE(withId(menu, "bestScore"));
+  EXPECT_FALSE(withId(menu, "currentLevel"));
+  auto play = withId(menu, "play");
+  ASSERT_TRUE(play);
+  EXPECT_EQ(buttonLayers(play), 2u) << "glass";
+  auto b = play->contentBounds();
+  app.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  app.wait(1000);
+  EXPECT_EQ(frame.starts, 1) << "play starts the board behind the menu";
+  EXPECT_EQ(screens.getCurrentScreenName(), "mainMenu");
+
+  screens.show("gameScreen", "test", nullptr);
+  app.wait(1000);
+  EXPECT_FALSE(withId(screens.getCurrentScreen(), "pause")) << "no pause button";
+}
+
+}  // namespace

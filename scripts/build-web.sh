@@ -19,7 +19,7 @@ CACHE=${ZV_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zolvane-web}
 RECIPE=1
 PREFIX=$CACHE/prefix-$RECIPE
 SRC=$CACHE/src
-log() { echo "build-web: $*"; }
+log() { echo "build-web: [${SECONDS} s] $*"; }
 
 # --- Debian packages --------------------------------------------------------------------------
 # What the native build needs renders the resource tree too (rsvg-convert, sox, lame, the asset
@@ -140,10 +140,19 @@ if ! stamp sdl2_image; then
   done_stamp sdl2_image
 fi
 
-if ! stamp sdl2_ttf; then
+# Text is shaped by HarfBuzz as in Debian's own SDL2_ttf: without it the glyph advances differ
+# and texts measure otherwise than on the desktop.
+if ! stamp harfbuzz; then
+  fetch_source harfbuzz 6.0.0+dfsg-3 harfbuzz
+  build_cmake harfbuzz "$SRC/harfbuzz" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF \
+    -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF
+  done_stamp harfbuzz
+fi
+
+if ! stamp sdl2_ttf-harfbuzz; then
   fetch_source libsdl2-ttf 2.20.1+dfsg-2 sdl2_ttf
-  build_cmake sdl2_ttf "$SRC/sdl2_ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
-  done_stamp sdl2_ttf
+  build_cmake sdl2_ttf "$SRC/sdl2_ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
+  done_stamp sdl2_ttf-harfbuzz
 fi
 
 if ! stamp sdl2_mixer; then
@@ -202,7 +211,7 @@ L=$PREFIX/lib
 I="-I$PREFIX/include -I$PREFIX/include/SDL2"
 write_pc sdl2 2.26.5 "$I" "$L/libSDL2.a"
 write_pc SDL2_image 2.6.3 "$I" "$L/libSDL2_image.a" sdl2
-write_pc SDL2_ttf 2.20.1 "$I" "$L/libSDL2_ttf.a $L/libfreetype.a" sdl2
+write_pc SDL2_ttf 2.20.1 "$I" "$L/libSDL2_ttf.a $L/libharfbuzz.a $L/libfreetype.a" sdl2
 write_pc SDL2_mixer 2.6.2 "$I" "$L/libSDL2_mixer.a" sdl2
 
 log "dependencies ready in $((SECONDS - deps_start)) s ($PREFIX)"
@@ -211,6 +220,8 @@ log "dependencies ready in $((SECONDS - deps_start)) s ($PREFIX)"
 build_start=$SECONDS
 WEB_BUILD=build/web-cmake
 OUT=build/web
+# pkg-config's answers stay in CMake's cache: a dependency built anew since is found afresh.
+rm -f "$WEB_BUILD/CMakeCache.txt"
 emcmake cmake -S . -B "$WEB_BUILD" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DZV_TESTS=OFF \
   -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_PREFIX_PATH=/ -DOPENSSL_ROOT_DIR="$PREFIX" \
   -DOPENSSL_USE_STATIC_LIBS=ON >"$CACHE/configure-project.log" 2>&1 ||

@@ -191,7 +191,11 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   if (cl->headless) {
     // No display and no sound card needed.
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+#ifndef __EMSCRIPTEN__
+    // In a browser the page's audio stays: SDL's dummy sound needs a thread, which the browser
+    // build has not, and without a mixer no sound would even load.
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+#endif
   }
 
   engine::RuntimeOptions ro;

@@ -6,8 +6,8 @@
 //   - after the browser is closed and opened again on the same profile, the second start opens
 //     the main menu (the documents folder survived in IndexedDB).
 //
-//   - with --native, the headless driver in the browser gives the same log as the native
-//     executable for the same script, seed, clock and window.
+//   - with --native, the headless driver in the browser gives the same dumps, screenshot, data
+//     file and log as the native executable for the same script, seed, clock and window.
 //
 // usage: node browser_test.mjs [--native DIR_OF_EXECUTABLES] WEB_DIR [PRODUCT...]
 // ZV_BROWSER_SHOTS=DIR keeps each product's screenshots there.
@@ -228,7 +228,10 @@ async function testProduct(executablePath, base, product) {
     let run = await start(executablePath, profile, url);
     try {
       await waitForLine(run, plan.firstScreen, `${product} first start`);
-      await frames(run.page, 90);  // the splash fades, the screen settles
+      // The splash fades and the board's entrance ends: the dot-grid board takes its cells'
+      // places at the first drag, and a drag during the entrance misses them.
+      await frames(run.page, 90);
+      await run.page.waitForTimeout(1500);
       const px = await pixelSummary(run.page, `${product}-first`);
       check(px.width === VIEWPORT.width * DEVICE_SCALE && px.height === VIEWPORT.height * DEVICE_SCALE,
         `${product}: the page is ${px.width} x ${px.height} device pixels`);
@@ -275,33 +278,116 @@ async function testProduct(executablePath, base, product) {
 // The log lines (tab-separated, as the program's log forms them) of a text.
 const logLines = (lines) => lines.filter((l) => l.includes('\t'));
 
+// The files a driver script writes (its dumps and screenshots), by the names it gives them.
+const scriptOutputs = (script) => fs.readFileSync(path.join(scenarioDir, script), 'utf8').split('\n')
+  .map((l) => l.trim().split(/\s+/)).filter((w) => (w[0] === 'dump' || w[0] === 'screenshot') && w[1]).map((w) => w[1]);
+
+// Files of the program's file system in the page (emscripten's FS is a global of the page), as
+// base64: the driver's outputs in the working folder and every file of the documents folder.
+async function browserFiles(page, outputs, documents) {
+  return page.evaluate(([outputs, documents]) => {
+    const b64 = (bytes) => {
+      let s = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      return btoa(s);
+    };
+    const read = (p) => { try { return b64(FS.readFile(p)); } catch { return null; } };
+    const docs = {};
+    for (const name of FS.readdir(documents)) {
+      if (name === '.' || name === '..' || !FS.isFile(FS.stat(documents + '/' + name).mode)) continue;
+      docs[name] = read(documents + '/' + name);
+    }
+    return { outputs: Object.fromEntries(outputs.map((o) => [o, read('/' + o)])), docs };
+  }, [outputs, documents]);
+}
+
+const nativeFile = (file) => (fs.existsSync(file) ? fs.readFileSync(file).toString('base64') : null);
+
+// The most a channel of a screenshot may differ between the browser and the desktop.
+const kBlendRounding = 8;
+
+// The pixels of two PNG pictures (base64), decoded by the page: the same size and how many
+// pixels differ. Their bytes may differ where the pixels do not (another PNG encoder).
+async function samePixels(page, a, b) {
+  return page.evaluate(async ([a, b]) => {
+    const pixels = async (b64) => {
+      // As stored: no colour management (one encoder may write a gamma chunk, the other not).
+      const bytes = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
+      const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+        { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return g.getImageData(0, 0, c.width, c.height);
+    };
+    const [p, q] = [await pixels(a), await pixels(b)];
+    if (p.width !== q.width || p.height !== q.height) return { sameSize: false, differing: -1 };
+    let differing = 0, most = 0;
+    for (let i = 0; i < p.data.length; i += 4) {
+      let d = 0;
+      for (let k = 0; k < 4; k++) d = Math.max(d, Math.abs(p.data[i + k] - q.data[i + k]));
+      if (d) differing++;
+      most = Math.max(most, d);
+    }
+    return { sameSize: true, differing, most, width: p.width, height: p.height };
+  }, [a, b]);
+}
+
 // The same driver script, seed, clock and window in the browser's headless driver and in the
-// native executable give the same log.
+// native executable give the same dumps, the same screenshots, the same documents folder (the
+// data file and whatever else is kept there) and the same log.
 async function testHeadlessLikeNative(executablePath, base, product, script) {
   const opts = ['--headless', '--test-build', '--seed', '1', '--now', '1767268800', '--window', '640x1136'];
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `zv-browser-${product}-`));
-  const documents = fs.mkdtempSync(path.join(os.tmpdir(), `zv-native-${product}-`));
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), `zv-native-${product}-`));
+  const documents = path.join(work, 'documents');
+  const outputs = scriptOutputs(script);
   try {
+    const native = execFileSync(path.join(nativeDir, product),
+      [...opts, '--documents', documents, '--script', path.join(scenarioDir, script)],
+      { cwd: work, encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
     const query = [...opts, '--script', `url:scenarios/${script}`].map(encodeURIComponent).join('&');
     const run = await start(executablePath, profile, `${base}/${product}.html?${query}`);
     try {
       await run.page.waitForFunction(() => window.Module && Module.zvMainReturned, null, { timeout: STEP_TIMEOUT_MS });
+      const browser = await browserFiles(run.page, outputs, `/persistent/${product}`);
+      const browserLog = logLines(run.lines), nativeLog = logLines(native.split('\n'));
+      const firstDiff = nativeLog.findIndex((l, i) => l !== browserLog[i]);
+      check(nativeLog.length > 20 && browserLog.length === nativeLog.length && firstDiff < 0,
+        `${product}: ${script} headless in the browser logs what the native build logs ` +
+        `(${browserLog.length} / ${nativeLog.length} lines` +
+        (firstDiff >= 0 ? `; first difference at ${firstDiff}: ${JSON.stringify(browserLog[firstDiff])} ` +
+          `instead of ${JSON.stringify(nativeLog[firstDiff])}` : '') + ')');
+      for (const o of outputs) {
+        const mine = nativeFile(path.join(work, o)), theirs = browser.outputs[o];
+        if (mine === null || theirs === null) {
+          check(false, `${product}: ${script}: ${o} ${mine === null ? 'missing natively' : 'missing in the browser'}`);
+        } else if (o.endsWith('.png')) {
+          const px = await samePixels(run.page, theirs, mine);
+          // SDL's software blitters round a blend differently with and without SIMD (the desktop
+          // has it, WebAssembly here has not): a few levels in a channel (5 seen), never a shape.
+          check(px.sameSize && px.most <= kBlendRounding, `${product}: ${script}: ${o} in the browser has the native ` +
+            `one's pixels (${px.sameSize ? `${px.differing} of ${px.width} x ${px.height} differ, by up to ${px.most}` : 'another size'})`);
+        } else {
+          check(theirs === mine, `${product}: ${script}: ${o} in the browser is the native one, byte for byte`);
+        }
+      }
+      const nativeDocs = fs.readdirSync(documents).filter((n) => fs.statSync(path.join(documents, n)).isFile()).sort();
+      const browserDocs = Object.keys(browser.docs).sort();
+      check(nativeDocs.includes('cache') && JSON.stringify(nativeDocs) === JSON.stringify(browserDocs),
+        `${product}: ${script}: the documents folder holds the same files (${browserDocs.join(', ')} / ${nativeDocs.join(', ')})`);
+      for (const n of nativeDocs) {
+        check(browser.docs[n] === nativeFile(path.join(documents, n)),
+          `${product}: ${script}: documents/${n} in the browser is the native one`);
+      }
     } finally {
       await run.context.close();
     }
-    const native = execFileSync(path.join(nativeDir, product),
-      [...opts, '--documents', documents, '--script', path.join(scenarioDir, script)],
-      { cwd: documents, encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
-    const browserLog = logLines(run.lines), nativeLog = logLines(native.split('\n'));
-    const firstDiff = nativeLog.findIndex((l, i) => l !== browserLog[i]);
-    check(nativeLog.length > 20 && browserLog.length === nativeLog.length && firstDiff < 0,
-      `${product}: ${script} headless in the browser logs what the native build logs ` +
-      `(${browserLog.length} / ${nativeLog.length} lines` +
-      (firstDiff >= 0 ? `; first difference at ${firstDiff}: ${JSON.stringify(browserLog[firstDiff])} ` +
-        `instead of ${JSON.stringify(nativeLog[firstDiff])}` : '') + ')');
   } finally {
     fs.rmSync(profile, { recursive: true, force: true });
-    fs.rmSync(documents, { recursive: true, force: true });
+    fs.rmSync(work, { recursive: true, force: true });
   }
 }
 
@@ -324,7 +410,7 @@ async function main() {
     for (const p of products) {
       try {
         await testProduct(executablePath, base, p);
-        if (nativeDir) await testHeadlessLikeNative(executablePath, base, p, 'firstStart.txt');
+        if (nativeDir) await testHeadlessLikeNative(executablePath, base, p, 'tutorialTap.txt');
       } catch (e) {
         check(false, `${p}: ${e.message}`);
       }

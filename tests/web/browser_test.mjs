@@ -3,8 +3,8 @@
 //   - the first screen is drawn (the page's pixels are not a blank canvas),
 //   - on the puzzle products, a finger on the tutorial's side slot places the piece (the log),
 //     and that first touch starts the sound (the audio context runs only after a gesture),
-//   - after the browser is closed and opened again on the same profile, the second start opens
-//     the main menu (the documents folder survived in IndexedDB).
+//   - after a reload, and after the browser is closed and opened again on the same profile, the
+//     main menu opens (the documents folder survived in IndexedDB).
 //
 //   - with --native, the headless driver in the browser gives the same dumps, screenshot, data
 //     file and log as the native executable for the same script, seed, clock and window.
@@ -219,6 +219,12 @@ async function storedDataFile(page, product) {
   }), `/persistent/${product}`);
 }
 
+async function launchesStored(page, product, launches) {
+  const data = await storedDataFile(page, product);
+  check(data && data.usr_launches === launches, `${product}: the data file in IndexedDB counts ${launches} launches ` +
+    `(${data ? data.usr_launches : 'no data file'})`);
+}
+
 async function testProduct(executablePath, base, product) {
   const plan = PLAN[product];
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `zv-browser-${product}-`));
@@ -253,18 +259,23 @@ async function testProduct(executablePath, base, product) {
         await pixelSummary(run.page, `${product}-placed`);
       }
       await documentsSaved(run.page);
+      // A reload of the page: the saved launch counter skips the tutorial.
+      run.lines.length = 0;
+      await run.page.reload({ timeout: STEP_TIMEOUT_MS });
+      await waitForLine(run, plan.secondStart, `${product} start after a reload`);
+      check(!run.lines.some((l) => l.includes('onStartTutorial')), `${product}: after a reload the main menu opens`);
+      await documentsSaved(run.page);
+      await launchesStored(run.page, product, 2);
     } finally {
       await run.context.close();
     }
-    // Second start on the same profile: the saved launch counter skips the tutorial.
+    // The browser closed and opened again on the same profile.
     run = await start(executablePath, profile, url);
     try {
-      await waitForLine(run, plan.secondStart, `${product} second start`);
-      check(!run.lines.some((l) => l.includes('onStartTutorial')), `${product}: the second start opens the main menu`);
+      await waitForLine(run, plan.secondStart, `${product} third start`);
+      check(!run.lines.some((l) => l.includes('onStartTutorial')), `${product}: after the browser was closed the main menu opens`);
       await documentsSaved(run.page);
-      const data = await storedDataFile(run.page, product);
-      check(data && data.usr_launches === 2, `${product}: the data file in IndexedDB counts 2 launches ` +
-        `(${data ? data.usr_launches : 'no data file'})`);
+      await launchesStored(run.page, product, 3);
       await frames(run.page, 90);
       await pixelSummary(run.page, `${product}-second`);
     } finally {

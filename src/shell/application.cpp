@@ -203,6 +203,9 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   ro.withAudio = true;
   ro.withRenderer = cl->headless;
   engine::render::installTextMeasurer(ro.resourceDir);
+  // Before SDL starts (it keeps a handler it finds in place), so a signal during the start-up
+  // is also honoured: the loop then ends at its first look.
+  engine::installQuitSignalHandlers();
   engine::Runtime runtime(ro);
 
   engine::WindowLoop window;
@@ -225,7 +228,6 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   Shell shell(runtime, cl->flags, config, std::move(packages));
   shell.start();
 
-  engine::installQuitSignalHandlers();
   if (!cl->headless) return window.run(runtime);
   engine::ScriptDriver driver(runtime, std::cerr);
   if (cl->scriptPath.empty()) return 0;

@@ -214,6 +214,11 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   ro.withAudio = true;
   ro.withRenderer = cl->headless;
   engine::render::installTextMeasurer(ro.resourceDir);
+#ifndef __EMSCRIPTEN__
+  // Before SDL starts (it keeps a handler it finds in place), so a signal during the start-up
+  // is also honoured: the loop then ends at its first look.
+  engine::installQuitSignalHandlers();
+#endif
   // On the heap: in a browser the loop outlives this function (see below).
   auto runtimeOwner = std::make_unique<engine::Runtime>(ro);
   engine::Runtime& runtime = *runtimeOwner;
@@ -253,7 +258,6 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
     return window.run(runtime);
   }
 #else
-  engine::installQuitSignalHandlers();
   if (!cl->headless) return window.run(runtime);
 #endif
   engine::ScriptDriver driver(runtime, std::cerr);

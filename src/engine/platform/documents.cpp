@@ -165,6 +165,7 @@ bool Documents::syncFolder() const {
   if (fd < 0) return false;
   bool ok = ::fsync(fd) == 0;
   ::close(fd);
+  if (ok) ++folderSyncs;
   return ok;
 }
 

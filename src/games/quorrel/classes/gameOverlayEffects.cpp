@@ -32,6 +32,8 @@ engine::DisplayObjectPtr GameOverlayEffects::showGameOverlay(Board& board, const
   const double cx = engine::ScreenMetrics::kContentWidth / 2, cy = engine::ScreenMetrics::kContentHeight / 2;
   auto shade = engine::newRect(overlay, cx, cy, hooks.screenWidth(), hooks.screenHeight());
   shade->fill = {0, 0, 0, 0.5f};
+  // A window resized during the overlay would otherwise leave the new edges undarkened.
+  if (hooks.fillScreenKept) hooks.fillScreenKept(shade);
 
   // 4: fade in.
   overlay->alpha = 0;

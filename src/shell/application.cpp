@@ -202,7 +202,6 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   ro.device = cl->device;
   ro.withAudio = true;
   ro.withRenderer = cl->headless;
-  engine::render::installTextMeasurer(ro.resourceDir);
   engine::Runtime runtime(ro);
 
   engine::WindowLoop window;

@@ -146,7 +146,7 @@ engine::DisplayObjectPtr GameUtils::newImageRect(const engine::DisplayObjectPtr&
 
 engine::DisplayObjectPtr GameUtils::newText(const engine::DisplayObjectPtr& parent, const std::string& text,
                                             double x, double y, const std::string& font, double size) {
-  return engine::newText(parent, text, x, y, font, size);
+  return engine::newText(shell_.runtime.textMeasurer(), parent, text, x, y, font, size);
 }
 
 }  // namespace quorrel

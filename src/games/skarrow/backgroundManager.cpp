@@ -115,7 +115,7 @@ engine::DisplayObjectPtr BackgroundManager::createBlockTransition(Board&, Block&
 engine::DisplayObjectPtr BackgroundManager::createLevelNumber(Board&, Block& block, int n) {
   const auto& vu = *shell_.visualUtils;
   const auto& s = get<GameSettingsModule>().settings;
-  auto text = engine::newText(block.backGroundGroup, std::to_string(n), vu.centerX(),
+  auto text = engine::newText(shell_.runtime.textMeasurer(), block.backGroundGroup, std::to_string(n), vu.centerX(),
                               s.levelHeight + 0.35 * s.levelPaddingBefore, vu.getFont("bold"), 200);
   text->name = "levelNumber";
   text->alpha = 0.7;
@@ -126,7 +126,7 @@ engine::DisplayObjectPtr BackgroundManager::createLevelNumber(Board&, Block& blo
 engine::DisplayObjectPtr BackgroundManager::createLevelHeadline(Board&, Block& block, const std::string& fileName) {
   const auto& vu = *shell_.visualUtils;
   const auto& s = get<GameSettingsModule>().settings;
-  auto text = engine::newText(block.backGroundGroup, fileName, vu.centerX(),
+  auto text = engine::newText(shell_.runtime.textMeasurer(), block.backGroundGroup, fileName, vu.centerX(),
                               s.levelHeight + 0.8 * s.levelPaddingBefore, vu.getFont("bold"), 20);
   text->name = "levelHeadline";
   text->alpha = 0.25;
@@ -226,7 +226,7 @@ std::shared_ptr<Tutorial> BackgroundManager::createTutorial(Board& board) {
   group->alpha = 0;
   tutorial->group = group;
   const std::string text = shell_.lang ? shell_.lang->get("tutorial_text") : "press anywhere to shoot!";
-  engine::newText(group, text, 0, 60, vu.getFont("bold"), 18)->name = "tutorialText";
+  engine::newText(shell_.runtime.textMeasurer(), group, text, 0, 60, vu.getFont("bold"), 18)->name = "tutorialText";
   auto ring = engine::newCircle(group, -4, -18, 32);
   ring->name = "touchRing";
   ring->alpha = 0;

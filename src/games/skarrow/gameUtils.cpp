@@ -66,7 +66,7 @@ engine::DisplayObjectPtr GameUtils::newImageRect(const engine::DisplayObjectPtr&
 
 engine::DisplayObjectPtr GameUtils::newText(const engine::DisplayObjectPtr& parent, const std::string& text, double x,
                                             double y, const std::string& fontRole, double size) {
-  return engine::newText(parent, text, x, y, shell_.visualUtils ? shell_.visualUtils->getFont(fontRole) : "", size);
+  return engine::newText(shell_.runtime.textMeasurer(), parent, text, x, y, shell_.visualUtils ? shell_.visualUtils->getFont(fontRole) : "", size);
 }
 
 }  // namespace skarrow

@@ -13,8 +13,8 @@ HudText HudManager::createHudText(Board&, const engine::DisplayObjectPtr& parent
   const auto& vu = *shell_.visualUtils;
   HudText t;
   t.group = engine::newGroup(parent);
-  t.value = engine::newText(t.group, "0", 0, 0, vu.getFont("black"), 20 * 0.75);
-  t.label = engine::newText(t.group, label, 0, -13.5, vu.getFont("black"), 12 * 0.75);
+  t.value = engine::newText(shell_.runtime.textMeasurer(), t.group, "0", 0, 0, vu.getFont("black"), 20 * 0.75);
+  t.label = engine::newText(shell_.runtime.textMeasurer(), t.group, label, 0, -13.5, vu.getFont("black"), 12 * 0.75);
   return t;
 }
 

@@ -98,18 +98,18 @@ ScoreBarPtr LevelScoreManager::createScoreBar(Board& board, const DisplayObjectP
     bar->rightCircle->fill = emptyColor.toColor();
     const std::string bold = hooks.getFont("bold");
     const double numberSize = std::floor(radius * 1.1);
-    engine::newText(g, shell::numberText(board.levelIdValue), -circleX, 0, bold, numberSize)->fill =
+    engine::newText(shell_.runtime.textMeasurer(), g, shell::numberText(board.levelIdValue), -circleX, 0, bold, numberSize)->fill =
         numberColor.toColor();
-    engine::newText(g, shell::numberText(board.levelIdValue + 1), circleX, 0, bold, numberSize)->fill =
+    engine::newText(shell_.runtime.textMeasurer(), g, shell::numberText(board.levelIdValue + 1), circleX, 0, bold, numberSize)->fill =
         numberColor.toColor();
   }
 
   // 4: the score over the bar, with its shadow 4 points lower.
   const std::string black = hooks.getFont("black");
   const double size = 32;
-  bar->scoreTextShadow = engine::newText(g, "", 0, -size * 1.15 + 4, black, size);
+  bar->scoreTextShadow = engine::newText(shell_.runtime.textMeasurer(), g, "", 0, -size * 1.15 + 4, black, size);
   bar->scoreTextShadow->fill = shadow.toColor();
-  bar->scoreText = engine::newText(g, "", 0, -size * 1.15, black, size);
+  bar->scoreText = engine::newText(shell_.runtime.textMeasurer(), g, "", 0, -size * 1.15, black, size);
   bar->scoreText->name = "scoreText";
 
   // 5, 6: show the start state and place the bar.
@@ -166,8 +166,8 @@ void LevelScoreManager::showScoreText(Board& board, double points, double x, dou
   auto group = engine::newGroup(board.contentGroup);
   group->name = "roundPoints";
   const std::string text = shell::numberText(points);
-  engine::newText(group, text, x, y - 4, bold, 42)->fill = settings.shadowColor.toColor();
-  engine::newText(group, text, x, y - 8, bold, 42);
+  engine::newText(shell_.runtime.textMeasurer(), group, text, x, y - 4, bold, 42)->fill = settings.shadowColor.toColor();
+  engine::newText(shell_.runtime.textMeasurer(), group, text, x, y - 8, bold, 42);
   std::weak_ptr<engine::DisplayObject> weak = group;
   shell_.tntManager->newTransition("scoreTextTransitionOut", group,
                                    {.time = 1000,

@@ -117,8 +117,8 @@ MiddleGridObjectPtr MiddleGridObjectManager::createNewMiddleGridObject(Board& bo
     const std::string label = hooks.localize("next_piece");
     const std::string font = hooks.getFont("black");
     const double labelY = cy - 1.75 * r;
-    engine::newText(g, label, cx, labelY - 4, font, 24)->fill = settings.shadowColor.toColor();
-    engine::newText(g, label, cx, labelY, font, 24);
+    engine::newText(shell_.runtime.textMeasurer(), g, label, cx, labelY - 4, font, 24)->fill = settings.shadowColor.toColor();
+    engine::newText(shell_.runtime.textMeasurer(), g, label, cx, labelY, font, 24);
   }
   return piece;
 }

@@ -46,7 +46,7 @@ struct PlainModule : shell::GameModule {};
 shell::GamePackages fakePackage(const std::string& folder, shell::ScreenNeeds needs,
                                 std::shared_ptr<std::map<std::string, int>> made) {
   shell::GamePackages packages;
-  packages.add(folder, [needs, made](const std::string& name, shell::Shell&) -> std::shared_ptr<shell::GameModule> {
+  packages.add(folder, [needs, made](const std::string& name, shell::GameHost&) -> std::shared_ptr<shell::GameModule> {
     ++(*made)[name];
     if (name == "gameMain") return std::make_shared<FakeFrame>(needs);
     if (name == "extra") return std::make_shared<PlainModule>();

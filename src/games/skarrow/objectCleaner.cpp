@@ -6,8 +6,8 @@
 
 namespace skarrow {
 
-ObjectCleaner::ObjectCleaner(shell::Shell& shell) : PackageModule(shell) {
-  const auto& vu = *shell_.visualUtils;
+ObjectCleaner::ObjectCleaner(shell::GameHost& host) : PackageModule(host) {
+  const auto& vu = host_.layout();
   left = -vu.getScreenGutterLeft();
   right = vu.screenWidth() - vu.getScreenGutterLeft();
   top = 0;

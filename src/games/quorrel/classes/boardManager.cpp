@@ -6,18 +6,16 @@
 #include "games/quorrel/classes/sideGridObject.h"
 #include "games/quorrel/gameEvent.h"
 #include "games/quorrel/gameSettings.h"
-#include "games/quorrel/gameShellHooks.h"
 
 namespace quorrel {
 
 TutorialSteps* BoardManager::tutorial() {
-  auto module = shell_.gameIncludeManager->includeGameFile("classes.tutorialManager");
+  auto module = host_.module("classes.tutorialManager");
   return dynamic_cast<TutorialSteps*>(module.get());
 }
 
 BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::ScreenParams& options) {
   const auto& settings = get<GameSettingsModule>().settings;
-  auto& hooks = get<GameShellHooksModule>().hooks;
   auto& events = get<GameEvent>();
 
   // 1: the group and its background.
@@ -29,10 +27,10 @@ BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::Scre
     if (auto b = weak.lock()) b->removed = true;
   };
   auto background = engine::newRect(board->view, engine::ScreenMetrics::kContentWidth / 2,
-                                     engine::ScreenMetrics::kContentHeight / 2, hooks.screenWidth(),
-                                     hooks.screenHeight());
+                                     engine::ScreenMetrics::kContentHeight / 2, host_.layout().screenWidth(),
+                                     host_.layout().screenHeight());
   background->fill = hexToRgb(settings.backgroundColor).toColor();
-  if (hooks.fillScreenKept) hooks.fillScreenKept(background);
+  host_.layout().fillScreenKept(background);
   board->isActive = false;
 
   // 2: options.
@@ -46,7 +44,7 @@ BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::Scre
   board->themeId = id;
 
   // 3, 4.
-  shell_.log("game", "board level id", id, "startScore", options.startScore, "levelMechanic", board->levelMechanic);
+  host_.log("game", "board level id", id, "startScore", options.startScore, "levelMechanic", board->levelMechanic);
   if (options.isRestart == true) {
     board->isRestart = true;
     events.dispatch("restart", board);
@@ -101,7 +99,7 @@ void BoardManager::endRound(Board& board, const MiddleGridObjectPtr&, const Side
   auto& slots = get<SideGridObjectManager>();
   auto& scores = get<LevelScoreManager>();
   events.dispatch("endRound", board.shared_from_this());
-  shell_.log("game", "points from from placing", placedPoints);
+  host_.log("game", "points from from placing", placedPoints);
 
   // 2, 3: a full slot is emptied and its neighbours cleared.
   const bool full = slot && slots.isGridSideObjectFull(board, *slot);
@@ -115,7 +113,7 @@ void BoardManager::endRound(Board& board, const MiddleGridObjectPtr&, const Side
   double points = 0;
   if (board.levelMechanic == "collectBlockBreaks") points = full ? 1 : 0;
   else points = placedPoints.value_or(0) + bonus;
-  shell_.log("game", "totalPointsToGet", points);
+  host_.log("game", "totalPointsToGet", points);
   if (points > 0) scores.incrementScore(board, board.scoreBar, points);
 
   // 6: the floating numbers. A daily puzzle shows them only for a slot that became full, and

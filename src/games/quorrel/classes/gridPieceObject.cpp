@@ -8,14 +8,14 @@
 
 namespace quorrel {
 
-GridPieceObject::GridPieceObject(shell::Shell& shell) : PackageModule(shell) {
+GridPieceObject::GridPieceObject(shell::GameHost& host) : PackageModule(host) {
   const auto& settings = get<GameSettingsModule>().settings;
   size_ = settings.gridObjectSize;
   amount_ = settings.gridPieceAmount;
 }
 
 std::string GridPieceObject::imagePath(const std::string& relative) const {
-  return shell_.gameIncludeManager->getGameFolder() + "/images/" + relative;
+  return host_.gameFolder() + "/images/" + relative;
 }
 
 GridPiecePtr GridPieceObject::createGridPiece(const Board& board, const std::optional<std::string>& pieceType,

@@ -13,7 +13,7 @@ namespace quorrel {
 class GridPieceObject : public PackageModule {
  public:
   static constexpr const char* kName = "classes.gridPieceObject";
-  explicit GridPieceObject(shell::Shell& shell);
+  explicit GridPieceObject(shell::GameHost& host);
 
   // A grid piece at grid position `position` of the slot centred at (cx, cy), inserted into the
   // parent. Middle pieces (isMiddle) are drawn in their type's colour and have no availability;

@@ -8,11 +8,10 @@
 #include "games/quorrel/classes/gridPieceObject.h"
 #include "games/quorrel/classes/gridTouchManager.h"
 #include "games/quorrel/gameSettings.h"
-#include "games/quorrel/gameShellHooks.h"
 
 namespace quorrel {
 
-MiddleGridObjectManager::MiddleGridObjectManager(shell::Shell& shell) : PackageModule(shell) {
+MiddleGridObjectManager::MiddleGridObjectManager(shell::GameHost& host) : PackageModule(host) {
   amount_ = get<GameSettingsModule>().settings.gridPieceAmount;
 }
 
@@ -23,7 +22,6 @@ MiddleGridObjectPtr MiddleGridObjectManager::createNewMiddleGridObject(Board& bo
                                                                        std::optional<double> y, bool bare) {
   const auto& settings = get<GameSettingsModule>().settings;
   const auto& themes = get<ColorThemeManager>();
-  auto& hooks = get<GameShellHooksModule>().hooks;
   const double S = settings.gridObjectSize;
   const double r = 0.6 * S;
 
@@ -73,7 +71,7 @@ MiddleGridObjectPtr MiddleGridObjectManager::createNewMiddleGridObject(Board& bo
     auto gp = pieces.createGridPiece(board, piece->objectShapeId, true, g, position, cx, cy, (position - 1) % 3 + 1,
                                      (position - 1) / 3 + 1, false);
     gp->view->xScale = gp->view->yScale = 0.2;
-    shell_.tntManager->newTransition(
+    host_.registry().newTransition(
         "animateMiddleGridPieceIn" + std::to_string(position), gp->view,
         {.time = 750, .easing = engine::Easing::OutElastic, .to = {{engine::Prop::XScale, 1}, {engine::Prop::YScale, 1}}});
     piece->gridPieces.push_back(gp);
@@ -84,12 +82,12 @@ MiddleGridObjectPtr MiddleGridObjectManager::createNewMiddleGridObject(Board& bo
   // 7: the whole screen as a handle for dragging.
   if (settings.isDragMechanic.value_or(false) && !isPreview) {
     piece->touchPlate = engine::newRect(g, engine::ScreenMetrics::kContentWidth / 2,
-                                        engine::ScreenMetrics::kContentHeight / 2, hooks.screenWidth(),
-                                        hooks.screenHeight());
+                                        engine::ScreenMetrics::kContentHeight / 2, host_.layout().screenWidth(),
+                                        host_.layout().screenHeight());
     piece->touchPlate->alpha = 0;
     piece->touchPlate->isHitTestable = true;
     piece->touchPlate->name = "touchPlate";
-    if (hooks.fillScreenKept) hooks.fillScreenKept(piece->touchPlate);
+    host_.layout().fillScreenKept(piece->touchPlate);
   }
   // 8: into the board.
   get<BoardManager>().insertObject(board, g);
@@ -114,11 +112,11 @@ MiddleGridObjectPtr MiddleGridObjectManager::createNewMiddleGridObject(Board& bo
   }
   // 10: the preview's label.
   if (isPreview && !bare) {
-    const std::string label = hooks.localize("next_piece");
-    const std::string font = hooks.getFont("black");
+    const std::string label = host_.localize("next_piece");
+    const std::string font = host_.layout().getFont("black");
     const double labelY = cy - 1.75 * r;
-    engine::newText(shell_.runtime.textMeasurer(), g, label, cx, labelY - 4, font, 24)->fill = settings.shadowColor.toColor();
-    engine::newText(shell_.runtime.textMeasurer(), g, label, cx, labelY, font, 24);
+    engine::newText(host_.textMeasurer(), g, label, cx, labelY - 4, font, 24)->fill = settings.shadowColor.toColor();
+    engine::newText(host_.textMeasurer(), g, label, cx, labelY, font, 24);
   }
   return piece;
 }

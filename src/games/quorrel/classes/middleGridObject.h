@@ -14,7 +14,7 @@ namespace quorrel {
 class MiddleGridObjectManager : public PackageModule {
  public:
   static constexpr const char* kName = "classes.middleGridObject";
-  explicit MiddleGridObjectManager(shell::Shell& shell);
+  explicit MiddleGridObjectManager(shell::GameHost& host);
 
   // The round's piece: the stored next piece, or a newly dealt one. When it fits in no side
   // slot the level is lost at once and the stored next piece is cleared.

@@ -12,7 +12,7 @@
 
 namespace quorrel {
 
-SideGridObjectManager::SideGridObjectManager(shell::Shell& shell) : PackageModule(shell) {
+SideGridObjectManager::SideGridObjectManager(shell::GameHost& host) : PackageModule(host) {
   const auto& settings = get<GameSettingsModule>().settings;
   size_ = settings.gridObjectSize;
   amount_ = settings.sideGridObjectsAmount;
@@ -123,7 +123,7 @@ int SideGridObjectManager::emptySideGridObject(Board& board, const SideGridObjec
     ++count;
   }
   get<LevelScoreManager>().addRoundPointsPerSideGridObject(board, slot.get(), count, "emptySideGridObject");
-  shell_.log("game", "points from from emptying", count);
+  host_.log("game", "points from from emptying", count);
   return count;
 }
 
@@ -144,7 +144,7 @@ int SideGridObjectManager::clearNeighbors(Board& board, const SideGridObjectPtr&
     if (count > 0) scores.addRoundPointsPerSideGridObject(board, neighbor.get(), count, "clearNeighbors");
     total += count;
   }
-  shell_.log("game", "points from from neighors", total);
+  host_.log("game", "points from from neighors", total);
   return total;
 }
 

@@ -18,7 +18,7 @@ BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::Scre
   const auto& settings = get<GameSettingsModule>().settings;
   auto& events = get<GameEvent>();
 
-  // 1: the group and its background.
+  // The group and its background.
   auto board = std::make_shared<Board>();
   board->view = engine::newGroup();
   board->view->name = "board";
@@ -33,7 +33,7 @@ BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::Scre
   host_.layout().fillScreenKept(background);
   board->isActive = false;
 
-  // 2: options.
+  // Options.
   board->isTutorial = options.isTutorial == true;
   int id = options.levelId ? *options.levelId : levelId.value_or(1);
   board->isDailyPuzzleValue = options.isDailyPuzzle;
@@ -50,19 +50,19 @@ BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::Scre
     events.dispatch("restart", board);
   }
 
-  // 5: the level's setup.
+  // The level's setup.
   auto& scores = get<LevelScoreManager>();
   LevelEntry setup = scores.getLevelSetup(*board, id, board->levelMechanic);
   board->levelIcon = setup.levelIcon;
   board->targetPoints = setup.targetPoints.value_or(0);
   board->pieceOdds = setup.pieceOdds.value_or(std::map<std::string, int>{});
 
-  // 6, 7: the content and its side slots.
+  // The content and its side slots.
   board->contentGroup = engine::newGroup(board->view);
   board->contentGroup->name = "contentGroup";
   board->sideGridObjects = get<SideGridObjectManager>().createAllSideGridObjects(*board);
 
-  // 8: the score bar in its own group above the content.
+  // The score bar in its own group above the content.
   board->scoreBarGroup = engine::newGroup(board->view);
   board->scoreBarGroup->name = "scoreBarGroup";
   board->scoreBar = scores.createScoreBar(*board, board->scoreBarGroup, board->targetPoints, options.startScore,
@@ -101,7 +101,7 @@ void BoardManager::endRound(Board& board, const MiddleGridObjectPtr&, const Side
   events.dispatch("endRound", board.shared_from_this());
   host_.log("game", "points from from placing", placedPoints);
 
-  // 2, 3: a full slot is emptied and its neighbours cleared.
+  // A full slot is emptied and its neighbours cleared.
   const bool full = slot && slots.isGridSideObjectFull(board, *slot);
   int bonus = 0;
   if (full) {
@@ -109,14 +109,14 @@ void BoardManager::endRound(Board& board, const MiddleGridObjectPtr&, const Side
     bonus += slots.clearNeighbors(board, slot, board.sideGridObjects);
   }
 
-  // 4, 5: the round's points.
+  // The round's points.
   double points = 0;
   if (board.levelMechanic == "collectBlockBreaks") points = full ? 1 : 0;
   else points = placedPoints.value_or(0) + bonus;
   host_.log("game", "totalPointsToGet", points);
   if (points > 0) scores.incrementScore(board, board.scoreBar, points);
 
-  // 6: the floating numbers. A daily puzzle shows them only for a slot that became full, and
+  // The floating numbers. A daily puzzle shows them only for a slot that became full, and
   // until then the round points map goes on adding up.
   if (board.levelMechanic == "collectBlockBreaks") {
     if (full) scores.showRoundPointsPerSideGridObject(board, RoundPointsMap{{std::to_string(slot->id), 1}});

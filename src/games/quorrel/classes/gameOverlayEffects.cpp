@@ -14,7 +14,7 @@ engine::DisplayObjectPtr GameOverlayEffects::showGameOverlay(Board& board, const
   auto& tnt = host_.registry();
   const auto& settings = get<GameSettingsModule>().settings;
 
-  // 1, 2: the overlay, the touch block and its end.
+  // The overlay, the touch block and its end.
   auto overlay = engine::newGroup();
   overlay->name = "gameOverlay";
   const std::string blockLabel = "gameOverlay_" + kindName;
@@ -26,16 +26,16 @@ engine::DisplayObjectPtr GameOverlayEffects::showGameOverlay(Board& board, const
     if (onComplete) onComplete();
   });
 
-  // 3: the darkening.
+  // The darkening.
   const double cx = engine::ScreenMetrics::kContentWidth / 2, cy = engine::ScreenMetrics::kContentHeight / 2;
   auto shade = engine::newRect(overlay, cx, cy, host_.layout().screenWidth(), host_.layout().screenHeight());
   shade->fill = {0, 0, 0, 0.5f};
 
-  // 4: fade in.
+  // Fade in.
   overlay->alpha = 0;
   tnt.newTransition("fadeInOverlay", overlay, {.time = duration * 0.075, .to = {{engine::Prop::Alpha, 1}}});
 
-  // 5: fireworks and the texts.
+  // Fireworks and the texts.
   if (isWin) {
     utils.newFireworkScreen(overlay, 800, 1000);
     utils.newFireworkScreen(overlay, 500, 700);
@@ -45,7 +45,7 @@ engine::DisplayObjectPtr GameOverlayEffects::showGameOverlay(Board& board, const
   const std::string first = host_.localize(isWin ? "levelcomplete_row_1" : "levelfail_row_1");
   const std::string second = host_.localize(isWin ? "levelcomplete_row_2" : "levelfail_row_2");
 
-  // 6, 7: two lines, each a shadow 4 points lower and a white face; they drift towards each other.
+  // Two lines, each a shadow 4 points lower and a white face; they drift towards each other.
   const std::string font = host_.layout().getFont("black");
   auto line = [&](const std::string& text, double y, double shift, const char* tweenName) {
     auto group = engine::newGroup(overlay);
@@ -58,7 +58,7 @@ engine::DisplayObjectPtr GameOverlayEffects::showGameOverlay(Board& board, const
   line(first, cy - 52, -20, "textOneTransition");
   line(second, cy - 12, 20, "textTwoTransition");
 
-  // 8: on top of everything on the board.
+  // On top of everything on the board.
   if (board.view) board.view->insert(overlay);
   return overlay;
 }

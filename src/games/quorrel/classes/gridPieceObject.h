@@ -30,6 +30,11 @@ class GridPieceObject : public PackageModule {
   std::string imagePath(const std::string& relative) const;
 
  private:
+  // The drawing of each style into the piece's view, around its origin.
+  void drawPieSlice(const Board& board, GridPiece& piece, bool indicator);
+  void drawRing(GridPiece& piece);
+  void drawCell(const Board& board, GridPiece& piece);
+
   double size_;   // S
   int amount_;    // P
 };

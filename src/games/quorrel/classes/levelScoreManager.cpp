@@ -66,20 +66,20 @@ ScoreBarPtr LevelScoreManager::createScoreBar(Board& board, const DisplayObjectP
   const auto& themes = get<ColorThemeManager>();
   const auto& settings = get<GameSettingsModule>().settings;
 
-  // 1: the score starts at the start score; nothing is drawn yet, so nothing shows.
+  // The score starts at the start score; nothing is drawn yet, so nothing shows.
   auto bar = std::make_shared<ScoreBar>();
   bar->view = engine::newGroup();
   bar->view->name = "scoreBar";
   incrementScore(board, bar, startScore.value_or(0));
 
-  // 2: colours.
+  // Colours.
   Rgb emptyColor = themes.getColorFromHex(board, settings.pointBarEmptyColor);
   bar->barColor = themes.getColorFromHex(board, settings.pointBarColor);
   const Rgb shadow{0, 0, 0, 0.25};
   const Rgb numberColor{0, 0, 0, 1};
   auto& g = bar->view;
 
-  // 3: the bar with its two level circles ("regular" only).
+  // The bar with its two level circles ("regular" only).
   if (mechanic == "regular") {
     const double w = 120, h = 8;
     const double radius = std::floor(h * 1.45);
@@ -102,7 +102,7 @@ ScoreBarPtr LevelScoreManager::createScoreBar(Board& board, const DisplayObjectP
         numberColor.toColor();
   }
 
-  // 4: the score over the bar, with its shadow 4 points lower.
+  // The score over the bar, with its shadow 4 points lower.
   const std::string black = host_.layout().getFont("black");
   const double size = 32;
   bar->scoreTextShadow = engine::newText(host_.textMeasurer(), g, "", 0, -size * 1.15 + 4, black, size);
@@ -110,7 +110,7 @@ ScoreBarPtr LevelScoreManager::createScoreBar(Board& board, const DisplayObjectP
   bar->scoreText = engine::newText(host_.textMeasurer(), g, "", 0, -size * 1.15, black, size);
   bar->scoreText->name = "scoreText";
 
-  // 5, 6: show the start state and place the bar.
+  // Show the start state and place the bar.
   updateScoreBar(board, bar, true);
   g->x = engine::ScreenMetrics::kContentWidth / 2;
   g->y = 2.75 * 20 + 16;

@@ -89,14 +89,14 @@ void TutorialManager::showTutorialSlide(Board& board, int slideNumber, const Mid
   if (!board.tutorialGroup) return;
   const auto& settings = get<GameSettingsModule>().settings;
 
-  // 1: the slide, on top of everything else in the content.
+  // The slide, on top of everything else in the content.
   auto slide = engine::newGroup();
   slide->name = "tutorialSlide_" + std::to_string(slideNumber);
   board.tutorialSlide = slide;
   board.tutorialGroup->insert(slide);
   board.tutorialGroup->toFront();
 
-  // 2: from the piece to the planned slot.
+  // From the piece to the planned slot.
   auto loop = std::make_shared<Loop>();
   loop->u = timeUnit();
   loop->slide = slide;
@@ -119,7 +119,7 @@ void TutorialManager::showTutorialSlide(Board& board, int slideNumber, const Mid
     loop->copy = copy->view;
   }
 
-  // 3: the hand, its fingertip on the point.
+  // The hand, its fingertip on the point.
   engine::DisplayObjectPtr hand = host_.display().newImageRect(slide, "tutorialhand", 200, 200);
   hand->name = "tutorialHand";
   hand->anchorX = 0.45;
@@ -146,7 +146,7 @@ void TutorialManager::runTapLoop(const std::shared_ptr<Loop>& loop) {
   hand->xScale = hand->yScale = 2;
   hand->alpha = 0;
 
-  // 4: the next pass starts when the last pulse ends.
+  // The next pass starts when the last pulse ends.
   const double u = loop->u;
   tnt.newTimer("tutorialSlideTimer", u + u + kPulses * u, [this, loop]() { runTapLoop(loop); });
 
@@ -199,7 +199,7 @@ void TutorialManager::runDragLoop(const std::shared_ptr<Loop>& loop) {
   const double u = loop->u;
   tnt.newTimer("tutorialSlideTimer", 6 * u, [this, loop]() { runDragLoop(loop); });
 
-  // 2: in; 3: across to the slot over 3 u; 4: out.
+  // In, across to the slot over 3 u, out.
   auto out = [this, loop, u]() {
     if (!loop->alive()) return;
     auto& tnt = host_.registry();

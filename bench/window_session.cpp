@@ -132,7 +132,6 @@ struct WindowApp {
     o.headless = false;
     o.virtualTime = virtualTime;
     o.pixelWidth = kWidth, o.pixelHeight = kHeight;
-    engine::render::installTextMeasurer(ZV_RESOURCE_DIR);
     o.documentsDir = documents.empty() ? folder.path() : documents;
     o.resourceDir = ZV_RESOURCE_DIR;
     o.seed = 7;

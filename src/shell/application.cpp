@@ -213,7 +213,6 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   ro.device = cl->device;
   ro.withAudio = true;
   ro.withRenderer = cl->headless;
-  engine::render::installTextMeasurer(ro.resourceDir);
 #ifndef __EMSCRIPTEN__
   // Before SDL starts (it keeps a handler it finds in place), so a signal during the start-up
   // is also honoured: the loop then ends at its first look.

@@ -53,7 +53,7 @@ void RatePopupManager::showRatePopup(const std::optional<std::string>& source) {
 
   // The content is built off the display and handed to the popup, so it is made with the
   // engine's factories directly.
-  auto question = engine::newText(content, shell_.lang->get("ratepoup_howwouldyourate"), 0, 0, vu.getFont("light"), 18,
+  auto question = engine::newText(shell_.runtime.textMeasurer(), content, shell_.lang->get("ratepoup_howwouldyourate"), 0, 0, vu.getFont("light"), 18,
                                   areaW - 2 * margin, engine::TextAlign::Center);  // 200 wide
   question->fill = {0, 0, 0, 0.8f};
   question->anchorY = 0;

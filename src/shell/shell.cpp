@@ -55,6 +55,18 @@ void Shell::createLayers() {
 }
 
 void Shell::bringUp() {
+  bringUpRecords();
+  bringUpPresentation();
+  bringUpScreensAndGame();
+  // Suspend is a checkpoint, after every manager has stored what it keeps across it.
+  runtime.systemEvents().onSuspend([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (auto a = alive.lock(); a && *a && data) data->checkpoint();
+  });
+}
+
+// What everything after it logs to, times with and stores in: the splash, the registry,
+// analytics and the data store.
+void Shell::bringUpRecords() {
   // 1 splash image, shown from here on
   splashScreenManager = std::make_unique<SplashScreenManager>(*this);
   splashScreenManager->init();
@@ -85,6 +97,10 @@ void Shell::bringUp() {
   // From here on the changes of a frame reach the file once, at its end.
   data->setWriteAtFrameEnd(true);
   dataFrameEnd_ = runtime.addFrameEndListener([this](double nowMs) { data->endOfFrame(nowMs); });
+}
+
+// What the screens are drawn, heard and touched with.
+void Shell::bringUpPresentation() {
   // 11 settings
   settingsManager = std::make_unique<SettingsManager>(*data);
   // 12 localisation (init)
@@ -108,6 +124,10 @@ void Shell::bringUp() {
   buttonFunctions = std::make_unique<ButtonFunctions>(*this);
   // 20 popups
   popupManager = std::make_unique<PopupManager>(*this);
+}
+
+// The services the screens offer, the screens, and last the game package and the debug overlay.
+void Shell::bringUpScreensAndGame() {
   // 21, 22 ad provider core and rewarded videos (the providers report to the rewarded videos)
   adManager = std::make_unique<AdManager>(*this);
   rewardedVideoManager = std::make_unique<RewardedVideoManager>(*this);
@@ -144,10 +164,6 @@ void Shell::bringUp() {
     debugManager = std::make_unique<DebugManager>(*this);
     debugManager->init();
   }
-  // Suspend is a checkpoint, after every manager has stored what it keeps across it.
-  runtime.systemEvents().onSuspend([this, alive = std::weak_ptr<bool>(alive_)] {
-    if (auto a = alive.lock(); a && *a && data) data->checkpoint();
-  });
 }
 
 void Shell::listenToSystemEvents() {

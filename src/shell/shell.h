@@ -109,7 +109,11 @@ class Shell {
  private:
   void printBanner();
   void createLayers();
+  // Every manager in start-up order, in three parts: each part uses only what the ones before made.
   void bringUp();
+  void bringUpRecords();
+  void bringUpPresentation();
+  void bringUpScreensAndGame();
   void openFirstScreen();
   // The back key and a new screen shape reach the screens through the runtime's system events.
   void listenToSystemEvents();

@@ -63,6 +63,7 @@ void SoundManager::playSound(const std::string& path, std::optional<double> dela
 void SoundManager::playNow(const std::string& path, int loops, std::function<void()> onComplete) {
   ++playSteps_;
   lastPlayed_ = path;
+  if (onPlay) onPlay(path);
   auto* audio = shell_.runtime.audio();
   if (!audio) return;  // no audio device: nothing to hear
   int sound = audio->loadSound(path);

@@ -31,6 +31,8 @@ class SoundManager {
   // How many times the play step ran (a sound was handed to the audio system), for tools and tests.
   int playStepsRun() const { return playSteps_; }
   const std::string& lastPlayedPath() const { return lastPlayed_; }
+  // Told the path of each sound as it is handed to the audio system, for tools and tests.
+  std::function<void(const std::string& path)> onPlay;
 
  private:
   void setMasterVolume(double volume);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/testApp.h"
 
 using testing_support::TestApp;
@@ -44,6 +46,33 @@ TEST(StartUp, SimulatorRemovesSplashAtOnceAndDotGridNamesItsPicture) {
   auto made = app.shell().splashScreenManager->createSplashScreen();
   EXPECT_EQ(made->children().front()->image, "images/splashscreen_quorrel_dotGrid.png");
   app.shell().splashScreenManager->remove();  // accepts a splash that is already gone
+}
+
+// Every text on the screens, the game's and the debug bar's included, is measured with the fonts
+// it is drawn with: the application's measurer, never the fixed-advance estimate.
+TEST(StartUp, EveryShownTextIsMeasuredWithTheApplicationsFonts) {
+  for (const char* gameId : {"quorrel", "skarrow"}) {
+    TestAppOptions first;
+    first.flags.gameId = gameId;
+    TestApp install(first);
+    install.start();
+    install.wait(1000);
+    TestAppOptions o = first;
+    o.documentsDir = install.documentsDir();  // a second start: the main menu
+    TestApp app(o);
+    app.start();
+    app.wait(1000);
+    int texts = 0;
+    std::function<void(const engine::DisplayObjectPtr&)> visit = [&](const engine::DisplayObjectPtr& node) {
+      if (node->kind == engine::DisplayObject::Kind::Text) {
+        ++texts;
+        EXPECT_EQ(node->measurer, app.runtime().textMeasurer()) << gameId << ": \"" << node->text << '"';
+      }
+      for (const auto& child : node->children()) visit(child);
+    };
+    visit(app.runtime().stage());
+    EXPECT_GE(texts, 3) << gameId;
+  }
 }
 
 TEST(ProductConfig, ProductsDifferOnlyWhereTheyShould) {

@@ -50,9 +50,9 @@ std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, const std::st
                                                bool gpuMasks = true);
 std::unique_ptr<Renderer> createHeadlessRenderer(int pixelWidth, int pixelHeight, const std::string& resourceDir);
 
-// Installs the SDL_ttf text measurer for texts (font names resolve to fonts/<name>.ttf under
-// `resourceDir`, a missing font falls back to the first font found there). Measurements are in
-// content units and do not depend on the screen scale.
-void installTextMeasurer(const std::string& resourceDir);
+// A text measurer on SDL_ttf that lays texts out as the renderer draws them (font names resolve
+// to fonts/<name>.ttf under `resourceDir`, a missing font falls back to the first font found
+// there). Measurements are in content units and do not depend on the screen scale.
+TextMeasurerPtr createFontMeasurer(const std::string& resourceDir);
 
 }  // namespace engine::render

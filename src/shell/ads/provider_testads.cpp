@@ -52,7 +52,7 @@ void ProviderTestads::show(const std::string& adKind, const std::string& placeme
   curtain->anchorY = 0;
   curtain->fill = {0, 0, 0, 0.25f};
   curtain->yScale = 0.01;
-  auto label = engine::newText(video_, adKind, 0, 0, vu.getFont("normal"), 20);
+  auto label = engine::newText(shell_.runtime.textMeasurer(), video_, adKind, 0, 0, vu.getFont("normal"), 20);
   label->fill = {0, 0, 0, 0.25f};
   badge_ = engine::newGroup(video_);
   badge_->name = "testAdsBadge";
@@ -61,7 +61,7 @@ void ProviderTestads::show(const std::string& adKind, const std::string& placeme
   auto disc = engine::newCircle(badge_, 0, 0, 20);
   disc->fill = {0, 0, 0, 0.5f};
   countdown_ = 3;
-  badgeText_ = engine::newText(badge_, std::to_string(countdown_), 0, 0, vu.getFont("bold"), 18);
+  badgeText_ = engine::newText(shell_.runtime.textMeasurer(), badge_, std::to_string(countdown_), 0, 0, vu.getFont("bold"), 18);
   shell_.uxUtils->place(video_, nullptr);
 
   ended_ = false;

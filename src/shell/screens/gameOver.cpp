@@ -82,13 +82,31 @@ CountDownPtr GameOver::newCountDown(const engine::DisplayObjectPtr& parent, std:
 
 engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr& capture) {
   auto& vu = *shell_.visualUtils;
-  auto& ux = *shell_.uxUtils;
   // Made on the display (the screen layer), so that the buttons made in it are inserted;
   // the screen manager then owns it.
   auto screen = engine::newGroup(shell_.layers.mg);
   screen->name = "gameOver";
   report(shell_, "shown");
 
+  addBackdrop(screen, capture);
+  addHeadline(screen);
+  CountDownPtr countDown = newCountDown(screen, timeUpAction(params));
+  countDown->group->x = vu.centerX();
+  countDown->group->y = 210;
+  auto options = std::make_shared<ButtonExtraOptions>();
+  options->params = params;
+  addButtons(screen, *countDown, options);
+
+  // The operations keep the countdown's state for as long as the screen exists.
+  ScreenOps ops;
+  ops.stopTimer = [this, countDown] { countDown->stop(*shell_.tntManager); };
+  shell_.screenManager->setScreenOps(screen, std::move(ops));
+  return screen;
+}
+
+void GameOver::addBackdrop(const engine::DisplayObjectPtr& screen, const engine::DisplayObjectPtr& capture) {
+  auto& vu = *shell_.visualUtils;
+  // The lost board as it was, else a plain backdrop; both darken as the screen comes in.
   engine::DisplayObjectPtr background = capture;
   if (!background) {
     background = engine::newRect(nullptr, 0, 0, vu.screenWidth(), vu.screenHeight());
@@ -96,6 +114,7 @@ engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const e
   }
   background->name = "gameOverBackground";
   screen->insert(background);
+  // A capture has the size of the screen it was taken on and keeps it.
   if (!capture) vu.fillScreenKept(background);
   background->x = vu.centerX();
   background->y = vu.centerY();
@@ -110,26 +129,32 @@ engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const e
   fade.easing = Easing::OutQuad;
   fade.to = {{Prop::Alpha, 0.65}};
   shell_.tntManager->newTransition("gameOverFadeIn", dark, std::move(fade));
+}
 
+void GameOver::addHeadline(const engine::DisplayObjectPtr& screen) {
+  auto& vu = *shell_.visualUtils;
   TextOptions o;
   o.parent = screen;
   o.text = shell_.lang->get("headline_keepPlaying");
   o.font = vu.getFont("bold");
   o.fontSize = 24;
-  auto headline = ux.newText(o);
+  auto headline = shell_.uxUtils->newText(o);
   headline->name = "headline";
+  // Under the top margin of whatever shape the screen takes.
   std::weak_ptr<engine::DisplayObject> weakHeadline = headline;
   auto placeHeadline = [layout = &vu, weakHeadline] {
     if (auto h = weakHeadline.lock()) layout->align(h, "center", "top", false, false, 0, layout->getMarginTop());
   };
   placeHeadline();
   vu.keepPlaced(headline, placeHeadline);
+}
 
+std::function<void()> GameOver::timeUpAction(const ScreenParamsPtr& params) {
   // Time up: a daily puzzle goes back to the menu, a level starts over from its beginning.
   const bool daily = params && params->isDailyPuzzle.value_or(false);
   // A game that ends with a score object goes back to the menu, which shows the game's score.
   const bool scoreObject = screenNeedsOf(shell_.game).scoreObject;
-  auto timeUp = [this, daily, scoreObject, params] {
+  return [this, daily, scoreObject, params] {
     report(shell_, "forceGoBack");
     if (scoreObject) {
       shell_.screenManager->transition("mainMenu", "forceGoBackGameOver", params);
@@ -137,18 +162,16 @@ engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const e
     }
     shell_.screenManager->transition(daily ? "mainMenu" : "gameScreen", "forceGoBackGameOver");
   };
-  CountDownPtr countDown = newCountDown(screen, timeUp);
-  countDown->group->x = vu.centerX();
-  countDown->group->y = 210;
+}
 
-  auto options = std::make_shared<ButtonExtraOptions>();
-  options->params = params;
-
+void GameOver::addButtons(const engine::DisplayObjectPtr& screen, const CountDown& countDown,
+                          const ButtonExtraOptionsPtr& options) {
+  auto& vu = *shell_.visualUtils;
   // The disc itself is a "continue!" button, pressable once.
-  std::weak_ptr<engine::DisplayObject> weakCountDown = countDown->group;
+  std::weak_ptr<engine::DisplayObject> weakCountDown = countDown.group;
   std::weak_ptr<engine::DisplayObject> weakScreen = screen;
-  ux.touchPop(
-      countDown->group,
+  shell_.uxUtils->touchPop(
+      countDown.group,
       [this, weakCountDown, weakScreen, options] {
         const ButtonFunctions::Action* action =
             shell_.buttonFunctions ? shell_.buttonFunctions->find("keepPlaying") : nullptr;
@@ -161,19 +184,13 @@ engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const e
                     options);
   auto giveUp = buttons.newButton(screen, "backToMainMenu", "text", false, vu.centerX(), vu.centerY() + 200, true,
                                   "light", options);
-  // Invisible, so untouchable, for the first 2 s.
+  // Invisible, so untouchable, for the first 2 s: a tap meant for "continue!" does not give up.
   giveUp->alpha = 0;
   engine::TweenParams show;
   show.time = 1000;
   show.delay = 2000;
   show.to = {{Prop::Alpha, 1}};
   shell_.tntManager->newTransition("transInButtonBackToMain", giveUp, std::move(show));
-
-  // The operations keep the countdown's state for as long as the screen exists.
-  ScreenOps ops;
-  ops.stopTimer = [this, countDown] { countDown->stop(*shell_.tntManager); };
-  shell_.screenManager->setScreenOps(screen, std::move(ops));
-  return screen;
 }
 
 }  // namespace shell

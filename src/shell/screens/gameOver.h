@@ -11,6 +11,8 @@
 
 namespace shell {
 
+struct ButtonExtraOptions;
+
 // The countdown: a 160-unit disc with a white fill draining from the top and the seconds left.
 struct CountDown {
   engine::DisplayObjectPtr group;
@@ -39,6 +41,14 @@ class GameOver : public ScreenModule {
                             int seconds = kDefaultSeconds);
 
  private:
+  void addBackdrop(const engine::DisplayObjectPtr& screen, const engine::DisplayObjectPtr& capture);
+  void addHeadline(const engine::DisplayObjectPtr& screen);
+  // What the countdown does when it runs out.
+  std::function<void()> timeUpAction(const ScreenParamsPtr& params);
+  // The countdown's own press, "continue!" and "back to the main menu".
+  void addButtons(const engine::DisplayObjectPtr& screen, const CountDown& countDown,
+                  const std::shared_ptr<ButtonExtraOptions>& options);
+
   Shell& shell_;
 };
 

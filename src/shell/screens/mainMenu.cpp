@@ -12,12 +12,12 @@ namespace {
 using engine::Easing;
 using engine::Prop;
 
-struct MenuParts {
+}  // namespace
+
+struct MainMenu::Parts {
   std::vector<std::weak_ptr<engine::DisplayObject>> buttons;  // in creation order
   std::weak_ptr<engine::DisplayObject> scoreGroup;
 };
-
-}  // namespace
 
 double MainMenu::drawDotAlpha() { return static_cast<double>(shell_.runtime.random().range(1, 10)) * 0.1; }
 
@@ -76,47 +76,71 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
   menu->name = "mainMenu";
   if (params) params->isRestart.reset();
 
-  // A game played behind the menu has a fresh board at its back, started by "play".
   const ScreenNeeds needs = screenNeedsOf(shell_.game);
-  const bool backdropBoard = needs.menuBackdropBoard;
+  addBackdrop(menu, needs.menuBackdropBoard);
+  auto parts = std::make_shared<Parts>();
+  addButtons(menu, params, needs, *parts);
+
+  std::optional<double> score;
+  if (params && params->score) score = params->score;
+  auto scoreGroup = createScoreGroup(menu, score);
+  scoreGroup->x = shell_.visualUtils->centerX();
+  scoreGroup->y = 110;
+  parts->scoreGroup = scoreGroup;
+  // After a game that ends with a score object the player may be asked to rate it.
+  if (needs.scoreObject && params && params->scoreObject && shell_.ratePopupManager)
+    shell_.ratePopupManager->tryRatingPopup("mainScreen");
+
+  ScreenOps ops;
+  ops.hideButtons = [this, parts] { flyOff(*parts); };
+  shell_.screenManager->setScreenOps(menu, std::move(ops));
+  return menu;
+}
+
+void MainMenu::addBackdrop(const engine::DisplayObjectPtr& menu, bool backdropBoard) {
+  // A game played behind the menu has a fresh board at its back, started by "play".
   if (backdropBoard) {
     auto frame = std::dynamic_pointer_cast<GameFrame>(shell_.game);
     BoardPtr board = frame ? frame->newBoard(ScreenParams{}) : nullptr;
     if (board && board->group()) menu->insert(0, board->group());
-  } else {
-    createBackground(menu);
-    // A new screen shape gets a backdrop and a dot pattern that cover it again.
-    std::weak_ptr<engine::DisplayObject> weakMenu = menu;
-    shell_.visualUtils->keepPlaced(menu, [this, weakMenu] {
-      auto m = weakMenu.lock();
-      if (!m) return;
-      for (const char* part : {"menuBackground", "dotPattern"}) {
-        engine::DisplayObjectPtr old;
-        for (const auto& child : m->children()) {
-          if (child->name == part) old = child;
-        }
-        if (old) old->removeSelf();
-      }
-      createBackground(m);
-      // Back beneath everything else, in the order they were made.
-      const auto& children = m->children();
-      auto background = children[children.size() - 2], pattern = children.back();
-      m->insert(0, pattern);
-      m->insert(0, background);
-    });
+    return;
   }
+  createBackground(menu);
+  // A new screen shape gets a backdrop and a dot pattern that cover it again.
+  std::weak_ptr<engine::DisplayObject> weakMenu = menu;
+  shell_.visualUtils->keepPlaced(menu, [this, weakMenu] {
+    auto m = weakMenu.lock();
+    if (!m) return;
+    for (const char* part : {"menuBackground", "dotPattern"}) {
+      engine::DisplayObjectPtr old;
+      for (const auto& child : m->children()) {
+        if (child->name == part) old = child;
+      }
+      if (old) old->removeSelf();
+    }
+    createBackground(m);
+    // Back beneath everything else, in the order they were made.
+    const auto& children = m->children();
+    auto background = children[children.size() - 2], pattern = children.back();
+    m->insert(0, pattern);
+    m->insert(0, background);
+  });
+}
 
+void MainMenu::addButtons(const engine::DisplayObjectPtr& menu, const ScreenParamsPtr& params,
+                          const ScreenNeeds& needs, Parts& parts) {
   auto& vu = *shell_.visualUtils;
   auto& buttons = *shell_.buttonClass;
+  const bool backdropBoard = needs.menuBackdropBoard;
   const double cx = vu.centerX(), cy = vu.centerY();
-  auto parts = std::make_shared<MenuParts>();
   auto keep = [&](const engine::DisplayObjectPtr& b) {
-    parts->buttons.push_back(b);
+    parts.buttons.push_back(b);
     return b;
   };
 
   keep(buttons.newButton(menu, "play", "play", false, cx, cy - 30));
 
+  // Over a board the sound switch moves up and shares its row with the tutorial.
   auto* sound = shell_.soundManager.get();
   auto toggle = keep(buttons.newToggleButton(
       menu, "toggleSound", "small", backdropBoard ? cx + 32 : cx, backdropBoard ? cy + 90 : cy + 160,
@@ -127,64 +151,49 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
   toggle->name = "toggleSound";  // toggles carry no id
 
   if (backdropBoard) keep(buttons.newButton(menu, "showTutorial", "small", true, cx - 32, cy + 90));
+  if (!needs.dailyPuzzles) return;
 
-  if (needs.dailyPuzzles) {
-    auto dailyOptions = std::make_shared<ButtonExtraOptions>();
-    dailyOptions->badge = 1;
-    dailyOptions->customColor = "#52cd76";
-    dailyOptions->customHighlightColor = "#b2ffc9";
-    auto daily = keep(buttons.newButton(menu, "dailyPuzzle", "text", false, cx, cy + 84, false, std::nullopt, dailyOptions));
-    auto notAvailable = keep(buttons.newButton(menu, "dailyPuzzleNotAvailable", "text", true, cx, cy + 84));
-    if (shell_.dailyPuzzleManager) shell_.dailyPuzzleManager->addDailyUpdateToggleButton("mainMenu", daily, notAvailable);
+  auto dailyOptions = std::make_shared<ButtonExtraOptions>();
+  dailyOptions->badge = 1;
+  dailyOptions->customColor = "#52cd76";
+  dailyOptions->customHighlightColor = "#b2ffc9";
+  auto daily = keep(buttons.newButton(menu, "dailyPuzzle", "text", false, cx, cy + 84, false, std::nullopt, dailyOptions));
+  auto notAvailable = keep(buttons.newButton(menu, "dailyPuzzleNotAvailable", "text", true, cx, cy + 84));
+  if (shell_.dailyPuzzleManager) shell_.dailyPuzzleManager->addDailyUpdateToggleButton("mainMenu", daily, notAvailable);
 
-    auto archiveOptions = std::make_shared<ButtonExtraOptions>();
-    archiveOptions->params = params;
-    auto archive = keep(buttons.newButton(menu, "dailyArchive", "pause", true, 0, 0, false, std::nullopt, archiveOptions));
-    vu.alignKept(archive, "right", "top");
-    archive->alpha = 0.75;
+  auto archiveOptions = std::make_shared<ButtonExtraOptions>();
+  archiveOptions->params = params;
+  auto archive = keep(buttons.newButton(menu, "dailyArchive", "pause", true, 0, 0, false, std::nullopt, archiveOptions));
+  vu.alignKept(archive, "right", "top");
+  archive->alpha = 0.75;
+}
+
+void MainMenu::flyOff(const Parts& parts) {
+  auto& rt = shell_.runtime;
+  const double fall = shell_.visualUtils->screenHeight();
+  int i = 0;
+  for (const auto& weak : parts.buttons) {
+    ++i;
+    auto button = weak.lock();
+    if (!button) continue;
+    if (auto state = shell_.uxUtils->pressState(button)) state->disabledToFalse = true;
+    engine::TweenParams p;
+    p.time = 350 + 100 * i;
+    p.easing = Easing::InQuad;
+    p.to = {{Prop::XScale, 0.2},
+            {Prop::YScale, 0.2},
+            {Prop::Alpha, 0},
+            {Prop::Y, button->y + fall},
+            {Prop::Rotation, static_cast<double>(rt.random().range(1, 360))}};
+    rt.tween(button, std::move(p));  // a plain engine tween, outside the registry
   }
-
-  std::optional<double> score;
-  if (params && params->score) score = params->score;
-  auto scoreGroup = createScoreGroup(menu, score);
-  scoreGroup->x = vu.centerX();
-  scoreGroup->y = 110;
-  parts->scoreGroup = scoreGroup;
-  // After a game that ends with a score object the player may be asked to rate it.
-  if (needs.scoreObject && params && params->scoreObject && shell_.ratePopupManager)
-    shell_.ratePopupManager->tryRatingPopup("mainScreen");
-
-  std::weak_ptr<engine::DisplayObject> weakMenu = menu;
-  ScreenOps ops;
-  ops.hideButtons = [this, parts, weakMenu] {
-    auto& rt = shell_.runtime;
-    const double fall = shell_.visualUtils->screenHeight();
-    int i = 0;
-    for (const auto& weak : parts->buttons) {
-      ++i;
-      auto button = weak.lock();
-      if (!button) continue;
-      if (auto state = shell_.uxUtils->pressState(button)) state->disabledToFalse = true;
-      engine::TweenParams p;
-      p.time = 350 + 100 * i;
-      p.easing = Easing::InQuad;
-      p.to = {{Prop::XScale, 0.2},
-              {Prop::YScale, 0.2},
-              {Prop::Alpha, 0},
-              {Prop::Y, button->y + fall},
-              {Prop::Rotation, static_cast<double>(rt.random().range(1, 360))}};
-      rt.tween(button, std::move(p));  // a plain engine tween, outside the registry
-    }
-    if (auto group = parts->scoreGroup.lock()) {
-      engine::TweenParams p;
-      p.time = 1500;
-      p.easing = Easing::InQuad;
-      p.to = {{Prop::Y, group->y + fall}, {Prop::Alpha, 0}};
-      rt.tween(group, std::move(p));
-    }
-  };
-  shell_.screenManager->setScreenOps(menu, std::move(ops));
-  return menu;
+  if (auto group = parts.scoreGroup.lock()) {
+    engine::TweenParams p;
+    p.time = 1500;
+    p.easing = Easing::InQuad;
+    p.to = {{Prop::Y, group->y + fall}, {Prop::Alpha, 0}};
+    rt.tween(group, std::move(p));
+  }
 }
 
 engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectPtr& parent,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "shell/gameInterfaces.h"
 #include "shell/screens/screenManager.h"
 
 namespace shell {
@@ -28,6 +29,13 @@ class MainMenu : public ScreenModule {
   void hideButtons(const engine::DisplayObjectPtr& menu);
 
  private:
+  // What the fly-off animates: the buttons in creation order and the score group.
+  struct Parts;
+  // The game's board behind a menu that shows one, else the dot pattern kept over the screen.
+  void addBackdrop(const engine::DisplayObjectPtr& menu, bool backdropBoard);
+  void addButtons(const engine::DisplayObjectPtr& menu, const ScreenParamsPtr& params, const ScreenNeeds& needs,
+                  Parts& parts);
+  void flyOff(const Parts& parts);
   void createBackground(const engine::DisplayObjectPtr& menu);
   void twinkle(const std::weak_ptr<engine::DisplayObject>& dot, const std::weak_ptr<engine::DisplayObject>& menu,
                double target, bool first);

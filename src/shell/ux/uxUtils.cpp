@@ -131,7 +131,7 @@ engine::DisplayObjectPtr UxUtils::newImageRect(const engine::DisplayObjectPtr& p
 }
 
 engine::DisplayObjectPtr UxUtils::newText(const TextOptions& o) {
-  auto text = engine::newText(nullptr, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
+  auto text = engine::newText(shell_.runtime.textMeasurer(), nullptr, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
   place(text, o.parent);
   return text;
 }
@@ -157,8 +157,8 @@ ShadowText UxUtils::newShadowText(const TextOptions& options) {
   o.parent = nullptr;
   ShadowText st;
   st.group = engine::newGroup();
-  st.shadow = engine::newText(st.group, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
-  st.face = engine::newText(st.group, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
+  st.shadow = engine::newText(shell_.runtime.textMeasurer(), st.group, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
+  st.face = engine::newText(shell_.runtime.textMeasurer(), st.group, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
   st.shadow->y = 3;
   st.shadow->alpha = 0.5;
   VisualUtils::setColor(st.shadow, {0, 0, 0});

@@ -56,7 +56,7 @@ void Shell::createLayers() {
 
 void Shell::bringUp() {
   // 1 splash image, shown from here on
-  splashScreenManager = std::make_unique<SplashScreenManager>(*this);
+  splashScreenManager = std::make_unique<SplashScreenManager>(runtime, flags);
   splashScreenManager->init();
   // 2, 3 JSON codec and UTF-8 library: linked in (nlohmann-json, utf8proc)
   // 4 utilities and logging: made with the Shell
@@ -91,10 +91,10 @@ void Shell::bringUp() {
   lang = std::make_unique<Language>(product.cfg, *utils);
   lang->init();
   // 13 sound (init)
-  soundManager = std::make_unique<SoundManager>(*this);
+  soundManager = std::make_unique<SoundManager>(*utils, runtime.audio(), *settingsManager, *tntManager);
   soundManager->init();
   // 14 vibration (init)
-  vibrationManager = std::make_unique<VibrationManager>(*this);
+  vibrationManager = std::make_unique<VibrationManager>(*utils, *settingsManager);
   vibrationManager->init();
   // 15 user info (init counts this launch)
   userInfo = std::make_unique<UserInfo>(*data, *utils, runtime, product.projectInfo);

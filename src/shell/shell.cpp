@@ -64,8 +64,9 @@ void Shell::bringUp() {
   tntManager = std::make_unique<TntManager>(runtime, *utils);
   // 6, 7 unhandled-error reporter and analytics fan-out
   outbox = std::make_unique<engine::Outbox>(runtime.documents());
-  errorTrackingManager = std::make_unique<ErrorTrackingManager>(*this);
-  analyticsManager = std::make_unique<AnalyticsManager>(*this);
+  errorTrackingManager = std::make_unique<ErrorTrackingManager>(runtime.systemEvents());
+  analyticsManager = std::make_unique<AnalyticsManager>(*utils, product, runtime, *tntManager, *outbox,
+                                                         *errorTrackingManager);
   analyticsManager->init();  // starts the trackers, then the error tracking manager
   // 8 message-digest library: linked in (OpenSSL libcrypto)
   // 9 integrity digests

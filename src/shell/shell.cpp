@@ -103,12 +103,12 @@ void Shell::bringUp() {
   // 16 visual layout utilities
   visualUtils = std::make_unique<VisualUtils>(runtime, product.visualCfg);
   // 17 popups, loader and touch blocker utilities
-  uxUtils = std::make_unique<UxUtils>(*this);
+  uxUtils = std::make_unique<UxUtils>(*utils, runtime, *visualUtils, *tntManager);
   // 18, 19 buttons and button actions
   buttonClass = std::make_unique<ButtonClass>(*this);
   buttonFunctions = std::make_unique<ButtonFunctions>(*this);
   // 20 popups
-  popupManager = std::make_unique<PopupManager>(*this);
+  popupManager = std::make_unique<PopupManager>(*uxUtils, *visualUtils, *tntManager);
   // 21, 22 ad provider core and rewarded videos (the providers report to the rewarded videos)
   adManager = std::make_unique<AdManager>(*this);
   rewardedVideoManager = std::make_unique<RewardedVideoManager>(*this);
@@ -142,7 +142,7 @@ void Shell::bringUp() {
   game = gameIncludeManager->includeGameFile("gameMain");
   // 30 debug overlay: only when neither a release build nor trailer mode
   if (!utils->isRelaseBuild() && !utils->isTrailerMode()) {
-    debugManager = std::make_unique<DebugManager>(*this);
+    debugManager = std::make_unique<DebugManager>(runtime, *utils, *visualUtils);
     debugManager->init();
   }
   // Suspend is a checkpoint, after every manager has stored what it keeps across it.

@@ -131,10 +131,11 @@ void Shell::bringUp() {
   };
   sessionManager->init();
   // 26 daily puzzle manager (init)
-  dailyPuzzleManager = std::make_unique<DailyPuzzleManager>(*this);
+  dailyPuzzleManager = std::make_unique<DailyPuzzleManager>(*utils, runtime.clock(), *data, *userInfo, *sessionManager);
   dailyPuzzleManager->init();
   // 27 daily reminders (init)
-  localNotificationsManager = std::make_unique<LocalNotificationsManager>(*this);
+  localNotificationsManager = std::make_unique<LocalNotificationsManager>(
+      *utils, runtime.documents(), runtime.clock(), product.cfg, *lang, *sessionManager);
   localNotificationsManager->init();
   // 28 game-package resolver
   gameIncludeManager = std::make_unique<GameIncludeManager>(*this, packages, flags.gameId);

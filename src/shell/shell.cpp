@@ -110,13 +110,17 @@ void Shell::bringUp() {
   // 20 popups
   popupManager = std::make_unique<PopupManager>(*uxUtils, *visualUtils, *tntManager);
   // 21, 22 ad provider core and rewarded videos (the providers report to the rewarded videos)
-  adManager = std::make_unique<AdManager>(*this);
-  rewardedVideoManager = std::make_unique<RewardedVideoManager>(*this);
+  adManager = std::make_unique<AdManager>(*utils, product, runtime, *tntManager, *outbox, *uxUtils, *visualUtils,
+                                          *analyticsManager);
+  rewardedVideoManager = std::make_unique<RewardedVideoManager>(*utils, *adManager, *analyticsManager, *userInfo,
+                                                                *uxUtils, *tntManager, *lang);
+  adManager->routeRewardedOutcomesTo(*rewardedVideoManager);
   adManager->init();
   // 23 screen manager
   screenManager = std::make_unique<ScreenManager>(*this);
   // 24 rating prompt
-  ratePopupManager = std::make_unique<RatePopupManager>(*this);
+  ratePopupManager = std::make_unique<RatePopupManager>(*utils, product, *outbox, *userInfo, *visualUtils, *lang,
+                                                        *tntManager, *popupManager, *analyticsManager);
   // 25 sessions (init)
   sessionManager = std::make_unique<SessionManager>(runtime, *utils, *userInfo);
   sessionManager->trackEvent = [this](const std::string& category, const std::string& name, double value,

@@ -104,9 +104,10 @@ void Shell::bringUp() {
   visualUtils = std::make_unique<VisualUtils>(runtime, product.visualCfg);
   // 17 popups, loader and touch blocker utilities
   uxUtils = std::make_unique<UxUtils>(*utils, runtime, *visualUtils, *tntManager);
-  // 18, 19 buttons and button actions
-  buttonClass = std::make_unique<ButtonClass>(*this);
-  buttonFunctions = std::make_unique<ButtonFunctions>(*this);
+  // 18, 19 buttons and button actions; the actions are made first because a button holds the
+  // actions it runs (neither does anything when it is made)
+  buttonFunctions = std::make_unique<ButtonFunctions>(*utils, *uxUtils, *lang, game);
+  buttonClass = std::make_unique<ButtonClass>(*utils, *uxUtils, *visualUtils, *lang, *buttonFunctions, game);
   // 20 popups
   popupManager = std::make_unique<PopupManager>(*uxUtils, *visualUtils, *tntManager);
   // 21, 22 ad provider core and rewarded videos (the providers report to the rewarded videos)
@@ -145,6 +146,7 @@ void Shell::bringUp() {
   gameIncludeManager = std::make_unique<GameIncludeManager>(*this, packages, flags.gameId);
   // 29 the game package frame, which loads the whole package
   game = gameIncludeManager->includeGameFile("gameMain");
+  wireButtonHooks();
   // 30 debug overlay: only when neither a release build nor trailer mode
   if (!utils->isRelaseBuild() && !utils->isTrailerMode()) {
     debugManager = std::make_unique<DebugManager>(runtime, *utils, *visualUtils);
@@ -154,6 +156,49 @@ void Shell::bringUp() {
   runtime.systemEvents().onSuspend([this, alive = std::weak_ptr<bool>(alive_)] {
     if (auto a = alive.lock(); a && *a && data) data->checkpoint();
   });
+}
+
+void Shell::wireButtonHooks() {
+  auto& h = buttonFunctions->hooks;
+  h.trackEvent = [this](const AnalyticsEvent& e) { analyticsManager->trackEvent(e); };
+  h.dispatchGameEvent = [this](const std::string& name) {
+    if (auto dispatcher = gameIncludeManager->include<GameEventDispatcher>("gameEvent")) {
+      dispatcher->dispatch(name);
+    } else {
+      log("button", "no game event dispatcher for", name);
+    }
+  };
+  h.transition = [this](const std::string& screen, const std::string& ev, std::shared_ptr<ScreenParams> params) {
+    screenManager->transition(screen, ev, std::move(params));
+  };
+  h.showAsOverlay = [this](const std::string& screen, const std::string& ev, std::shared_ptr<ScreenParams> params,
+                           bool noTapToClose, double alpha) {
+    screenManager->showAsOverlay(screen, ev, std::move(params), noTapToClose, alpha);
+  };
+  h.hideCurrentOverlay = [this](const std::string& ev) { screenManager->hideCurrentOverlay(ev); };
+  // The operations of the screen whose group made the button, when that group is a screen's.
+  h.hideButtons = [this](const engine::DisplayObjectPtr& parent) {
+    const ScreenOps* ops = screenManager->screenOps(parent.get());
+    if (ops && ops->hideButtons) ops->hideButtons();
+  };
+  h.stopTimer = [this](const engine::DisplayObjectPtr& parent) {
+    const ScreenOps* ops = screenManager->screenOps(parent.get());
+    if (ops && ops->stopTimer) ops->stopTimer();
+  };
+  h.getCurrentDailyPuzzleId = [this]() -> int64_t { return dailyPuzzleManager->getCurrentDailyPuzzleId(); };
+  h.showRewardedWithLoader = [this](const std::string& placement, ButtonFunctions::RewardedCallback onComplete,
+                                    ButtonFunctions::RewardedCallback onFailed,
+                                    ButtonFunctions::RewardedCallback onSkipped, bool preloadFirst) {
+    auto adapt = [](ButtonFunctions::RewardedCallback cb) {
+      return [cb = std::move(cb)](const std::string& p, const std::string& status, const nlohmann::json&) {
+        if (cb) cb(p, status);
+      };
+    };
+    rewardedVideoManager->showRewardedWithLoader(placement, adapt(std::move(onComplete)), adapt(std::move(onFailed)),
+                                                 adapt(std::move(onSkipped)), preloadFirst);
+  };
+  h.showImagePopup = [this](const engine::DisplayObjectPtr& parent, const std::string& name, double width,
+                            double height) { popupManager->showImagePopup(parent, name, width, height); };
 }
 
 void Shell::listenToSystemEvents() {

@@ -111,6 +111,8 @@ class Shell {
   void createLayers();
   void bringUp();
   void openFirstScreen();
+  // Points the button actions at the managers made after them.
+  void wireButtonHooks();
   // The back key and a new screen shape reach the screens through the runtime's system events.
   void listenToSystemEvents();
 

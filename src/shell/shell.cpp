@@ -118,7 +118,9 @@ void Shell::bringUp() {
   adManager->routeRewardedOutcomesTo(*rewardedVideoManager);
   adManager->init();
   // 23 screen manager
-  screenManager = std::make_unique<ScreenManager>(*this);
+  screenManager = std::make_unique<ScreenManager>(*utils, runtime, layers, product.visualCfg, *tntManager,
+                                                  *visualUtils, *uxUtils, *popupManager, *buttonFunctions);
+  registerShellScreens(*screenManager, *this);
   // 24 rating prompt
   ratePopupManager = std::make_unique<RatePopupManager>(*utils, product, *outbox, *userInfo, *visualUtils, *lang,
                                                         *tntManager, *popupManager, *analyticsManager);
@@ -147,6 +149,9 @@ void Shell::bringUp() {
   // 29 the game package frame, which loads the whole package
   game = gameIncludeManager->includeGameFile("gameMain");
   wireButtonHooks();
+  screenManager->dispatchGameEvent = [this](const std::string& name) {
+    if (auto dispatcher = gameIncludeManager->include<GameEventDispatcher>("gameEvent")) dispatcher->dispatch(name);
+  };
   // 30 debug overlay: only when neither a release build nor trailer mode
   if (!utils->isRelaseBuild() && !utils->isTrailerMode()) {
     debugManager = std::make_unique<DebugManager>(runtime, *utils, *visualUtils);

@@ -24,6 +24,7 @@
 #include "shell/productConfig.h"
 #include "shell/ratePopupManager.h"
 #include "shell/screens/screenManager.h"
+#include "shell/screens/shellScreens.h"
 #include "shell/sessionManager.h"
 #include "shell/settingsManager.h"
 #include "shell/soundManager.h"
@@ -31,6 +32,7 @@
 #include "shell/tntManager.h"
 #include "shell/userInfo.h"
 #include "shell/lang.h"
+#include "shell/layers.h"
 #include "shell/utils.h"
 #include "shell/vibrationManager.h"
 #include "shell/ux/buttonClass.h"
@@ -40,15 +42,6 @@
 #include "shell/ux/visualUtils.h"
 
 namespace shell {
-
-// The display layers every screen is drawn into, bottom to top.
-struct Layers {
-  engine::DisplayObjectPtr cacheGroup;  // empty
-  engine::DisplayObjectPtr stagebg;     // empty
-  engine::DisplayObjectPtr sg;          // the stage group: mg, then top
-  engine::DisplayObjectPtr mg;          // screens and overlay screens
-  engine::DisplayObjectPtr top;         // the screen-change flash
-};
 
 class Shell {
  public:

@@ -7,7 +7,8 @@ namespace shell {
 
 class Shell;
 
-// The screens build from most of the shell's managers, so each is handed the shell.
+// Part of the shell's own wiring: each screen is made, when it is first shown, with the managers
+// it uses, all of which exist by then.
 void registerShellScreens(ScreenManager& screens, Shell& shell);
 
 }  // namespace shell

@@ -11,7 +11,8 @@ Shell::Shell(engine::Runtime& rt, BuildFlags f, ProductConfig p, GamePackages g)
 }
 
 Shell::~Shell() {
-  // Quitting is a checkpoint: the data file is complete and on the disk.
+  // Quitting is a checkpoint: the data file is complete and on the disk. A shell that was never
+  // started has no data store.
   if (dataFrameEnd_) runtime.removeFrameEndListener(*dataFrameEnd_);
   if (data) data->checkpoint();
   *alive_ = false;
@@ -73,7 +74,6 @@ void Shell::bringUp() {
   dataIntegrityManager = std::make_unique<DataIntegrityManager>(*utils, product);
   dataIntegrityManager->trackEventWithDelay = [this](const std::string& category, const std::string& name,
                                                      const std::string& value) {
-    if (!analyticsManager) return;
     AnalyticsEvent event;
     event.category = category;
     event.name = name;
@@ -128,7 +128,6 @@ void Shell::bringUp() {
   sessionManager = std::make_unique<SessionManager>(runtime, *utils, *userInfo);
   sessionManager->trackEvent = [this](const std::string& category, const std::string& name, double value,
                                       bool detailed) {
-    if (!analyticsManager) return;
     AnalyticsEvent event;
     event.category = category;
     event.name = name;
@@ -159,7 +158,7 @@ void Shell::bringUp() {
   }
   // Suspend is a checkpoint, after every manager has stored what it keeps across it.
   runtime.systemEvents().onSuspend([this, alive = std::weak_ptr<bool>(alive_)] {
-    if (auto a = alive.lock(); a && *a && data) data->checkpoint();
+    if (auto a = alive.lock(); a && *a) data->checkpoint();
   });
 }
 
@@ -210,11 +209,11 @@ void Shell::listenToSystemEvents() {
   std::weak_ptr<bool> alive = alive_;
   runtime.systemEvents().onBack([this, alive] {
     auto a = alive.lock();
-    return a && *a && screenManager && screenManager->back();
+    return a && *a && screenManager->back();
   });
   runtime.systemEvents().onResize([this, alive] {
     auto a = alive.lock();
-    if (!a || !*a || !visualUtils) return;
+    if (!a || !*a) return;
     log("screens", "relayout", runtime.screen().pixelWidth, runtime.screen().pixelHeight);
     visualUtils->relayout();
   });
@@ -222,7 +221,7 @@ void Shell::listenToSystemEvents() {
 
 void Shell::openFirstScreen() {
   // A first start of a game that asks for it opens the tutorial board; every other start the menu.
-  if (screenNeedsOf(game).tutorialOnFirstStart && userInfo && userInfo->isFirstStart()) {
+  if (screenNeedsOf(game).tutorialOnFirstStart && userInfo->isFirstStart()) {
     auto params = makeScreenParams();
     params->isTutorial = true;
     screenManager->show("gameScreen", "onStartTutorial", params);
@@ -232,7 +231,7 @@ void Shell::openFirstScreen() {
 }
 
 void Shell::main() {
-  if (screenNeedsOf(game).numberedLevels && utils->isTrailerMode() && data) {
+  if (screenNeedsOf(game).numberedLevels && utils->isTrailerMode()) {
     // A recording starts from scratch on level 2 to 6; the next launch counts as a first start.
     data->emptyLoadedData();
     data->increment("score", "level", static_cast<double>(runtime.random().range(1, 5)));

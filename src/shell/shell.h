@@ -1,7 +1,8 @@
 // The application shell: owns every manager, creates them in the fixed start-up order and opens
 // the first screen. `shell.data`, `shell.screenManager`, `shell.game` stand for the globals the
-// managers are known by. A manager receives the Shell and reaches what it needs through it;
-// everything lives as long as the Shell.
+// managers are known by. Each manager is handed, when it is made, the few managers it uses (so
+// its constructor says what it depends on); a collaborator made later in the order is attached
+// by the shell once it exists. Every manager exists from start() on and lives as long as the Shell.
 #pragma once
 
 #include <memory>

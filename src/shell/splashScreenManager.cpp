@@ -1,16 +1,14 @@
 #include "shell/splashScreenManager.h"
 
-#include "shell/shell.h"
-
 namespace shell {
 
 engine::DisplayObjectPtr SplashScreenManager::createSplashScreen() {
-  auto& rt = shell_.runtime;
+  auto& rt = runtime_;
   auto group = engine::newGroup(rt.stage());
   group->name = "splash";
   double fullHeight = rt.screen().actualContentHeight();
   auto picture = engine::newImageRect(
-      group, "images/splashscreen_" + shell_.flags.gameId + "_" + shell_.flags.gameMode + ".png",
+      group, "images/splashscreen_" + flags_.gameId + "_" + flags_.gameMode + ".png",
       0.75 * fullHeight, fullHeight);
   picture->x = engine::ScreenMetrics::kContentWidth * 0.5;
   picture->y = engine::ScreenMetrics::kContentHeight * 0.5;
@@ -26,7 +24,7 @@ void SplashScreenManager::remove() {
 
 void SplashScreenManager::hide() {
   if (!group_) return;
-  if (shell_.runtime.environment().isSimulator()) {
+  if (runtime_.environment().isSimulator()) {
     remove();
     return;
   }
@@ -35,7 +33,7 @@ void SplashScreenManager::hide() {
   p.delay = 100;
   p.to = {{engine::Prop::Alpha, 0}};
   p.onComplete = [this] { remove(); };
-  shell_.runtime.tween(group_, std::move(p));
+  runtime_.tween(group_, std::move(p));
 }
 
 }  // namespace shell

@@ -1,15 +1,15 @@
 // The splash picture shown from the first step of start-up until the first screen is built.
 #pragma once
 
+#include "engine/app/runtime.h"
 #include "engine/display/displayObject.h"
+#include "shell/buildFlags.h"
 
 namespace shell {
 
-class Shell;
-
 class SplashScreenManager {
  public:
-  explicit SplashScreenManager(Shell& shell) : shell_(shell) {}
+  SplashScreenManager(engine::Runtime& runtime, const BuildFlags& flags) : runtime_(runtime), flags_(flags) {}
   engine::DisplayObjectPtr createSplashScreen();
   void init();
   void remove();
@@ -18,7 +18,8 @@ class SplashScreenManager {
   const engine::DisplayObjectPtr& group() const { return group_; }
 
  private:
-  Shell& shell_;
+  engine::Runtime& runtime_;
+  const BuildFlags& flags_;
   engine::DisplayObjectPtr group_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "shell/shell.h"
 #include "shell/ux/buttonClass.h"
 
 namespace shell {
@@ -19,7 +18,7 @@ struct MainMenu::Parts {
   std::weak_ptr<engine::DisplayObject> scoreGroup;
 };
 
-double MainMenu::drawDotAlpha() { return static_cast<double>(shell_.runtime.random().range(1, 10)) * 0.1; }
+double MainMenu::drawDotAlpha() { return static_cast<double>(with_.runtime.random().range(1, 10)) * 0.1; }
 
 void MainMenu::twinkle(const std::weak_ptr<engine::DisplayObject>& weakDot,
                        const std::weak_ptr<engine::DisplayObject>& weakMenu, double target, bool first) {
@@ -29,26 +28,26 @@ void MainMenu::twinkle(const std::weak_ptr<engine::DisplayObject>& weakDot,
   // The first round starts while the menu is being built, before it is on the display; every
   // later round needs the dot and the menu still shown, so the loop ends with the menu.
   if (!first && (!dot->isOnStage() || !menu->isOnStage())) return;
-  if (!first && shell_.runtime.random().range(1, 5) == 1) target = drawDotAlpha();
+  if (!first && with_.runtime.random().range(1, 5) == 1) target = drawDotAlpha();
   engine::TweenParams p;
-  p.time = static_cast<double>(shell_.runtime.random().range(300, 700));
+  p.time = static_cast<double>(with_.runtime.random().range(300, 700));
   p.to = {{Prop::Alpha, target}};
   p.onComplete = [this, weakDot, weakMenu, target] { twinkle(weakDot, weakMenu, target, false); };
-  shell_.tntManager->newTransition("blockTransAni", dot, std::move(p), true);
+  with_.tnt.newTransition("blockTransAni", dot, std::move(p), true);
 }
 
 void MainMenu::createBackground(const engine::DisplayObjectPtr& menu) {
-  auto& vu = *shell_.visualUtils;
+  auto& vu = with_.visualUtils;
   auto background = engine::newRect(menu, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
   background->name = "menuBackground";
-  VisualUtils::setHexColor(background, shell_.product.visualCfg.screenTransitionColor);
+  VisualUtils::setHexColor(background, with_.visualCfg.screenTransitionColor);
 
   auto pattern = engine::newGroup(menu);
   pattern->name = "dotPattern";
   const int columns = static_cast<int>(std::ceil(vu.screenWidth() / kCellSize));
   const int rows = static_cast<int>(std::ceil(vu.screenHeight() / kCellSize));
   const double side = kCellSize - kCellGap;
-  const bool squares = shell_.flags.gameMode == "dotGrid";
+  const bool squares = with_.flags.gameMode == "dotGrid";
   std::weak_ptr<engine::DisplayObject> weakMenu = menu;
   int column = 0, row = 0;
   for (int i = 0; i < columns * rows; ++i) {
@@ -72,11 +71,11 @@ void MainMenu::createBackground(const engine::DisplayObjectPtr& menu) {
 engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr&) {
   // Made on the display (the screen layer), so that the buttons made in it are inserted;
   // the screen manager then owns it.
-  auto menu = engine::newGroup(shell_.layers.mg);
+  auto menu = engine::newGroup(with_.layers.mg);
   menu->name = "mainMenu";
   if (params) params->isRestart.reset();
 
-  const ScreenNeeds needs = screenNeedsOf(shell_.game);
+  const ScreenNeeds needs = screenNeedsOf(with_.game);
   addBackdrop(menu, needs.menuBackdropBoard);
   auto parts = std::make_shared<Parts>();
   addButtons(menu, params, needs, *parts);
@@ -84,23 +83,23 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
   std::optional<double> score;
   if (params && params->score) score = params->score;
   auto scoreGroup = createScoreGroup(menu, score);
-  scoreGroup->x = shell_.visualUtils->centerX();
+  scoreGroup->x = with_.visualUtils.centerX();
   scoreGroup->y = 110;
   parts->scoreGroup = scoreGroup;
   // After a game that ends with a score object the player may be asked to rate it.
-  if (needs.scoreObject && params && params->scoreObject && shell_.ratePopupManager)
-    shell_.ratePopupManager->tryRatingPopup("mainScreen");
+  if (needs.scoreObject && params && params->scoreObject)
+    with_.ratePopup.tryRatingPopup("mainScreen");
 
   ScreenOps ops;
   ops.hideButtons = [this, parts] { flyOff(*parts); };
-  shell_.screenManager->setScreenOps(menu, std::move(ops));
+  with_.screens.setScreenOps(menu, std::move(ops));
   return menu;
 }
 
 void MainMenu::addBackdrop(const engine::DisplayObjectPtr& menu, bool backdropBoard) {
   // A game played behind the menu has a fresh board at its back, started by "play".
   if (backdropBoard) {
-    auto frame = std::dynamic_pointer_cast<GameFrame>(shell_.game);
+    auto frame = std::dynamic_pointer_cast<GameFrame>(with_.game);
     BoardPtr board = frame ? frame->newBoard(ScreenParams{}) : nullptr;
     if (board && board->group()) menu->insert(0, board->group());
     return;
@@ -108,7 +107,7 @@ void MainMenu::addBackdrop(const engine::DisplayObjectPtr& menu, bool backdropBo
   createBackground(menu);
   // A new screen shape gets a backdrop and a dot pattern that cover it again.
   std::weak_ptr<engine::DisplayObject> weakMenu = menu;
-  shell_.visualUtils->keepPlaced(menu, [this, weakMenu] {
+  with_.visualUtils.keepPlaced(menu, [this, weakMenu] {
     auto m = weakMenu.lock();
     if (!m) return;
     for (const char* part : {"menuBackground", "dotPattern"}) {
@@ -129,8 +128,8 @@ void MainMenu::addBackdrop(const engine::DisplayObjectPtr& menu, bool backdropBo
 
 void MainMenu::addButtons(const engine::DisplayObjectPtr& menu, const ScreenParamsPtr& params,
                           const ScreenNeeds& needs, Parts& parts) {
-  auto& vu = *shell_.visualUtils;
-  auto& buttons = *shell_.buttonClass;
+  auto& vu = with_.visualUtils;
+  auto& buttons = with_.buttons;
   const bool backdropBoard = needs.menuBackdropBoard;
   const double cx = vu.centerX(), cy = vu.centerY();
   auto keep = [&](const engine::DisplayObjectPtr& b) {
@@ -141,13 +140,10 @@ void MainMenu::addButtons(const engine::DisplayObjectPtr& menu, const ScreenPara
   keep(buttons.newButton(menu, "play", "play", false, cx, cy - 30));
 
   // Over a board the sound switch moves up and shares its row with the tutorial.
-  auto* sound = shell_.soundManager.get();
+  auto* sound = &with_.sound;
   auto toggle = keep(buttons.newToggleButton(
       menu, "toggleSound", "small", backdropBoard ? cx + 32 : cx, backdropBoard ? cy + 90 : cy + 160,
-      [sound](bool on) {
-        if (sound) sound->toggleSound(on);
-      },
-      sound ? sound->isSoundActive() : true));
+      [sound](bool on) { sound->toggleSound(on); }, sound->isSoundActive()));
   toggle->name = "toggleSound";  // toggles carry no id
 
   if (backdropBoard) keep(buttons.newButton(menu, "showTutorial", "small", true, cx - 32, cy + 90));
@@ -159,7 +155,7 @@ void MainMenu::addButtons(const engine::DisplayObjectPtr& menu, const ScreenPara
   dailyOptions->customHighlightColor = "#b2ffc9";
   auto daily = keep(buttons.newButton(menu, "dailyPuzzle", "text", false, cx, cy + 84, false, std::nullopt, dailyOptions));
   auto notAvailable = keep(buttons.newButton(menu, "dailyPuzzleNotAvailable", "text", true, cx, cy + 84));
-  if (shell_.dailyPuzzleManager) shell_.dailyPuzzleManager->addDailyUpdateToggleButton("mainMenu", daily, notAvailable);
+  with_.dailyPuzzles.addDailyUpdateToggleButton("mainMenu", daily, notAvailable);
 
   auto archiveOptions = std::make_shared<ButtonExtraOptions>();
   archiveOptions->params = params;
@@ -169,14 +165,14 @@ void MainMenu::addButtons(const engine::DisplayObjectPtr& menu, const ScreenPara
 }
 
 void MainMenu::flyOff(const Parts& parts) {
-  auto& rt = shell_.runtime;
-  const double fall = shell_.visualUtils->screenHeight();
+  auto& rt = with_.runtime;
+  const double fall = with_.visualUtils.screenHeight();
   int i = 0;
   for (const auto& weak : parts.buttons) {
     ++i;
     auto button = weak.lock();
     if (!button) continue;
-    if (auto state = shell_.uxUtils->pressState(button)) state->disabledToFalse = true;
+    if (auto state = with_.uxUtils.pressState(button)) state->disabledToFalse = true;
     engine::TweenParams p;
     p.time = 350 + 100 * i;
     p.easing = Easing::InQuad;
@@ -198,8 +194,8 @@ void MainMenu::flyOff(const Parts& parts) {
 
 engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectPtr& parent,
                                                     std::optional<double> score) {
-  auto& vu = *shell_.visualUtils;
-  auto& ux = *shell_.uxUtils;
+  auto& vu = with_.visualUtils;
+  auto& ux = with_.uxUtils;
   auto group = engine::newGroup();
   group->name = "scoreGroup";
   auto frame = engine::newRect(group, 0, 0, VisualUtils::scaleSize(600), VisualUtils::scaleSize(410));
@@ -212,11 +208,11 @@ engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectP
   o.parent = group;
   o.font = vu.getFont("bold");
   if (!score) {
-    auto logo = ux.newImageRect(group, "logo_" + shell_.flags.gameId + "_" + shell_.flags.gameMode, 600, 400, 0,
+    auto logo = ux.newImageRect(group, "logo_" + with_.flags.gameId + "_" + with_.flags.gameMode, 600, 400, 0,
                                 -VisualUtils::scaleSize(10));
     logo->name = "logo";
   } else {
-    o.text = shell_.lang->get("headline_gotScore");
+    o.text = with_.lang.get("headline_gotScore");
     o.fontSize = smallSize;
     o.y = -(frameHeight / 2) + 7;
     ux.newText(o)->name = "scoreHeadline";
@@ -228,15 +224,15 @@ engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectP
 
   o.fontSize = smallSize;
   o.y = frameHeight / 2 - 7;
-  if (!screenNeedsOf(shell_.game).numberedLevels) {
+  if (!screenNeedsOf(with_.game).numberedLevels) {
     const double best =
-        shell_.data ? Data::clampNumber(shell_.data->getNumber("score", "score").value_or(0), 0, Data::kMaxStoredCount) : 0;
-    o.text = shell_.lang->get("headline_bestScore") + ": " + numberText(best);
+        Data::clampNumber(with_.data.getNumber("score", "score").value_or(0), 0, Data::kMaxStoredCount);
+    o.text = with_.lang.get("headline_bestScore") + ": " + numberText(best);
     ux.newText(o)->name = "bestScore";
   } else {
     const double highestWon =
-        shell_.data ? Data::clampNumber(shell_.data->getNumber("score", "level").value_or(0), 0, Data::kMaxStoredCount) : 0;
-    o.text = shell_.lang->get("headline_currentlevel") + ": " + numberText(highestWon + 1);
+        Data::clampNumber(with_.data.getNumber("score", "level").value_or(0), 0, Data::kMaxStoredCount);
+    o.text = with_.lang.get("headline_currentlevel") + ": " + numberText(highestWon + 1);
     ux.newText(o)->name = "currentLevel";
   }
 
@@ -245,7 +241,7 @@ engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectP
 }
 
 void MainMenu::hideButtons(const engine::DisplayObjectPtr& menu) {
-  const ScreenOps* ops = shell_.screenManager->screenOps(menu.get());
+  const ScreenOps* ops = with_.screens.screenOps(menu.get());
   if (ops && ops->hideButtons) ops->hideButtons();
 }
 

@@ -58,7 +58,7 @@ class PlayedLevel {
     return o;
   }
 
-  BoardPtr board() { return packageModule<GameMain>(app.shell()).currentBoard(); }
+  BoardPtr board() { return testing_support::gameModule<GameMain>(app.shell()).currentBoard(); }
   bool blocked() { return app.shell().uxUtils->isTouchBlocked(); }
   double counter(const std::string& event) { return app.shell().data->getNumber("gameEvent", event).value_or(0); }
   void open() {
@@ -68,7 +68,7 @@ class PlayedLevel {
   }
 
   std::optional<Spot> spotFor(Board& b) {
-    auto& touch = packageModule<GridTouchManager>(app.shell());
+    auto& touch = testing_support::gameModule<GridTouchManager>(app.shell());
     const MiddleGridObject& piece = *b.currentMiddleGridObject;
     for (const auto& slot : b.sideGridObjects) {
       if (!filled(*slot).empty()) continue;

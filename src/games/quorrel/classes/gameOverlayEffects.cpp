@@ -31,7 +31,7 @@ engine::DisplayObjectPtr GameOverlayEffects::showGameOverlay(Board& board, const
   auto shade = engine::newRect(overlay, cx, cy, host_.layout().screenWidth(), host_.layout().screenHeight());
   shade->fill = {0, 0, 0, 0.5f};
   // A window resized during the overlay would otherwise leave the new edges undarkened.
-  if (hooks.fillScreenKept) hooks.fillScreenKept(shade);
+  host_.layout().fillScreenKept(shade);
 
   // Fade in.
   overlay->alpha = 0;

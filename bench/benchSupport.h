@@ -19,6 +19,12 @@
 
 namespace bench_support {
 
+// A module of the loaded game package by the name its class declares.
+template <typename T>
+T& gameModule(shell::Shell& shell) {
+  return *shell.gameIncludeManager->include<T>(T::kName);
+}
+
 // A folder removed with its contents when the benchmark ends.
 class BenchFolder {
  public:
@@ -112,9 +118,9 @@ struct ScriptedPlayer {
   bool place() {
     for (int guard = 0; guard < 60 * 60; ++guard) {
       if (closePopup()) continue;
-      const quorrel::BoardPtr& board = quorrel::packageModule<quorrel::GameMain>(shell).currentBoard();
+      const quorrel::BoardPtr& board = gameModule<quorrel::GameMain>(shell).currentBoard();
       if (board && board->isActive && board->currentMiddleGridObject && !shell.uxUtils->isTouchBlocked()) {
-        auto& input = quorrel::packageModule<quorrel::GridInputManager>(shell);
+        auto& input = gameModule<quorrel::GridInputManager>(shell);
         const quorrel::SideGridObject* pick = nullptr;
         for (const auto& slot : board->sideGridObjects) {
           if (input.canPlaceGridObject(*board, *board->currentMiddleGridObject, *slot)) {

@@ -1,9 +1,14 @@
 // One whole-file save of a data store of 60 keys (counters, times, flags, digests and a map), as
-// every change to the store causes. The write goes through the atomic temporary-file-and-rename
-// path into a temporary folder.
+// every change to the store causes, and one load of that file. The write goes through the atomic
+// temporary-file-and-rename path into a temporary folder, keeping the previous version and
+// syncing the folder.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -83,6 +88,59 @@ void BM_DataSave60Keys(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(store.runtime->documents().read(store.data->fileName())->size());
 }
 BENCHMARK(BM_DataSave60Keys)->Unit(benchmark::kMicrosecond);
+
+// The same bytes the plain way: a temporary file written and synced, renamed over the old one;
+// no previous version kept and no folder sync. What a save cost before either was added.
+void BM_BareWriteSyncRename60Keys(benchmark::State& state) {
+  Store store;
+  store.data->save();
+  const std::string text = *store.runtime->documents().read(store.data->fileName());
+  const std::string target = store.runtime->documents().path("bare");
+  const std::string temp = target + ".tmp";
+  for (auto _ : state) {
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+              ::fsync(fd) == 0;
+    if (fd >= 0) ok = ::close(fd) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+      state.SkipWithError("bare write failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_BareWriteSyncRename60Keys)->Unit(benchmark::kMicrosecond);
+
+// The start-up's load of the same 60-key file: read, checked and decoded into a new store.
+void BM_DataLoad60Keys(benchmark::State& state) {
+  Store store;
+  store.data->save();
+  for (auto _ : state) {
+    shell::Data fresh(store.runtime->documents(), *store.utils, store.product.cfg, *store.guard);
+    fresh.load();
+    if (fresh.loadedData().size() != 60) {
+      state.SkipWithError("the file did not load whole");
+      break;
+    }
+    benchmark::DoNotOptimize(fresh.loadedData().size());
+  }
+}
+BENCHMARK(BM_DataLoad60Keys)->Unit(benchmark::kMicrosecond);
+
+// The same file read whole and parsed, without the size and depth bounds, the decoding or the
+// store around it.
+void BM_BareReadParse60Keys(benchmark::State& state) {
+  Store store;
+  store.data->save();
+  const std::string path = store.runtime->documents().path(store.data->fileName());
+  for (auto _ : state) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    benchmark::DoNotOptimize(parsed.size());
+  }
+}
+BENCHMARK(BM_BareReadParse60Keys)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -35,21 +35,21 @@ struct Game : bench_support::StartedApp {
   }
   void newBoard() {
     if (board) board->view->removeSelf();
-    board = std::dynamic_pointer_cast<Board>(packageModule<GameMain>(*shell).newBoard({.levelId = 30}));
+    board = std::dynamic_pointer_cast<Board>(bench_support::gameModule<GameMain>(*shell).newBoard({.levelId = 30}));
     holder->insert(board->view);
   }
   // The placement's completion into the first slot that takes the piece.
   void round() {
     auto piece = board->currentMiddleGridObject;
-    auto& input = packageModule<GridInputManager>(*shell);
+    auto& input = bench_support::gameModule<GridInputManager>(*shell);
     for (const auto& slot : board->sideGridObjects) {
       if (!input.canPlaceGridObject(*board, *piece, *slot)) continue;
-      packageModule<GameEvent>(*shell).dispatch("placePiece", board);
-      auto& pieces = packageModule<GridPieceObject>(*shell);
+      bench_support::gameModule<GameEvent>(*shell).dispatch("placePiece", board);
+      auto& pieces = bench_support::gameModule<GridPieceObject>(*shell);
       for (int position : piece->filledGridPositions) pieces.fillGridPiece(*board, slot->pieceAt(position), piece->objectColor);
       double count = static_cast<double>(piece->filledGridPositions.size());
-      packageModule<LevelScoreManager>(*shell).addRoundPointsPerSideGridObject(*board, slot.get(), count, "placeGridObject");
-      packageModule<BoardManager>(*shell).endRound(*board, piece, slot, count);
+      bench_support::gameModule<LevelScoreManager>(*shell).addRoundPointsPerSideGridObject(*board, slot.get(), count, "placeGridObject");
+      bench_support::gameModule<BoardManager>(*shell).endRound(*board, piece, slot, count);
       return;
     }
   }

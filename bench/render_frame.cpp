@@ -79,7 +79,7 @@ struct Scene {
   std::vector<DisplayObjectPtr> shapes, pictures, masked, texts;
 };
 
-Scene buildScene() {
+Scene buildScene(const TextMeasurerPtr& fonts) {
   Scene sc;
   sc.stage = newGroup();
   sc.stage->markAsStageRoot();
@@ -126,7 +126,7 @@ Scene buildScene() {
     sc.masked.push_back(g);
   }
   for (int i = 0; i < 10; ++i) {
-    auto t = newText(sc.stage, "Score " + std::to_string(1000 + i * 137), 160, 40 + i * 52, "SourceSansPro-Bold", 18);
+    auto t = newText(fonts, sc.stage, "Score " + std::to_string(1000 + i * 137), 160, 40 + i * 52, "SourceSansPro-Bold", 18);
     t->fill = {1, 1, 0.8f, 1};
     sc.texts.push_back(t);
   }
@@ -275,8 +275,7 @@ struct Fixture {
 
   Fixture() {
     dir = makeResources();
-    render::installTextMeasurer(dir);
-    scene = buildScene();
+    scene = buildScene(render::createFontMeasurer(dir));
     engine = render::createHeadlessRenderer(kWidth, kHeight, dir);
     engine->drawFrame(*scene.stage, metrics);  // warm caches: textures, meshes, masks, texts
     bare.build(scene, dir);

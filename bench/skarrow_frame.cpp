@@ -25,8 +25,8 @@ struct Game : bench_support::StartedApp {
     newBoard();
   }
   void newBoard() {
-    auto& frame = skarrow::packageModule<skarrow::GameMain>(*shell);
-    if (board) skarrow::packageModule<skarrow::BoardManager>(*shell).cleanBoard(*board);
+    auto& frame = bench_support::gameModule<skarrow::GameMain>(*shell);
+    if (board) bench_support::gameModule<skarrow::BoardManager>(*shell).cleanBoard(*board);
     frame.newBoard({});
     board = frame.currentBoard();
     board->plane->invincible = true;

@@ -1,14 +1,17 @@
 // The shipped game in a real window at 1080 × 1920, each figure beside a bare SDL program in the
 // same run: the CPU time of every frame over a played level (new board, landings, emptied slots,
 // the win overlay with its fireworks), the process's CPU use over 20 s of a still menu and a
-// still level board, and the start-up to the first presented frame. Needs a display and a
+// still level board, the start-up to the first presented frame, and each product's first screen
+// as the browser build's measurement sees it (bench/web/browser_frames.mjs). Needs a display and a
 // screen of at least 1080 × 1920:
 //
 //   xvfb-run -a -s "-screen 0 1200x2000x24" build/bench/bench/bench_window_session
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
@@ -126,17 +129,16 @@ struct BareScene {
 // The application on a window of its own. A documents folder that has seen one start makes the
 // next start open the menu (the first opens the tutorial).
 struct WindowApp {
-  WindowApp(bool virtualTime, bool gpuMasks, const std::string& documents = {}) {
+  WindowApp(bool virtualTime, bool gpuMasks, const std::string& documents = {},
+            shell::BuildFlags flags = {true, "quorrel", "pies", false}) {
     engine::RuntimeOptions o;
     o.headless = false;
     o.virtualTime = virtualTime;
     o.pixelWidth = kWidth, o.pixelHeight = kHeight;
-    engine::render::installTextMeasurer(ZV_RESOURCE_DIR);
     o.documentsDir = documents.empty() ? folder.path() : documents;
     o.resourceDir = ZV_RESOURCE_DIR;
     o.seed = 7;
     runtime = std::make_unique<engine::Runtime>(o);
-    shell::BuildFlags flags{true, "quorrel", "pies", false};
     // As the application does: the splash decodes while the window opens.
     engine::render::preloadImage(o.resourceDir, shell::SplashScreenManager::imageName(flags));
     engine::WindowOptions w;
@@ -237,6 +239,52 @@ void BM_BareSdlFrameTimes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BareSdlFrameTimes)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Memory in use: the process's resident set (the GL driver's included) and the heap the
+// program allocated (what the browser build's WebAssembly memory holds), in MiB.
+double residentMiB() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+double heapMiB() {
+  struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1 << 20);
+}
+
+// Each product's first start (the tutorial on the puzzle products, the menu on the flying game)
+// for 20 s of frames after 3 s past the splash, at 1080 × 1920: what bench/web/browser_frames.mjs
+// measures in the browser. Argument: 0 zolvane, 1 trevicle, 2 skarrow.
+void BM_FirstScreenFrames(benchmark::State& state) {
+  const shell::BuildFlags products[] = {
+      {true, "quorrel", "pies", false}, {true, "quorrel", "dotGrid", false}, {true, "skarrow", "regular", false}};
+  for (auto _ : state) {
+    WindowApp app(true, true, {}, products[state.range(0)]);
+    if (!app.opened) {
+      state.SkipWithError("no window");
+      return;
+    }
+    app.shell->start();
+    for (int i = 0; i < 180; ++i) app.loop.frame(*app.runtime);
+    uint64_t presentedBefore = app.loop.framesPresented();
+    Distribution cpu, wall;
+    for (int i = 0; i < 1200; ++i) {
+      double c0 = threadCpuMs(), w0 = wallMs();
+      app.loop.frame(*app.runtime);
+      cpu.values.push_back(threadCpuMs() - c0);
+      wall.values.push_back(wallMs() - w0);
+    }
+    report(state, "cpu", cpu);
+    report(state, "wall", wall);
+    state.counters["drawn"] = static_cast<double>(app.loop.framesPresented() - presentedBefore);
+    state.counters["rssMiB"] = residentMiB();
+    state.counters["heapMiB"] = heapMiB();
+  }
+}
+BENCHMARK(BM_FirstScreenFrames)->ArgName("product")->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 Uint32 pushQuit(Uint32, void*) {
   SDL_Event ev{};

@@ -18,8 +18,12 @@ int main(int argc, char** argv) {
     if (fs::is_directory(argv[i])) {
       for (const auto& entry : fs::directory_iterator(argv[i]))
         if (entry.is_regular_file()) inputs.push_back(entry.path());
-    } else {
+    } else if (fs::is_regular_file(argv[i])) {
       inputs.emplace_back(argv[i]);
+    } else {
+      // A corpus that is not there would replay nothing and pass.
+      std::fprintf(stderr, "no such corpus folder or input: %s\n", argv[i]);
+      return 1;
     }
   }
   if (inputs.empty()) {

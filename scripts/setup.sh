@@ -52,10 +52,14 @@ npm_ci() {
   return 1
 }
 
-if [ -f assets/package-lock.json ]; then
-  stamp=assets/node_modules/.package-lock.json
-  if [ ! -f "$stamp" ] || [ assets/package-lock.json -nt "$stamp" ]; then
-    echo "setup: npm ci (assets)"
-    (cd assets && npm_ci)
+# The asset packages, and the browser tests' DevTools-protocol driver (playwright-core, which
+# drives the installed Chromium and downloads no browser).
+for dir in assets tests/web; do
+  if [ -f "$dir/package-lock.json" ]; then
+    stamp=$dir/node_modules/.package-lock.json
+    if [ ! -f "$stamp" ] || [ "$dir/package-lock.json" -nt "$stamp" ]; then
+      echo "setup: npm ci ($dir)"
+      (cd "$dir" && npm_ci)
+    fi
   fi
-fi
+done

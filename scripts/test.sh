@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors under
-# AddressSanitizer and UndefinedBehaviorSanitizer, runs every test, then runs each fuzz target
-# for a short fixed number of runs from its corpus (scripts/fuzz.sh).
+# AddressSanitizer and UndefinedBehaviorSanitizer, builds the browser build, runs every test,
+# then runs each fuzz target for a short fixed number of runs from its corpus (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZV_TESTS=ON -DZV_SANITIZE=ON -DZV_WERROR=ON >/dev/null
+# The browser build, tested in headless Chromium by the suite (ZV_BROWSER_TESTS=0 leaves it out).
+BROWSER=${ZV_BROWSER_TESTS:-1}
+if [ "$BROWSER" != 0 ]; then
+  ZV_WEB_JOBS=${ZV_WEB_JOBS:-$(nproc)} ./scripts/build-web.sh
+  BROWSER=ON
+else
+  BROWSER=OFF
+fi
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZV_TESTS=ON -DZV_SANITIZE=ON -DZV_WERROR=ON \
+  -DZV_BROWSER_TESTS="$BROWSER" >/dev/null
 cmake --build build/test -j"$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

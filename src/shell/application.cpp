@@ -5,15 +5,18 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <type_traits>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <type_traits>
 
+#include "engine/app/browserLoop.h"
 #include "engine/app/quitSignals.h"
 #include "engine/app/runtime.h"
 #include "engine/app/scriptDriver.h"
 #include "engine/app/windowLoop.h"
+#include "engine/platform/numberText.h"
 #include "engine/platform/resourceTree.h"
 #include "engine/render/renderer.h"
 #include "shell/shell.h"
@@ -26,14 +29,18 @@ namespace {
 // A window (and so every screenshot) larger than this on a side is refused.
 constexpr int kMaxWindowPixels = 8192;
 
-// A number written whole; for reals only a finite one (from_chars also reads "inf" and "nan").
+// A number written whole; for reals only a finite one ("inf" and "nan" read as numbers too).
 template <typename T>
 bool parseNumber(const std::string& s, T& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   if constexpr (std::is_floating_point_v<T>) {
-    if (!std::isfinite(out)) return false;
+    double value = 0;
+    if (!engine::parseDouble(s, value) || !std::isfinite(value)) return false;
+    out = static_cast<T>(value);
+    return true;
+  } else {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
   }
-  return ec == std::errc() && p == s.data() + s.size();
 }
 
 bool parseSize(const std::string& s, int& w, int& h) {
@@ -185,7 +192,11 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   if (cl->headless) {
     // No display and no sound card needed.
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+#ifndef __EMSCRIPTEN__
+    // In a browser the page's audio stays: SDL's dummy sound needs a thread, which the browser
+    // build has not, and without a mixer no sound would even load.
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+#endif
   }
 
   engine::RuntimeOptions ro;
@@ -203,10 +214,21 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   ro.device = cl->device;
   ro.withAudio = true;
   ro.withRenderer = cl->headless;
-  engine::render::installTextMeasurer(ro.resourceDir);
-  engine::Runtime runtime(ro);
+#ifndef __EMSCRIPTEN__
+  // Before SDL starts (it keeps a handler it finds in place), so a signal during the start-up
+  // is also honoured: the loop then ends at its first look.
+  engine::installQuitSignalHandlers();
+#endif
+  // On the heap: in a browser the loop outlives this function (see below).
+  auto runtimeOwner = std::make_unique<engine::Runtime>(ro);
+  engine::Runtime& runtime = *runtimeOwner;
 
-  engine::WindowLoop window;
+#ifdef __EMSCRIPTEN__
+  auto windowOwner = std::make_unique<engine::BrowserLoop>();
+#else
+  auto windowOwner = std::make_unique<engine::WindowLoop>();
+#endif
+  auto& window = *windowOwner;
   if (!cl->headless) {
     // The splash is the first frame: its picture decodes while the window opens.
     engine::render::preloadImage(ro.resourceDir, SplashScreenManager::imageName(cl->flags));
@@ -225,11 +247,21 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   std::string problem;
   ProductConfig config = loadProductConfig(cl->flags, ro.resourceDir, &problem);
   if (!problem.empty() && !cl->flags.releaseBuild) std::cerr << program << ": " << problem << "\n";
-  Shell shell(runtime, cl->flags, config, std::move(packages));
-  shell.start();
+  auto shellOwner = std::make_unique<Shell>(runtime, cl->flags, config, std::move(packages));
+  shellOwner->start();
 
-  engine::installQuitSignalHandlers();
+#ifdef __EMSCRIPTEN__
+  if (!cl->headless) {
+    // The browser calls the loop back on every animation frame after this function has gone:
+    // the application lives as long as the page.
+    shellOwner.release();
+    windowOwner.release();
+    runtimeOwner.release();
+    return window.run(runtime);
+  }
+#else
   if (!cl->headless) return window.run(runtime);
+#endif
   engine::ScriptDriver driver(runtime, std::cerr);
   if (cl->scriptPath.empty()) return 0;
   if (cl->scriptPath == "-") return driver.run(std::cin);

@@ -3,38 +3,35 @@
 #include <cmath>
 
 #include "engine/platform/calendar.h"
-#include "shell/shell.h"
 
 namespace shell {
 
 void DailyPuzzleManager::init() {
-  scores_ = shell_.data->getJson(kCategory, kField);
+  scores_ = data_.getJson(kCategory, kField);
   if (!scores_.is_object()) scores_ = nlohmann::json::object();
-  if (shell_.sessionManager) {
-    shell_.sessionManager->addResumeFunction("updateDailyPuzzleStatus", [this] { updateDailyPuzzleStatus(); });
-  }
+  sessions_.addResumeFunction("updateDailyPuzzleStatus", [this] { updateDailyPuzzleStatus(); });
 }
 
 int64_t DailyPuzzleManager::installMoment() {
-  int64_t now = shell_.runtime.clock().wallSecondsWhole();
-  if (!shell_.data->hasValue(UserInfo::kCategory, "installedTime")) return now;
-  std::optional<double> installed = shell_.userInfo->getNumber("installedTime");
+  int64_t now = clock_.wallSecondsWhole();
+  if (!data_.hasValue(UserInfo::kCategory, "installedTime")) return now;
+  std::optional<double> installed = userInfo_.getNumber("installedTime");
   if (!installed || !std::isfinite(*installed) || *installed < 10000) return now;
   return static_cast<int64_t>(std::floor(Data::clampNumber(*installed, 0, Data::kMaxStoredTime)));
 }
 
 int64_t DailyPuzzleManager::getCurrentDailyPuzzleId() {
-  const int64_t days = shell_.userInfo->getDaysSinceInstall();
+  const int64_t days = userInfo_.getDaysSinceInstall();
   if (days < 0) {
     // A clock set before the install day: there is no puzzle before day 1, so today is day 1.
-    shell_.log("dailyPuzzle", "clock before install day, days since install", days, "playing id", 1);
+    utils_.log("dailyPuzzle", "clock before install day, days since install", days, "playing id", 1);
     return 1;
   }
   return days + 1;
 }
 
 std::string DailyPuzzleManager::todayKey() {
-  const int64_t now = shell_.runtime.clock().wallSecondsWhole();
+  const int64_t now = clock_.wallSecondsWhole();
   // Before the install day today counts as the install day, as it does for today's id.
   if (engine::calendar::calendarDaysBetween(installMoment(), now) < 0) return dayKeyForId(1);
   return dayKeyForMoment(now);
@@ -61,7 +58,7 @@ bool DailyPuzzleManager::solvedForKey(const std::string& key) const {
 void DailyPuzzleManager::onCompleteDailyPuzzle(int64_t id) {
   std::string key = dayKeyForId(id);
   scores_[key] = 1;
-  shell_.data->setJson(kCategory, kField, scores_);
+  data_.setJson(kCategory, kField, scores_);
 }
 
 bool DailyPuzzleManager::isDailyPuzzleAvailable() {

@@ -10,18 +10,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/clock.h"
 #include "engine/display/displayObject.h"
+#include "shell/data.h"
+#include "shell/sessionManager.h"
+#include "shell/userInfo.h"
+#include "shell/utils.h"
 
 namespace shell {
-
-class Shell;
 
 class DailyPuzzleManager {
  public:
   static constexpr const char* kCategory = "dailyPuzzle";
   static constexpr const char* kField = "puzzleScores";
 
-  explicit DailyPuzzleManager(Shell& shell) : shell_(shell) {}
+  DailyPuzzleManager(Utils& utils, const engine::Clock& clock, Data& data, UserInfo& userInfo, SessionManager& sessions)
+      : utils_(utils), clock_(clock), data_(data), userInfo_(userInfo), sessions_(sessions) {}
 
   // Loads the completion map and registers the button refresh for new sessions after a resume.
   void init();
@@ -51,7 +55,11 @@ class DailyPuzzleManager {
   std::string todayKey();
   bool solvedForKey(const std::string& key) const;
 
-  Shell& shell_;
+  Utils& utils_;
+  const engine::Clock& clock_;
+  Data& data_;
+  UserInfo& userInfo_;
+  SessionManager& sessions_;
   nlohmann::json scores_ = nlohmann::json::object();
   std::map<std::string, TogglePair> toggles_;
 };

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "shell/shell.h"
 
 namespace shell {
 
@@ -17,11 +16,12 @@ std::string fixed3(double v) {
 }
 }  // namespace
 
-DebugManager::DebugManager(Shell& shell) : shell_(shell), createdAt_(shell.runtime.clock().wallSecondsWhole()) {}
+DebugManager::DebugManager(engine::Runtime& runtime, Utils& utils, const VisualUtils& visualUtils)
+    : runtime_(runtime), utils_(utils), visualUtils_(visualUtils), createdAt_(runtime.clock().wallSecondsWhole()) {}
 
 DebugManager::~DebugManager() {
-  if (frameListener_) shell_.runtime.removeFrameListener(frameListener_);
-  if (shell_.utils) shell_.utils->addDebugLine = nullptr;
+  if (frameListener_) runtime_.removeFrameListener(frameListener_);
+  utils_.addDebugLine = nullptr;
   if (panel_) panel_->removeSelf();
   if (bar_) bar_->removeSelf();
 }
@@ -37,11 +37,11 @@ double DebugManager::heapBytes() {
 
 void DebugManager::init() {
   lines_.assign(kLineCapacity, Line{});
-  if (shell_.utils->isRelaseBuild()) return;
-  shell_.utils->addDebugLine = [this](const std::vector<std::string>& values) { addDebugLine(values); };
+  if (utils_.isRelaseBuild()) return;
+  utils_.addDebugLine = [this](const std::vector<std::string>& values) { addDebugLine(values); };
 
-  const VisualUtils& vu = *shell_.visualUtils;
-  const auto& stage = shell_.runtime.stage();
+  const VisualUtils& vu = visualUtils_;
+  const auto& stage = runtime_.stage();
   double top = -vu.getScreenGutterTop();
   double left = -vu.getScreenGutterLeft();
   double width = vu.screenWidth();
@@ -56,17 +56,17 @@ void DebugManager::init() {
   rect->anchorY = 0;
   rect->fill = {0, 0, 0, 0.25f};
   double textY = 4 + 36 * 0.5 - 4;  // the visible middle of the bar
-  memoryText_ = engine::newText(bar_, "Memory: ", 0, textY, font, 12);
-  textureText_ = engine::newText(bar_, "Texture: ", left + 10 - bar_->x, textY, font, 12, 0, engine::TextAlign::Left);
+  memoryText_ = engine::newText(runtime_.textMeasurer(), bar_, "Memory: ", 0, textY, font, 12);
+  textureText_ = engine::newText(runtime_.textMeasurer(), bar_, "Texture: ", left + 10 - bar_->x, textY, font, 12, 0, engine::TextAlign::Left);
   textureText_->anchorX = 0;
-  fpsText_ = engine::newText(bar_, "Fps: ", left + width - 10 - bar_->x, textY, font, 12, 0, engine::TextAlign::Right);
+  fpsText_ = engine::newText(runtime_.textMeasurer(), bar_, "Fps: ", left + width - 10 - bar_->x, textY, font, 12, 0, engine::TextAlign::Right);
   fpsText_->anchorX = 1;
   rect->addTouchListener([this](const engine::TouchEvent& e) {
     if (e.phase == engine::TouchEvent::Phase::Ended) openPanel();
     return true;
   });
 
-  frameListener_ = shell_.runtime.addFrameListener([this](double nowMs) { update(nowMs); });
+  frameListener_ = runtime_.addFrameListener([this](double nowMs) { update(nowMs); });
 }
 
 void DebugManager::update(double nowMs) {
@@ -81,20 +81,20 @@ void DebugManager::update(double nowMs) {
 }
 
 void DebugManager::addDebugLine(const std::vector<std::string>& values) {
-  if (shell_.utils->isRelaseBuild()) return;
+  if (utils_.isRelaseBuild()) return;
   std::string text;
   for (const auto& v : values) text += " " + v;
-  Line line{shell_.runtime.clock().wallSecondsWhole() - createdAt_, std::move(text), false};
+  Line line{runtime_.clock().wallSecondsWhole() - createdAt_, std::move(text), false};
   lines_.push_front(std::move(line));
   while (lines_.size() > kLineCapacity) lines_.pop_back();
 }
 
 void DebugManager::openPanel() {
   if (panel_) return;
-  const VisualUtils& vu = *shell_.visualUtils;
+  const VisualUtils& vu = visualUtils_;
   double left = -vu.getScreenGutterLeft();
   std::string font = vu.getFont("normal");
-  panel_ = engine::newGroup(shell_.runtime.stage());
+  panel_ = engine::newGroup(runtime_.stage());
   panel_->name = "debugPanel";
   auto back = engine::newRect(panel_, vu.centerX(), vu.centerY() - 4, vu.screenWidth(), vu.screenHeight() + 8);
   back->fill = {0, 0, 0, 0.75f};
@@ -104,12 +104,12 @@ void DebugManager::openPanel() {
     const Line& line = lines_[lines_.size() - i];
     if (line.empty) continue;
     double y = panelTop + vu.getMarginTop() + 14 * 1.35 * static_cast<double>(i);
-    auto secs = engine::newText(panel_, std::to_string(line.seconds) + " sec", left + vu.getMarginLeft(), y, font, 14, 0,
+    auto secs = engine::newText(runtime_.textMeasurer(), panel_, std::to_string(line.seconds) + " sec", left + vu.getMarginLeft(), y, font, 14, 0,
                                 engine::TextAlign::Left);
     secs->anchorX = 0;
     secs->alpha = 0.5;
     double textX = secs->x + secs->localWidth() + 4;
-    auto body = engine::newText(panel_, line.text, textX, y, font, 14, 0, engine::TextAlign::Left);
+    auto body = engine::newText(runtime_.textMeasurer(), panel_, line.text, textX, y, font, 14, 0, engine::TextAlign::Left);
     body->anchorX = 0;
   }
   back->addTouchListener([this](const engine::TouchEvent& e) {

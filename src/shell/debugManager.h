@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/runtime.h"
 #include "engine/display/displayObject.h"
+#include "shell/utils.h"
+#include "shell/ux/visualUtils.h"
 
 namespace shell {
-
-class Shell;
 
 class DebugManager {
  public:
@@ -24,7 +25,7 @@ class DebugManager {
     bool empty = true;
   };
 
-  explicit DebugManager(Shell& shell);
+  DebugManager(engine::Runtime& runtime, Utils& utils, const VisualUtils& visualUtils);
   ~DebugManager();
   DebugManager(const DebugManager&) = delete;
   DebugManager& operator=(const DebugManager&) = delete;
@@ -47,7 +48,9 @@ class DebugManager {
   static double heapBytes();
 
  private:
-  Shell& shell_;
+  engine::Runtime& runtime_;
+  Utils& utils_;
+  const VisualUtils& visualUtils_;
   int64_t createdAt_;
   double previousFrameMs_ = 0;
   std::deque<Line> lines_;

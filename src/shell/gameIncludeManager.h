@@ -10,6 +10,7 @@
 namespace shell {
 
 class Shell;
+class GameHost;
 
 // A module of a game package. The shell only knows this base; the frame and event interfaces
 // it calls are declared in gameInterfaces.h.
@@ -19,8 +20,8 @@ class GameModule {
 };
 
 // Makes a package's module by its dotted name ("gameMain", "classes.boardManager"); null for a
-// name the package does not have.
-using GamePackageFactory = std::function<std::shared_ptr<GameModule>(const std::string& name, Shell& shell)>;
+// name the package does not have. `host` is all the module may use of the shell.
+using GamePackageFactory = std::function<std::shared_ptr<GameModule>(const std::string& name, GameHost& host)>;
 
 // The game packages a program offers, by folder name. Each executable fills one with its own
 // package and hands it to the shell, which keeps it for its life.
@@ -41,8 +42,8 @@ class GamePackages {
 class GameIncludeManager {
  public:
   // `packages` must outlive the resolver (the shell owns both).
-  GameIncludeManager(Shell& shell, const GamePackages& packages, std::string gameId)
-      : shell_(shell), packages_(packages), gameId_(std::move(gameId)) {}
+  GameIncludeManager(Shell& shell, const GamePackages& packages, std::string gameId);
+  ~GameIncludeManager();
 
   const std::string& getCurrentGameId() const { return gameId_; }
   std::string getGameFolder() const { return "game_" + gameId_; }
@@ -57,6 +58,9 @@ class GameIncludeManager {
   Shell& shell_;
   const GamePackages& packages_;
   std::string gameId_;
+  // Made with the first module, when every manager it hands on exists; declared before the
+  // modules so that they go first.
+  std::unique_ptr<GameHost> host_;
   std::map<std::string, std::shared_ptr<GameModule>> loaded_;
 };
 

@@ -6,19 +6,26 @@
 
 #include <memory>
 
+#include "engine/anim/clock.h"
+#include "engine/platform/documents.h"
 #include "engine/platform/notificationStore.h"
+#include "shell/lang.h"
+#include "shell/productConfig.h"
+#include "shell/sessionManager.h"
+#include "shell/utils.h"
 
 namespace shell {
-
-class Shell;
 
 class LocalNotificationsManager {
  public:
   static constexpr int kTexts = 20;
   static constexpr double kDaySeconds = 86400;
 
-  // Without a facility: the device store, or the substitute in the simulator.
-  explicit LocalNotificationsManager(Shell& shell, std::unique_ptr<engine::NotificationFacility> facility = nullptr);
+  // Without a facility: the device store (kept in `documents`, dated by `clock`), or the
+  // substitute in the simulator.
+  LocalNotificationsManager(Utils& utils, const engine::Documents& documents, const engine::Clock& clock,
+                            const Cfg& cfg, Language& lang, SessionManager& sessions,
+                            std::unique_ptr<engine::NotificationFacility> facility = nullptr);
 
   // Schedules the run once, then registers the rescheduling with the session manager.
   void init();
@@ -27,7 +34,10 @@ class LocalNotificationsManager {
   engine::NotificationFacility& facility() { return *facility_; }
 
  private:
-  Shell& shell_;
+  Utils& utils_;
+  const Cfg& cfg_;
+  Language& lang_;
+  SessionManager& sessions_;
   std::unique_ptr<engine::NotificationFacility> facility_;
 };
 

@@ -1,6 +1,5 @@
 #include "shell/ratePopupManager.h"
 
-#include "shell/shell.h"
 
 namespace shell {
 
@@ -8,27 +7,38 @@ namespace {
 constexpr const char* kChannel = "ratePopup";
 }
 
-RatePopupManager::RatePopupManager(Shell& shell, std::unique_ptr<engine::RatingDialog> dialog)
-    : shell_(shell), dialog_(std::move(dialog)) {
-  if (!dialog_) dialog_ = std::make_unique<engine::OutboxRatingDialog>(*shell_.outbox);
+RatePopupManager::RatePopupManager(Utils& utils, const ProductConfig& product, engine::Outbox& outbox,
+                                   UserInfo& userInfo, const VisualUtils& visualUtils, Language& lang, TntManager& tnt,
+                                   PopupManager& popups, AnalyticsManager& analytics,
+                                   std::unique_ptr<engine::RatingDialog> dialog)
+    : utils_(utils),
+      product_(product),
+      userInfo_(userInfo),
+      visualUtils_(visualUtils),
+      lang_(lang),
+      tnt_(tnt),
+      popups_(popups),
+      analytics_(analytics),
+      dialog_(std::move(dialog)) {
+  if (!dialog_) dialog_ = std::make_unique<engine::OutboxRatingDialog>(outbox);
 }
 
 int RatePopupManager::threshold() const {
-  return shell_.product.cfg.showRatingAfterTries.value_or(kDefaultThreshold);
+  return product_.cfg.showRatingAfterTries.value_or(kDefaultThreshold);
 }
 
 void RatePopupManager::tryRatingPopup(const std::optional<std::string>& source) {
   std::string src = source.value_or("general");
-  if (!shown_) shown_ = shell_.userInfo->getBool("rateShown");
+  if (!shown_) shown_ = userInfo_.getBool("rateShown");
   if (*shown_) {
-    shell_.log(kChannel, "failedShowing", src, "hasAlreadyShown");
+    utils_.log(kChannel, "failedShowing", src, "hasAlreadyShown");
     return;
   }
-  shell_.userInfo->increment("rateShowTries");
-  double tries = Data::clampNumber(shell_.userInfo->getNumber("rateShowTries").value_or(0), 0, Data::kMaxStoredCount);
-  shell_.log(kChannel, "shouldShowAfterTries", tries, threshold());
+  userInfo_.increment("rateShowTries");
+  double tries = Data::clampNumber(userInfo_.getNumber("rateShowTries").value_or(0), 0, Data::kMaxStoredCount);
+  utils_.log(kChannel, "shouldShowAfterTries", tries, threshold());
   if (tries < threshold()) {
-    shell_.log(kChannel, "failedShowing", src, "notEnoughTries");
+    utils_.log(kChannel, "failedShowing", src, "notEnoughTries");
     return;
   }
   showRatePopup(src);
@@ -36,12 +46,12 @@ void RatePopupManager::tryRatingPopup(const std::optional<std::string>& source) 
 
 void RatePopupManager::showRatePopup(const std::optional<std::string>& source) {
   std::string src = source.value_or("general");
-  shell_.log(kChannel, "show", src);
+  utils_.log(kChannel, "show", src);
   shown_ = true;
-  shell_.userInfo->setBool("rateShown", true);
+  userInfo_.setBool("rateShown", true);
   answered_ = false;
 
-  const VisualUtils& vu = *shell_.visualUtils;
+  const VisualUtils& vu = visualUtils_;
   const double margin = vu.getMarginLeft();
   const double areaW = vu.contentWidthWithMargin() - 2 * margin;  // 240
   const double areaH = 150;
@@ -53,7 +63,7 @@ void RatePopupManager::showRatePopup(const std::optional<std::string>& source) {
 
   // The content is built off the display and handed to the popup, so it is made with the
   // engine's factories directly.
-  auto question = engine::newText(content, shell_.lang->get("ratepoup_howwouldyourate"), 0, 0, vu.getFont("light"), 18,
+  auto question = engine::newText(visualUtils_.textMeasurer(), content, lang_.get("ratepoup_howwouldyourate"), 0, 0, vu.getFont("light"), 18,
                                   areaW - 2 * margin, engine::TextAlign::Center);  // 200 wide
   question->fill = {0, 0, 0, 0.8f};
   question->anchorY = 0;
@@ -74,7 +84,7 @@ void RatePopupManager::showRatePopup(const std::optional<std::string>& source) {
     star->xScale = star->yScale = 0.2;
     star->alpha = 0;
     star->isHitTestable = true;  // the whole square counts, also while it fades in
-    shell_.tntManager->newTransition("starAniIn_" + std::to_string(n), star,
+    tnt_.newTransition("starAniIn_" + std::to_string(n), star,
                                      {.time = 1000,
                                       .delay = 75.0 * n,
                                       .easing = engine::Easing::OutElastic,
@@ -90,7 +100,7 @@ void RatePopupManager::showRatePopup(const std::optional<std::string>& source) {
   PopupOptions options;
   options.popupType = "customGroup";
   options.customGroup = content;
-  popup_ = shell_.popupManager->showPopup("ratePopup", options);
+  popup_ = popups_.showPopup("ratePopup", options);
 }
 
 engine::DisplayObjectPtr RatePopupManager::star(int n) const {
@@ -101,20 +111,20 @@ engine::DisplayObjectPtr RatePopupManager::star(int n) const {
 void RatePopupManager::onStar(int n, const std::string& source) {
   if (answered_) return;  // only the first tap on any star counts
   answered_ = true;
-  auto& analytics = *shell_.analyticsManager;
+  auto& analytics = analytics_;
   if (n >= 4) {
-    shell_.log(kChannel, "goodRating");
+    utils_.log(kChannel, "goodRating");
     analytics.trackEvent({.category = "rating", .name = "rated_good", .value = Value(n)});
-    shell_.userInfo->setBool("hasRated", true);
-    dialog_->show(shell_.product.projectInfo.itunesId, {"google", "amazon"});
+    userInfo_.setBool("hasRated", true);
+    dialog_->show(product_.projectInfo.itunesId, {"google", "amazon"});
   } else {
-    shell_.log(kChannel, "badRating");
+    utils_.log(kChannel, "badRating");
     analytics.trackEvent({.category = "rating", .name = "rated_bad", .value = Value(n)});
   }
   analytics.trackEvent({.category = "rating", .name = "rated", .value = Value(n)});
-  shell_.userInfo->setNumber("ratedRating", n);
-  shell_.log(kChannel, "rating", n, source);
-  shell_.popupManager->closePopup(popup_);
+  userInfo_.setNumber("ratedRating", n);
+  utils_.log(kChannel, "rating", n, source);
+  popups_.closePopup(popup_);
 }
 
 }  // namespace shell

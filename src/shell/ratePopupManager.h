@@ -8,20 +8,28 @@
 #include <string>
 
 #include "engine/display/displayObject.h"
+#include "engine/platform/outbox.h"
 #include "engine/platform/outsideServices.h"
+#include "shell/analytics/analyticsManager.h"
+#include "shell/lang.h"
+#include "shell/productConfig.h"
+#include "shell/tntManager.h"
+#include "shell/userInfo.h"
+#include "shell/utils.h"
 #include "shell/ux/popupManager.h"
+#include "shell/ux/visualUtils.h"
 
 namespace shell {
-
-class Shell;
 
 class RatePopupManager {
  public:
   static constexpr int kDefaultThreshold = 7;
   static constexpr int kStars = 5;
 
-  // Without a dialog the outbox dialog is used.
-  explicit RatePopupManager(Shell& shell, std::unique_ptr<engine::RatingDialog> dialog = nullptr);
+  // Without a dialog the outbox dialog is used, writing to `outbox`.
+  RatePopupManager(Utils& utils, const ProductConfig& product, engine::Outbox& outbox, UserInfo& userInfo,
+                   const VisualUtils& visualUtils, Language& lang, TntManager& tnt, PopupManager& popups,
+                   AnalyticsManager& analytics, std::unique_ptr<engine::RatingDialog> dialog = nullptr);
 
   void tryRatingPopup(const std::optional<std::string>& source = std::nullopt);
   void showRatePopup(const std::optional<std::string>& source = std::nullopt);
@@ -34,7 +42,14 @@ class RatePopupManager {
  private:
   void onStar(int n, const std::string& source);
 
-  Shell& shell_;
+  Utils& utils_;
+  const ProductConfig& product_;
+  UserInfo& userInfo_;
+  const VisualUtils& visualUtils_;
+  Language& lang_;
+  TntManager& tnt_;
+  PopupManager& popups_;
+  AnalyticsManager& analytics_;
   std::unique_ptr<engine::RatingDialog> dialog_;
   std::optional<bool> shown_;  // read from the data on the first request of the run
   PopupPtr popup_;

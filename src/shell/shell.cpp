@@ -11,7 +11,8 @@ Shell::Shell(engine::Runtime& rt, BuildFlags f, ProductConfig p, GamePackages g)
 }
 
 Shell::~Shell() {
-  // Quitting is a checkpoint: the data file is complete and on the disk.
+  // Quitting is a checkpoint: the data file is complete and on the disk. A shell that was never
+  // started has no data store.
   if (dataFrameEnd_) runtime.removeFrameEndListener(*dataFrameEnd_);
   if (data) data->checkpoint();
   *alive_ = false;
@@ -55,8 +56,20 @@ void Shell::createLayers() {
 }
 
 void Shell::bringUp() {
+  bringUpRecords();
+  bringUpPresentation();
+  bringUpScreensAndGame();
+  // Suspend is a checkpoint, after every manager has stored what it keeps across it.
+  runtime.systemEvents().onSuspend([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (auto a = alive.lock(); a && *a && data) data->checkpoint();
+  });
+}
+
+// What everything after it logs to, times with and stores in: the splash, the registry,
+// analytics and the data store.
+void Shell::bringUpRecords() {
   // 1 splash image, shown from here on
-  splashScreenManager = std::make_unique<SplashScreenManager>(*this);
+  splashScreenManager = std::make_unique<SplashScreenManager>(runtime, flags);
   splashScreenManager->init();
   // In a window the splash is the first frame; everything else loads behind it.
   runtime.presentNow();
@@ -66,15 +79,15 @@ void Shell::bringUp() {
   tntManager = std::make_unique<TntManager>(runtime, *utils);
   // 6, 7 unhandled-error reporter and analytics fan-out
   outbox = std::make_unique<engine::Outbox>(runtime.documents());
-  errorTrackingManager = std::make_unique<ErrorTrackingManager>(*this);
-  analyticsManager = std::make_unique<AnalyticsManager>(*this);
+  errorTrackingManager = std::make_unique<ErrorTrackingManager>(runtime.systemEvents());
+  analyticsManager = std::make_unique<AnalyticsManager>(*utils, product, runtime, *tntManager, *outbox,
+                                                         *errorTrackingManager);
   analyticsManager->init();  // starts the trackers, then the error tracking manager
   // 8 message-digest library: linked in (OpenSSL libcrypto)
   // 9 integrity digests
   dataIntegrityManager = std::make_unique<DataIntegrityManager>(*utils, product);
   dataIntegrityManager->trackEventWithDelay = [this](const std::string& category, const std::string& name,
                                                      const std::string& value) {
-    if (!analyticsManager) return;
     AnalyticsEvent event;
     event.category = category;
     event.name = name;
@@ -87,16 +100,20 @@ void Shell::bringUp() {
   // From here on the changes of a frame reach the file once, at its end.
   data->setWriteAtFrameEnd(true);
   dataFrameEnd_ = runtime.addFrameEndListener([this](double nowMs) { data->endOfFrame(nowMs); });
+}
+
+// What the screens are drawn, heard and touched with.
+void Shell::bringUpPresentation() {
   // 11 settings
   settingsManager = std::make_unique<SettingsManager>(*data);
   // 12 localisation (init)
   lang = std::make_unique<Language>(product.cfg, *utils);
   lang->init();
   // 13 sound (init)
-  soundManager = std::make_unique<SoundManager>(*this);
+  soundManager = std::make_unique<SoundManager>(*utils, runtime.audio(), *settingsManager, *tntManager);
   soundManager->init();
   // 14 vibration (init)
-  vibrationManager = std::make_unique<VibrationManager>(*this);
+  vibrationManager = std::make_unique<VibrationManager>(*utils, *settingsManager);
   vibrationManager->init();
   // 15 user info (init counts this launch)
   userInfo = std::make_unique<UserInfo>(*data, *utils, runtime, product.projectInfo);
@@ -104,25 +121,35 @@ void Shell::bringUp() {
   // 16 visual layout utilities
   visualUtils = std::make_unique<VisualUtils>(runtime, product.visualCfg);
   // 17 popups, loader and touch blocker utilities
-  uxUtils = std::make_unique<UxUtils>(*this);
-  // 18, 19 buttons and button actions
-  buttonClass = std::make_unique<ButtonClass>(*this);
-  buttonFunctions = std::make_unique<ButtonFunctions>(*this);
+  uxUtils = std::make_unique<UxUtils>(*utils, runtime, *visualUtils, *tntManager);
+  // 18, 19 buttons and button actions; the actions are made first because a button holds the
+  // actions it runs (neither does anything when it is made)
+  buttonFunctions = std::make_unique<ButtonFunctions>(*utils, *uxUtils, *lang, game);
+  buttonClass = std::make_unique<ButtonClass>(*utils, *uxUtils, *visualUtils, *lang, *buttonFunctions, game);
   // 20 popups
-  popupManager = std::make_unique<PopupManager>(*this);
+  popupManager = std::make_unique<PopupManager>(*uxUtils, *visualUtils, *tntManager);
+}
+
+// The services the screens offer, the screens, and last the game package and the debug overlay.
+void Shell::bringUpScreensAndGame() {
   // 21, 22 ad provider core and rewarded videos (the providers report to the rewarded videos)
-  adManager = std::make_unique<AdManager>(*this);
-  rewardedVideoManager = std::make_unique<RewardedVideoManager>(*this);
+  adManager = std::make_unique<AdManager>(*utils, product, runtime, *tntManager, *outbox, *uxUtils, *visualUtils,
+                                          *analyticsManager);
+  rewardedVideoManager = std::make_unique<RewardedVideoManager>(*utils, *adManager, *analyticsManager, *userInfo,
+                                                                *uxUtils, *tntManager, *lang);
+  adManager->routeRewardedOutcomesTo(*rewardedVideoManager);
   adManager->init();
   // 23 screen manager
-  screenManager = std::make_unique<ScreenManager>(*this);
+  screenManager = std::make_unique<ScreenManager>(*utils, runtime, layers, product.visualCfg, *tntManager,
+                                                  *visualUtils, *uxUtils, *popupManager, *buttonFunctions);
+  registerShellScreens(*screenManager, *this);
   // 24 rating prompt
-  ratePopupManager = std::make_unique<RatePopupManager>(*this);
+  ratePopupManager = std::make_unique<RatePopupManager>(*utils, product, *outbox, *userInfo, *visualUtils, *lang,
+                                                        *tntManager, *popupManager, *analyticsManager);
   // 25 sessions (init)
   sessionManager = std::make_unique<SessionManager>(runtime, *utils, *userInfo);
   sessionManager->trackEvent = [this](const std::string& category, const std::string& name, double value,
                                       bool detailed) {
-    if (!analyticsManager) return;
     AnalyticsEvent event;
     event.category = category;
     event.name = name;
@@ -132,35 +159,79 @@ void Shell::bringUp() {
   };
   sessionManager->init();
   // 26 daily puzzle manager (init)
-  dailyPuzzleManager = std::make_unique<DailyPuzzleManager>(*this);
+  dailyPuzzleManager = std::make_unique<DailyPuzzleManager>(*utils, runtime.clock(), *data, *userInfo, *sessionManager);
   dailyPuzzleManager->init();
   // 27 daily reminders (init)
-  localNotificationsManager = std::make_unique<LocalNotificationsManager>(*this);
+  localNotificationsManager = std::make_unique<LocalNotificationsManager>(
+      *utils, runtime.documents(), runtime.clock(), product.cfg, *lang, *sessionManager);
   localNotificationsManager->init();
   // 28 game-package resolver
   gameIncludeManager = std::make_unique<GameIncludeManager>(*this, packages, flags.gameId);
   // 29 the game package frame, which loads the whole package
   game = gameIncludeManager->includeGameFile("gameMain");
+  wireButtonHooks();
+  screenManager->dispatchGameEvent = [this](const std::string& name) {
+    if (auto dispatcher = gameIncludeManager->include<GameEventDispatcher>("gameEvent")) dispatcher->dispatch(name);
+  };
   // 30 debug overlay: only when neither a release build nor trailer mode
   if (!utils->isRelaseBuild() && !utils->isTrailerMode()) {
-    debugManager = std::make_unique<DebugManager>(*this);
+    debugManager = std::make_unique<DebugManager>(runtime, *utils, *visualUtils);
     debugManager->init();
   }
-  // Suspend is a checkpoint, after every manager has stored what it keeps across it.
-  runtime.systemEvents().onSuspend([this, alive = std::weak_ptr<bool>(alive_)] {
-    if (auto a = alive.lock(); a && *a && data) data->checkpoint();
-  });
+}
+
+void Shell::wireButtonHooks() {
+  auto& h = buttonFunctions->hooks;
+  h.trackEvent = [this](const AnalyticsEvent& e) { analyticsManager->trackEvent(e); };
+  h.dispatchGameEvent = [this](const std::string& name) {
+    if (auto dispatcher = gameIncludeManager->include<GameEventDispatcher>("gameEvent")) {
+      dispatcher->dispatch(name);
+    } else {
+      log("button", "no game event dispatcher for", name);
+    }
+  };
+  h.transition = [this](const std::string& screen, const std::string& ev, std::shared_ptr<ScreenParams> params) {
+    screenManager->transition(screen, ev, std::move(params));
+  };
+  h.showAsOverlay = [this](const std::string& screen, const std::string& ev, std::shared_ptr<ScreenParams> params,
+                           bool noTapToClose, double alpha) {
+    screenManager->showAsOverlay(screen, ev, std::move(params), noTapToClose, alpha);
+  };
+  h.hideCurrentOverlay = [this](const std::string& ev) { screenManager->hideCurrentOverlay(ev); };
+  // The operations of the screen whose group made the button, when that group is a screen's.
+  h.hideButtons = [this](const engine::DisplayObjectPtr& parent) {
+    const ScreenOps* ops = screenManager->screenOps(parent.get());
+    if (ops && ops->hideButtons) ops->hideButtons();
+  };
+  h.stopTimer = [this](const engine::DisplayObjectPtr& parent) {
+    const ScreenOps* ops = screenManager->screenOps(parent.get());
+    if (ops && ops->stopTimer) ops->stopTimer();
+  };
+  h.getCurrentDailyPuzzleId = [this]() -> int64_t { return dailyPuzzleManager->getCurrentDailyPuzzleId(); };
+  h.showRewardedWithLoader = [this](const std::string& placement, ButtonFunctions::RewardedCallback onComplete,
+                                    ButtonFunctions::RewardedCallback onFailed,
+                                    ButtonFunctions::RewardedCallback onSkipped, bool preloadFirst) {
+    auto adapt = [](ButtonFunctions::RewardedCallback cb) {
+      return [cb = std::move(cb)](const std::string& p, const std::string& status, const nlohmann::json&) {
+        if (cb) cb(p, status);
+      };
+    };
+    rewardedVideoManager->showRewardedWithLoader(placement, adapt(std::move(onComplete)), adapt(std::move(onFailed)),
+                                                 adapt(std::move(onSkipped)), preloadFirst);
+  };
+  h.showImagePopup = [this](const engine::DisplayObjectPtr& parent, const std::string& name, double width,
+                            double height) { popupManager->showImagePopup(parent, name, width, height); };
 }
 
 void Shell::listenToSystemEvents() {
   std::weak_ptr<bool> alive = alive_;
   runtime.systemEvents().onBack([this, alive] {
     auto a = alive.lock();
-    return a && *a && screenManager && screenManager->back();
+    return a && *a && screenManager->back();
   });
   runtime.systemEvents().onResize([this, alive] {
     auto a = alive.lock();
-    if (!a || !*a || !visualUtils) return;
+    if (!a || !*a) return;
     log("screens", "relayout", runtime.screen().pixelWidth, runtime.screen().pixelHeight);
     visualUtils->relayout();
   });
@@ -168,7 +239,7 @@ void Shell::listenToSystemEvents() {
 
 void Shell::openFirstScreen() {
   // A first start of a game that asks for it opens the tutorial board; every other start the menu.
-  if (screenNeedsOf(game).tutorialOnFirstStart && userInfo && userInfo->isFirstStart()) {
+  if (screenNeedsOf(game).tutorialOnFirstStart && userInfo->isFirstStart()) {
     auto params = makeScreenParams();
     params->isTutorial = true;
     screenManager->show("gameScreen", "onStartTutorial", params);
@@ -178,7 +249,7 @@ void Shell::openFirstScreen() {
 }
 
 void Shell::main() {
-  if (screenNeedsOf(game).numberedLevels && utils->isTrailerMode() && data) {
+  if (screenNeedsOf(game).numberedLevels && utils->isTrailerMode()) {
     // A recording starts from scratch on level 2 to 6; the next launch counts as a first start.
     data->emptyLoadedData();
     data->increment("score", "level", static_cast<double>(runtime.random().range(1, 5)));

@@ -1,7 +1,8 @@
 // The application shell: owns every manager, creates them in the fixed start-up order and opens
 // the first screen. `shell.data`, `shell.screenManager`, `shell.game` stand for the globals the
-// managers are known by. A manager receives the Shell and reaches what it needs through it;
-// everything lives as long as the Shell.
+// managers are known by. Each manager is handed, when it is made, the few managers it uses (so
+// its constructor says what it depends on); a collaborator made later in the order is attached
+// by the shell once it exists. Every manager exists from start() on and lives as long as the Shell.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,7 @@
 #include "shell/productConfig.h"
 #include "shell/ratePopupManager.h"
 #include "shell/screens/screenManager.h"
+#include "shell/screens/shellScreens.h"
 #include "shell/sessionManager.h"
 #include "shell/settingsManager.h"
 #include "shell/soundManager.h"
@@ -31,6 +33,7 @@
 #include "shell/tntManager.h"
 #include "shell/userInfo.h"
 #include "shell/lang.h"
+#include "shell/layers.h"
 #include "shell/utils.h"
 #include "shell/vibrationManager.h"
 #include "shell/ux/buttonClass.h"
@@ -40,15 +43,6 @@
 #include "shell/ux/visualUtils.h"
 
 namespace shell {
-
-// The display layers every screen is drawn into, bottom to top.
-struct Layers {
-  engine::DisplayObjectPtr cacheGroup;  // empty
-  engine::DisplayObjectPtr stagebg;     // empty
-  engine::DisplayObjectPtr sg;          // the stage group: mg, then top
-  engine::DisplayObjectPtr mg;          // screens and overlay screens
-  engine::DisplayObjectPtr top;         // the screen-change flash
-};
 
 class Shell {
  public:
@@ -109,8 +103,14 @@ class Shell {
  private:
   void printBanner();
   void createLayers();
+  // Every manager in start-up order, in three parts: each part uses only what the ones before made.
   void bringUp();
+  void bringUpRecords();
+  void bringUpPresentation();
+  void bringUpScreensAndGame();
   void openFirstScreen();
+  // Points the button actions at the managers made after them.
+  void wireButtonHooks();
   // The back key and a new screen shape reach the screens through the runtime's system events.
   void listenToSystemEvents();
 

@@ -1,7 +1,5 @@
 #include "shell/soundManager.h"
 
-#include "shell/shell.h"
-
 namespace shell {
 
 namespace {
@@ -9,12 +7,12 @@ constexpr const char* kChannel = "sound";
 }
 
 void SoundManager::init() {
-  if (!shell_.settingsManager->hasValue("sound", "active")) updateDatabaseState(true);
+  if (!settings_.hasValue("sound", "active")) updateDatabaseState(true);
   toggleSound(getDatabaseState(), true);
 }
 
 void SoundManager::toggleSound(bool on, bool doNotStore) {
-  shell_.log(kChannel, "toggle!", on);
+  utils_.log(kChannel, "toggle!", on);
   active_ = on;
   if (on) {
     enableAllSounds();
@@ -25,35 +23,35 @@ void SoundManager::toggleSound(bool on, bool doNotStore) {
 }
 
 void SoundManager::enableAllSounds() {
-  shell_.log(kChannel, "enabled sound!");
+  utils_.log(kChannel, "enabled sound!");
   setMasterVolume(1);
 }
 
 void SoundManager::disableAllSounds() {
-  shell_.log(kChannel, "disabled sound!");
+  utils_.log(kChannel, "disabled sound!");
   setMasterVolume(0);
 }
 
 void SoundManager::setMasterVolume(double volume) {
   masterVolume_ = volume;
-  if (auto* audio = shell_.runtime.audio()) audio->setVolume(volume, 0);
+  if (audio_) audio_->setVolume(volume, 0);
 }
 
 void SoundManager::updateDatabaseState(bool on) {
   if (on) {
-    shell_.settingsManager->enable("sound", "active");
+    settings_.enable("sound", "active");
   } else {
-    shell_.settingsManager->disable("sound", "active");
+    settings_.disable("sound", "active");
   }
 }
 
-bool SoundManager::getDatabaseState() const { return shell_.settingsManager->isEnabled("sound", "active"); }
+bool SoundManager::getDatabaseState() const { return settings_.isEnabled("sound", "active"); }
 
 void SoundManager::playSound(const std::string& path, std::optional<double> delayMs, int loops,
                              std::function<void()> onComplete) {
   if (!active_) return;
   if (delayMs && *delayMs > 0) {
-    shell_.tntManager->newTimer("soundTimer_" + path, *delayMs,
+    tnt_.newTimer("soundTimer_" + path, *delayMs,
                                 [this, path, loops, onComplete] { playNow(path, loops, onComplete); });
     return;
   }
@@ -63,14 +61,14 @@ void SoundManager::playSound(const std::string& path, std::optional<double> dela
 void SoundManager::playNow(const std::string& path, int loops, std::function<void()> onComplete) {
   ++playSteps_;
   lastPlayed_ = path;
-  auto* audio = shell_.runtime.audio();
-  if (!audio) return;  // no audio device: nothing to hear
-  int sound = audio->loadSound(path);
+  if (onPlay) onPlay(path);
+  if (!audio_) return;  // no audio device: nothing to hear
+  int sound = audio_->loadSound(path);
   if (!sound) {
-    shell_.log(kChannel, "could not load", path);
+    utils_.log(kChannel, "could not load", path);
     return;
   }
-  audio->play(sound, 0, loops, std::move(onComplete));
+  audio_->play(sound, 0, loops, std::move(onComplete));
 }
 
 }  // namespace shell

@@ -8,13 +8,18 @@
 #include <optional>
 #include <string>
 
-namespace shell {
+#include "engine/audio/audio.h"
+#include "shell/settingsManager.h"
+#include "shell/tntManager.h"
+#include "shell/utils.h"
 
-class Shell;
+namespace shell {
 
 class SoundManager {
  public:
-  explicit SoundManager(Shell& shell) : shell_(shell) {}
+  // `audio` is null when the program runs without an audio device.
+  SoundManager(Utils& utils, engine::Audio* audio, SettingsManager& settings, TntManager& tnt)
+      : utils_(utils), audio_(audio), settings_(settings), tnt_(tnt) {}
 
   void init();
   bool isSoundActive() const { return active_; }
@@ -31,12 +36,17 @@ class SoundManager {
   // How many times the play step ran (a sound was handed to the audio system), for tools and tests.
   int playStepsRun() const { return playSteps_; }
   const std::string& lastPlayedPath() const { return lastPlayed_; }
+  // Told the path of each sound as it is handed to the audio system, for tools and tests.
+  std::function<void(const std::string& path)> onPlay;
 
  private:
   void setMasterVolume(double volume);
   void playNow(const std::string& path, int loops, std::function<void()> onComplete);
 
-  Shell& shell_;
+  Utils& utils_;
+  engine::Audio* audio_;
+  SettingsManager& settings_;
+  TntManager& tnt_;
   bool active_ = true;
   double masterVolume_ = 1;
   int playSteps_ = 0;

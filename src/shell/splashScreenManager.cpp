@@ -1,7 +1,5 @@
 #include "shell/splashScreenManager.h"
 
-#include "shell/shell.h"
-
 namespace shell {
 
 std::string SplashScreenManager::imageName(const BuildFlags& flags) {
@@ -9,12 +7,12 @@ std::string SplashScreenManager::imageName(const BuildFlags& flags) {
 }
 
 engine::DisplayObjectPtr SplashScreenManager::createSplashScreen() {
-  auto& rt = shell_.runtime;
+  auto& rt = runtime_;
   auto group = engine::newGroup(rt.stage());
   group->name = "splash";
   double fullHeight = rt.screen().actualContentHeight();
   auto picture = engine::newImageRect(
-      group, imageName(shell_.flags), 0.75 * fullHeight, fullHeight);
+      group, imageName(flags_), 0.75 * fullHeight, fullHeight);
   picture->x = engine::ScreenMetrics::kContentWidth * 0.5;
   picture->y = engine::ScreenMetrics::kContentHeight * 0.5;
   return group;
@@ -29,7 +27,7 @@ void SplashScreenManager::remove() {
 
 void SplashScreenManager::hide() {
   if (!group_) return;
-  if (shell_.runtime.environment().isSimulator()) {
+  if (runtime_.environment().isSimulator()) {
     remove();
     return;
   }
@@ -38,7 +36,7 @@ void SplashScreenManager::hide() {
   p.delay = 100;
   p.to = {{engine::Prop::Alpha, 0}};
   p.onComplete = [this] { remove(); };
-  shell_.runtime.tween(group_, std::move(p));
+  runtime_.tween(group_, std::move(p));
 }
 
 }  // namespace shell

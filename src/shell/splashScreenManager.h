@@ -3,16 +3,15 @@
 
 #include <string>
 
+#include "engine/app/runtime.h"
 #include "engine/display/displayObject.h"
 #include "shell/buildFlags.h"
 
 namespace shell {
 
-class Shell;
-
 class SplashScreenManager {
  public:
-  explicit SplashScreenManager(Shell& shell) : shell_(shell) {}
+  SplashScreenManager(engine::Runtime& runtime, const BuildFlags& flags) : runtime_(runtime), flags_(flags) {}
   // The product's splash picture, under the resource root.
   static std::string imageName(const BuildFlags& flags);
   engine::DisplayObjectPtr createSplashScreen();
@@ -23,7 +22,8 @@ class SplashScreenManager {
   const engine::DisplayObjectPtr& group() const { return group_; }
 
  private:
-  Shell& shell_;
+  engine::Runtime& runtime_;
+  const BuildFlags& flags_;
   engine::DisplayObjectPtr group_;
 };
 

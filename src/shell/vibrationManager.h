@@ -4,13 +4,14 @@
 
 #include <string>
 
-namespace shell {
+#include "shell/settingsManager.h"
+#include "shell/utils.h"
 
-class Shell;
+namespace shell {
 
 class VibrationManager {
  public:
-  explicit VibrationManager(Shell& shell) : shell_(shell) {}
+  VibrationManager(Utils& utils, SettingsManager& settings) : utils_(utils), settings_(settings) {}
 
   void init();
   bool isVibrationActive() const { return active_; }
@@ -20,7 +21,8 @@ class VibrationManager {
   void vibrate(const std::string& kind);
 
  private:
-  Shell& shell_;
+  Utils& utils_;
+  SettingsManager& settings_;
   bool active_ = true;
 };
 

@@ -130,6 +130,25 @@ TEST(DamagedDataFile, DamagedPreviousVersionIsSetAsideToo) {
   EXPECT_EQ(filesStartingWith(h.app.documentsDir(), "cache.previous.damaged-").size(), 1u);
 }
 
+// When the damaged file cannot be moved aside (here every name it could take is already used),
+// it is never written over: saves are held back for the run and the file stays byte for byte.
+TEST(DamagedDataFile, FileThatCannotBeSetAsideIsNeverWrittenOver) {
+  StoreHarness h;
+  const std::string damaged = R"({"score_level":7,"usr_launches":10,"usr_ins)";
+  h.writeFile(damaged);
+  const std::string base = h.app.documentsDir() + "/cache.damaged-20260101T120000Z";
+  std::ofstream(base) << "taken";
+  for (int n = 2; n < 100; ++n) std::ofstream(base + "-" + std::to_string(n)) << "taken";
+  h.app.clearLog();
+  h.restart();
+  EXPECT_TRUE(h.data->loadedData().empty());
+  EXPECT_NE(h.app.logText().find("data\tcould not set aside\tdamaged\tcache"), std::string::npos) << h.app.logText();
+  EXPECT_NE(h.app.logText().find("data\tsaves held back to keep\tcache"), std::string::npos);
+  h.data->increment("usr", "launches");
+  EXPECT_FALSE(h.data->save());
+  EXPECT_EQ(h.fileText(), damaged);
+}
+
 // A file the player's user cannot read (a folder in its place reads the same way to root, who
 // can read any file): kept, not written over.
 TEST(DamagedDataFile, UnreadableFileIsSetAsideNotDestroyed) {

@@ -99,3 +99,28 @@ TEST(FrameEndWrites, SyncedAtCheckpointsAndAFewSecondsAfterAWrite) {
 }
 
 }  // namespace
+
+// The rename that puts a new file in place lives in the folder's entries: a checkpoint flushes
+// those too, a write at a frame's end leaves them to the system.
+TEST(FrameEndWrites, CheckpointsSyncTheFolderAfterTheRename) {
+  testing_support::TestApp app;
+  app.start();
+  app.wait(shell::Data::kSyncDelayMs + 100);
+  shell::Data& data = *app.shell().data;
+  const engine::Documents& documents = app.runtime().documents();
+  const int before = documents.folderSyncs;
+
+  data.set("t", "a", 1);
+  app.runtime().stepFrame();
+  EXPECT_EQ(documents.folderSyncs, before) << "a frame-end write waits for no disk";
+
+  app.runtime().systemEvents().suspend();  // syncs the file written at the frame's end
+  EXPECT_EQ(documents.folderSyncs, before + 1);
+  app.runtime().systemEvents().resume();
+
+  data.set("t", "b", 2);
+  data.checkpoint();  // a level won or lost: the pending change is written, synced, folder too
+  EXPECT_EQ(documents.folderSyncs, before + 2);
+  EXPECT_FALSE(data.hasPendingWrite());
+  EXPECT_FALSE(data.hasUnsyncedWrite());
+}

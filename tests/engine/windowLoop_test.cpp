@@ -59,7 +59,7 @@ TEST_F(Window, StillScreenIsDrawnOnceAndMovingOneEveryFrame) {
       {"fill", [&] { rect->fill = {1, 0, 0, 1}; }, true},
       {"new object", [&] { newCircle(runtime->stage(), 32, 48, 3); }, true},
       {"stacking", [&] { rect->toFront(); }, true},
-      {"text", [&] { newText(runtime->stage(), "a", 5, 5, "", 10)->text = "b"; }, true},
+      {"text", [&] { newText(runtime->textMeasurer(), runtime->stage(), "a", 5, 5, "", 10)->text = "b"; }, true},
       {"mask moved", [&] { rect->mask = Mask{"m.png"}; }, true},
       {"inside a hidden object", [&] { hidden->x = 30; }, false},
       {"name", [&] { rect->name = "renamed"; }, false},

@@ -1,5 +1,6 @@
 // The win overlay's firework screens: one firework after another for as long as the overlay is
-// on the display, and none once the screen has left it; and the overlay's touch block.
+// on the display, and none once the screen has left it; the overlay's touch block; and its
+// darkening, which follows a new window shape.
 #include "quorrelFixture.h"
 
 namespace quorrel_test {
@@ -69,6 +70,25 @@ TEST(WinOverlay, AScreenChangeDuringTheOverlayCannotLeaveItsTouchBlockHeld) {
   q.app.wait(200);
   EXPECT_FALSE(q.app.shell().uxUtils->isTouchBlocked());
   EXPECT_EQ(q.counter("win"), wins) << "the cancelled trigger sends nothing";
+}
+
+TEST(WinOverlay, ItsDarkeningCoversTheScreenAfterANewWindowShape) {
+  QuorrelApp q("pies");
+  auto board = q.newBoard({.levelId = 5});
+  q.module<BoardManager>().win(*board);
+  q.app.wait(300);
+  const auto& shade = board->view->children().back()->children().front();
+  for (auto [w, h] : {std::pair{1080, 2400}, std::pair{1136, 640}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    q.app.runtime().setScreenSize(w, h);
+    q.app.wait(17);
+    const auto& s = q.app.runtime().screen();
+    const engine::Bounds b = shade->contentBounds();
+    EXPECT_LE(b.xMin, -s.gutterLeft() + 0.5);
+    EXPECT_GE(b.xMax, 320 + s.gutterLeft() - 0.5);
+    EXPECT_LE(b.yMin, -s.gutterTop() + 0.5);
+    EXPECT_GE(b.yMax, 568 + s.gutterTop() - 0.5);
+  }
 }
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include "games/quorrel/gameEvent.h"
 #include "games/quorrel/gameMain.h"
 #include "games/quorrel/gameSettings.h"
-#include "games/quorrel/gameShellHooks.h"
 #include "support/testApp.h"
 
 namespace quorrel_test {
@@ -47,7 +46,7 @@ class QuorrelApp {
 
   template <typename T>
   T& module() {
-    return packageModule<T>(app.shell());
+    return testing_support::gameModule<T>(app.shell());
   }
   GameMain& game() { return module<GameMain>(); }
   const GameSettings& settings() { return module<GameSettingsModule>().settings; }

@@ -1,6 +1,6 @@
 // A started puzzle application with a board of its own on top of the stage, driven by touches
 // at content coordinates on the virtual clock. Sounds and game events are observed through the
-// shell hooks and the data store's event counters.
+// sound manager and the data store's event counters.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +17,6 @@
 #include "games/quorrel/classes/tutorialManager.h"
 #include "games/quorrel/gameMain.h"
 #include "games/quorrel/gameSettings.h"
-#include "games/quorrel/gameShellHooks.h"
 #include "support/testApp.h"
 
 namespace quorrel_touch {
@@ -47,18 +46,12 @@ class TouchApp {
     plate->alpha = 0;
     plate->isHitTestable = true;
     plate->addTouchListener([](const engine::TouchEvent&) { return true; });
-    auto& hooks = module<GameShellHooksModule>().hooks;
-    auto play = hooks.playSound;
-    auto sounds = sounds_;
-    hooks.playSound = [play, sounds](const std::string& path, std::optional<double> delay) {
-      sounds->push_back(path);
-      if (play) play(path, delay);
-    };
+    app.shell().soundManager->onPlay = [sounds = sounds_](const std::string& path) { sounds->push_back(path); };
   }
 
   template <typename T>
   T& module() {
-    return packageModule<T>(app.shell());
+    return testing_support::gameModule<T>(app.shell());
   }
   const GameSettings& settings() { return module<GameSettingsModule>().settings; }
 

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include <unistd.h>
+
+#include "engine/app/runtime.h"
 #include "engine/render/fonts.h"
 #include "render/renderSupport.h"
 
@@ -20,7 +23,7 @@ bool haveFont() {
   return !fonts.resolve("SourceSansPro-Regular").empty();
 }
 
-void buildScene(const DisplayObjectPtr& stage) {
+void buildScene(const DisplayObjectPtr& stage, const TextMeasurerPtr& fonts) {
   auto bg = newRect(stage, 0, 0, 320, 568);
   bg->anchorX = bg->anchorY = 0;
   bg->fill = {0.15f, 0.17f, 0.22f, 1};
@@ -62,7 +65,7 @@ void buildScene(const DisplayObjectPtr& stage) {
   round->x = 80, round->y = 460;
   round->mask = Mask{"masks/disk.png", 0, 0, 1.5, 1.5, 0};
 
-  auto label = newText(stage, "Zolvane 42", 160, 420, "SourceSansPro-Regular", 28);
+  auto label = newText(fonts, stage, "Zolvane 42", 160, 420, "SourceSansPro-Regular", 28);
   label->fill = {1, 1, 1, 1};
 
   auto red = newCircle(stage, 210, 480, 30);
@@ -107,9 +110,8 @@ class GoldenScene : public ::testing::TestWithParam<std::pair<int, int>> {};
 TEST_P(GoldenScene, MatchesGoldenAndShowsEachFeature) {
   if (!haveFont()) GTEST_SKIP() << "no font on this machine";
   auto [w, h] = GetParam();
-  render::installTextMeasurer(fixtures());
   auto stage = makeStage();
-  buildScene(stage);
+  buildScene(stage, render::createFontMeasurer(fixtures()));
   auto r = render::createHeadlessRenderer(w, h, fixtures());
   ASSERT_TRUE(r);
   auto m = metrics(w, h);
@@ -393,23 +395,51 @@ TEST(Images, PreloadedPicturesDrawAsDecodedOnes) {
 
 TEST(Text, MeasuredInContentUnitsWithWrapping) {
   if (!haveFont()) GTEST_SKIP() << "no font on this machine";
-  render::installTextMeasurer(fixtures());
-  auto one = newText(nullptr, "Hello there", 0, 0, "SourceSansPro-Regular", 20);
-  auto big = newText(nullptr, "Hello there", 0, 0, "SourceSansPro-Regular", 40);
+  auto fonts = render::createFontMeasurer(fixtures());
+  auto one = newText(fonts, nullptr, "Hello there", 0, 0, "SourceSansPro-Regular", 20);
+  auto big = newText(fonts, nullptr, "Hello there", 0, 0, "SourceSansPro-Regular", 40);
   Point a = measureText(*one), b = measureText(*big);
   EXPECT_GT(a.x, 40);
   EXPECT_LT(a.x, 200);
   EXPECT_NEAR(b.x / a.x, 2.0, 0.1);
   EXPECT_NEAR(b.y / a.y, 2.0, 0.1);
 
-  auto wrapped = newText(nullptr, "Hello there Hello there Hello there", 0, 0, "SourceSansPro-Regular", 20, 100);
+  auto wrapped = newText(fonts, nullptr, "Hello there Hello there Hello there", 0, 0, "SourceSansPro-Regular", 20, 100);
   Point c = measureText(*wrapped);
   EXPECT_DOUBLE_EQ(c.x, 100);
   EXPECT_GT(c.y, 2.5 * a.y);
-  auto lines = newText(nullptr, "Hello\nthere", 0, 0, "SourceSansPro-Regular", 20);
+  auto lines = newText(fonts, nullptr, "Hello\nthere", 0, 0, "SourceSansPro-Regular", 20);
   Point d = measureText(*lines);
   EXPECT_LT(d.x, a.x);
   EXPECT_GT(d.y, 1.8 * a.y);
+}
+
+// Each application measures with the fonts of its own resource tree: making a second one with
+// other fonts changes nothing for the texts of the first.
+TEST(Text, EachRuntimeMeasuresWithItsOwnFonts) {
+  const std::string realFonts = ZV_RESOURCE_DIR;  // the game's resource tree, with its fonts
+  const auto emptyTree = std::filesystem::temp_directory_path() / ("zv-no-fonts-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(emptyTree);
+  RuntimeOptions withFonts, withoutFonts;
+  withFonts.resourceDir = realFonts;
+  withoutFonts.resourceDir = emptyTree.string();
+  withFonts.documentsDir = withoutFonts.documentsDir = emptyTree.string();
+  Runtime first(withFonts);
+  auto text = newText(first.textMeasurer(), nullptr, "WWWWW", 0, 0, "SourceSansPro-Regular", 20);
+  text->measuredW = -1;  // no cached size: each measureText below asks the measurer again
+  const Point alone = measureText(*text);
+  render::TextLayout layout;
+  render::FontLibrary fonts(realFonts);
+  ASSERT_TRUE(render::layoutText(fonts, *text, layout));
+  EXPECT_DOUBLE_EQ(alone.x, layout.width) << "measured as the renderer lays it out";
+  EXPECT_NE(alone.x, 5 * 20 * 0.5) << "not the fixed-advance estimate";
+
+  Runtime second(withoutFonts);
+  auto other = newText(second.textMeasurer(), nullptr, "WWWWW", 0, 0, "SourceSansPro-Regular", 20);
+  text->measuredW = -1;
+  EXPECT_DOUBLE_EQ(measureText(*text).x, alone.x);
+  EXPECT_NE(measureText(*other).x, alone.x) << "the second tree has no SourceSansPro";
+  std::filesystem::remove_all(emptyTree);
 }
 
 }  // namespace
@@ -504,9 +534,8 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
   ASSERT_TRUE(window) << SDL_GetError();
-  render::installTextMeasurer(fixtures());
   auto stage = makeStage();
-  buildScene(stage);
+  buildScene(stage, render::createFontMeasurer(fixtures()));
   Picture pictures[2];
   bool accelerated = true;
   for (bool gpu : {false, true}) {

@@ -42,15 +42,15 @@ class ScreenManagerTest : public ::testing::Test {
   void SetUp() override {
     app.start();
     app.wait(1000);  // whatever start-up opened has settled
-    manager().registerScreen("alpha", [this](shell::Shell& s) {
-      alpha = std::make_shared<ProbeScreen>(s, "alpha");
+    manager().registerScreen("alpha", [this] {
+      alpha = std::make_shared<ProbeScreen>(app.shell(), "alpha");
       return alpha;
     });
-    manager().registerScreen("beta", [this](shell::Shell& s) {
-      beta = std::make_shared<ProbeScreen>(s, "beta");
+    manager().registerScreen("beta", [this] {
+      beta = std::make_shared<ProbeScreen>(app.shell(), "beta");
       return beta;
     });
-    manager().registerScreen("nothing", [](shell::Shell&) { return shell::ScreenModulePtr(); });
+    manager().registerScreen("nothing", [] { return shell::ScreenModulePtr(); });
   }
 
   ScreenManager& manager() { return *app.shell().screenManager; }

@@ -69,7 +69,7 @@ class StrayTaps : public ::testing::Test {
     DisplayObjectPtr text = named("scoreText");
     return text ? std::stoi(text->text) : -1;
   }
-  quorrel::GameMain& game() { return quorrel::packageModule<quorrel::GameMain>(app.shell()); }
+  quorrel::GameMain& game() { return testing_support::gameModule<quorrel::GameMain>(app.shell()); }
 
   testing_support::TestApp app;
 };
@@ -160,13 +160,13 @@ TEST_P(PauseDuringOverlay, ReachesNothing) {
   app.wait(1500);
   auto board = game().currentBoard();
   ASSERT_TRUE(board);
-  auto& scores = quorrel::packageModule<quorrel::LevelScoreManager>(app.shell());
-  auto& middle = quorrel::packageModule<quorrel::MiddleGridObjectManager>(app.shell());
+  auto& scores = testing_support::gameModule<quorrel::LevelScoreManager>(app.shell());
+  auto& middle = testing_support::gameModule<quorrel::MiddleGridObjectManager>(app.shell());
   if (c.win) {
     scores.incrementScore(*board, board->scoreBar, board->targetPoints - 1);
   } else {
     // Every slot holds position 1; the piece in play (position 2) fits, the next one (1) nowhere.
-    auto& pieces = quorrel::packageModule<quorrel::GridPieceObject>(app.shell());
+    auto& pieces = testing_support::gameModule<quorrel::GridPieceObject>(app.shell());
     for (const auto& slot : board->sideGridObjects) pieces.fillGridPiece(*board, slot->pieceAt(1), {});
     board->currentMiddleGridObject->view->removeSelf();
     board->currentMiddleGridObject = middle.createNewMiddleGridObject(*board, quorrel::PiecePattern{2}, "right", false);

@@ -110,11 +110,21 @@ TEST(Executable, NonFiniteNumbersExitTwoNamingTheOptionOrLine) {
   EXPECT_NE(wait.output.find("script line 2"), std::string::npos) << wait.output;
 }
 
-// SIGTERM or SIGINT ends a headless run the way the end of its script does: exit code 0 and the
-// data file complete. The signal comes while the driver waits for its next line or runs a
-// day-long wait.
-TEST(Executable, QuitSignalEndsAHeadlessRunCleanly) {
-  for (int signal : {SIGTERM, SIGINT}) {
+// SIGTERM or SIGINT ends a run the way the end of its script or a closed window does: exit code
+// 0 and the data file complete. A headless run gets the signal while its driver waits for the
+// next line or runs a day-long wait; a window run while its loop sleeps on a still screen.
+TEST(Executable, QuitSignalEndsARunCleanly) {
+  const struct {
+    const char* name;
+    int signal;
+    bool window;
+  } cases[] = {
+      {"headless, waiting for a line", SIGTERM, false},
+      {"headless, in a day-long wait", SIGINT, false},
+      {"window", SIGTERM, true},
+      {"window", SIGINT, true},
+  };
+  for (const auto& c : cases) {
     testing_support::TempDir dir;
     int toChild[2];
     ASSERT_EQ(::pipe(toChild), 0);
@@ -125,25 +135,35 @@ TEST(Executable, QuitSignalEndsAHeadlessRunCleanly) {
       ::dup2(toChild[0], 0);
       ::close(toChild[1]);
       if (int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, 1);
-      ::execl(app.c_str(), app.c_str(), "--headless", "--test-build", "--now", "1767268800", "--seed", "1",
-              "--documents", dir.path().c_str(), "--script", "-", static_cast<char*>(nullptr));
+      if (c.window) {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+        ::execl(app.c_str(), app.c_str(), "--test-build", "--window", "160x284", "--documents", dir.path().c_str(),
+                static_cast<char*>(nullptr));
+      } else {
+        ::execl(app.c_str(), app.c_str(), "--headless", "--test-build", "--now", "1767268800", "--seed", "1",
+                "--documents", dir.path().c_str(), "--script", "-", static_cast<char*>(nullptr));
+      }
       ::_exit(127);
     }
     ::close(toChild[0]);
-    const std::string ready = dir.path() + "/ready.json";
-    const std::string lines = "wait 500\ndump " + ready + "\n" + (signal == SIGINT ? "wait 86400000\n" : "");
-    ASSERT_EQ(::write(toChild[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    // Ready: the driver has dumped its screen, or the window's start-up has written the data file.
+    const std::string ready = c.window ? dir.path() + "/cache" : dir.path() + "/ready.json";
+    if (!c.window) {
+      const std::string lines = "wait 500\ndump " + ready + "\n" + (c.signal == SIGINT ? "wait 86400000\n" : "");
+      ASSERT_EQ(::write(toChild[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    }
     for (int i = 0; i < 600 && !std::filesystem::exists(ready); ++i) ::usleep(100000);
-    ASSERT_TRUE(std::filesystem::exists(ready));
-    ::kill(pid, signal);
+    ASSERT_TRUE(std::filesystem::exists(ready)) << c.name;
+    if (c.window) ::usleep(500000);  // past the first frames, into the loop's sleep
+    ::kill(pid, c.signal);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ::close(toChild[1]);
-    ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal << " ended the run from outside";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(WIFEXITED(status)) << c.name << ": signal " << c.signal << " ended the run from outside";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.name;
     std::ifstream in(dir.path() + "/cache");
     std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(file.find("\"usr_launches\":1"), std::string::npos) << file;
-    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/cache.tmp"));
+    EXPECT_NE(file.find("\"usr_launches\":1"), std::string::npos) << c.name << ": " << file;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/cache.tmp")) << c.name;
   }
 }

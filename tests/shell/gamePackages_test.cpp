@@ -2,10 +2,16 @@
 // shell was given, and the screens follow what the game's frame says it needs, whatever its id.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "games/common/packageKit.h"
 #include "shell/gameInterfaces.h"
 #include "support/testApp.h"
 
@@ -46,7 +52,7 @@ struct PlainModule : shell::GameModule {};
 shell::GamePackages fakePackage(const std::string& folder, shell::ScreenNeeds needs,
                                 std::shared_ptr<std::map<std::string, int>> made) {
   shell::GamePackages packages;
-  packages.add(folder, [needs, made](const std::string& name, shell::Shell&) -> std::shared_ptr<shell::GameModule> {
+  packages.add(folder, [needs, made](const std::string& name, shell::GameHost&) -> std::shared_ptr<shell::GameModule> {
     ++(*made)[name];
     if (name == "gameMain") return std::make_shared<FakeFrame>(needs);
     if (name == "extra") return std::make_shared<PlainModule>();
@@ -180,3 +186,80 @@ TEST(GamePackages, AGamePlayedBehindTheMenuGetsTheFlyingGamesScreensWhateverItsI
 }
 
 }  // namespace
+
+namespace {
+
+// A package built from the shared package glue alone: a frame that loads its event dispatcher,
+// and a dispatcher that reports and checkpoints "win" only.
+class KitFrame : public games::Frame<FakeBoard> {
+ public:
+  using Frame::Frame;
+  void load() override { include({"gameEvent"}); }
+  shell::ScreenNeeds screenNeeds() const override { return {}; }
+  shell::BoardPtr newBoard(const shell::ScreenParams&) override {
+    current_ = std::make_shared<FakeBoard>();
+    return current_;
+  }
+  void start() override {}
+};
+
+class KitEvents : public games::EventDispatcher<FakeBoard> {
+ public:
+  using EventDispatcher::EventDispatcher;
+  // Each effect with the event's count as the effect saw it.
+  std::vector<std::string> effects;
+
+ protected:
+  const shell::ScreenParams* extraOf(const shell::ScreenParams* params) const override { return params; }
+  void ownEffects(const std::string& name, FakeBoard*, const shell::ScreenParams* extra) override {
+    const double count = host_.data().getNumber("gameEvent", name).value_or(0);
+    effects.push_back(name + " " + std::to_string(static_cast<int>(count)) + (extra ? " with record" : ""));
+  }
+  bool isReported(const std::string& name) const override { return name == "win"; }
+  bool isCheckpoint(const std::string& name) const override { return name == "win"; }
+};
+
+nlohmann::json dataFileOnDisk(const std::string& documents) {
+  std::ifstream in(documents + "/cache");
+  std::stringstream text;
+  text << in.rdbuf();
+  return nlohmann::json::parse(text.str(), nullptr, false);
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// The dispatcher every package shares: an event is counted before the package's effects run,
+// only the package's reported events reach analytics, and its checkpoint events are on the disk
+// when the dispatch returns, while the others wait for the end of the frame.
+TEST(GamePackages, TheSharedDispatcherCountsThenActsThenReportsAndCheckpoints) {
+  TestAppOptions o;
+  o.flags.gameId = "kit";
+  o.packages = shell::GamePackages{};
+  games::addPackage<KitFrame>(*o.packages, "game_kit",
+                              {games::entry<KitFrame>(), games::entry<KitEvents>()});
+  TestApp app(o);
+  app.start();
+  app.wait(1000);
+  auto& events = testing_support::gameModule<KitEvents>(app.shell());
+  ASSERT_TRUE(std::dynamic_pointer_cast<KitFrame>(app.shell().game));
+  app.clearLog();
+
+  events.dispatch("tap");
+  events.dispatch("tap");
+  EXPECT_FALSE(dataFileOnDisk(app.documentsDir()).contains("gameEvent_tap")) << "written at the frame's end";
+  const shell::ScreenParams record;
+  events.dispatch("win", nullptr, &record);
+  const auto onDisk = dataFileOnDisk(app.documentsDir());
+  EXPECT_EQ(onDisk.value("gameEvent_win", 0), 1) << "a checkpoint";
+  EXPECT_EQ(onDisk.value("gameEvent_tap", 0), 2);
+  EXPECT_EQ(events.effects, (std::vector<std::string>{"tap 1", "tap 2", "win 1 with record"}));
+  EXPECT_EQ(occurrences(app.logText(), "[category] => string \"gameEvent\""), 1u) << app.logText();
+  EXPECT_EQ(occurrences(app.logText(), "gameEvent\ttap"), 2u) << "every event is logged";
+}
+

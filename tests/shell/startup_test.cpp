@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 #include "engine/app/windowLoop.h"
 #include "support/testApp.h"
 
@@ -47,6 +49,33 @@ TEST(StartUp, SimulatorRemovesSplashAtOnceAndDotGridNamesItsPicture) {
   auto made = app.shell().splashScreenManager->createSplashScreen();
   EXPECT_EQ(made->children().front()->image, "images/splashscreen_quorrel_dotGrid.png");
   app.shell().splashScreenManager->remove();  // accepts a splash that is already gone
+}
+
+// Every text on the screens, the game's and the debug bar's included, is measured with the fonts
+// it is drawn with: the application's measurer, never the fixed-advance estimate.
+TEST(StartUp, EveryShownTextIsMeasuredWithTheApplicationsFonts) {
+  for (const char* gameId : {"quorrel", "skarrow"}) {
+    TestAppOptions first;
+    first.flags.gameId = gameId;
+    TestApp install(first);
+    install.start();
+    install.wait(1000);
+    TestAppOptions o = first;
+    o.documentsDir = install.documentsDir();  // a second start: the main menu
+    TestApp app(o);
+    app.start();
+    app.wait(1000);
+    int texts = 0;
+    std::function<void(const engine::DisplayObjectPtr&)> visit = [&](const engine::DisplayObjectPtr& node) {
+      if (node->kind == engine::DisplayObject::Kind::Text) {
+        ++texts;
+        EXPECT_EQ(node->measurer, app.runtime().textMeasurer()) << gameId << ": \"" << node->text << '"';
+      }
+      for (const auto& child : node->children()) visit(child);
+    };
+    visit(app.runtime().stage());
+    EXPECT_GE(texts, 3) << gameId;
+  }
 }
 
 TEST(ProductConfig, ProductsDifferOnlyWhereTheyShould) {

@@ -59,6 +59,12 @@ class TestApp {
   std::shared_ptr<std::string> log_ = std::make_shared<std::string>();
 };
 
+// A module of the loaded game package by the name its class declares.
+template <typename T>
+T& gameModule(shell::Shell& shell) {
+  return *shell.gameIncludeManager->include<T>(T::kName);
+}
+
 // The generated resource tree of this build.
 std::string resourceDir();
 

@@ -66,7 +66,7 @@ struct FlyingApp {
   }
   template <typename T>
   T& module() {
-    return skarrow::packageModule<T>(*shell);
+    return *shell->gameIncludeManager->include<T>(T::kName);
   }
   ScratchFolder folder;
   std::unique_ptr<engine::Runtime> runtime;

@@ -67,7 +67,7 @@ struct PuzzleTable::Impl {
   }
   template <typename T>
   T& module() {
-    return quorrel::packageModule<T>(*shell);
+    return *shell->gameIncludeManager->include<T>(T::kName);
   }
 
   // Every placement the rules allow for the piece in play: a tap into a slot whose free

@@ -20,6 +20,7 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
   stage_ = newGroup();
   stage_->markAsStageRoot();
   stage_->name = "stage";
+  textMeasurer_ = render::createFontMeasurer(options_.resourceDir);
   screen_.pixelWidth = options_.pixelWidth;
   screen_.pixelHeight = options_.pixelHeight;
   random_.reseed(options_.seed ? *options_.seed : static_cast<uint64_t>(clock_->wallSecondsWhole()));

@@ -71,6 +71,9 @@ class Runtime {
   // the system events' resize listeners run after the metrics have changed.
   void setScreenSize(int pixelWidth, int pixelHeight);
   std::string resourcePath(const std::string& relative) const;
+  // What texts made for this application are measured with: the fonts of its resource tree,
+  // laid out as the renderer draws them.
+  const TextMeasurerPtr& textMeasurer() const { return textMeasurer_; }
   const std::string& resourceDir() const { return options_.resourceDir; }
 
   // Touch at content coordinates; true when consumed.
@@ -124,6 +127,7 @@ class Runtime {
   VirtualClock* virtualClock_ = nullptr;
   Scheduler scheduler_;
   DisplayObjectPtr stage_;
+  TextMeasurerPtr textMeasurer_;
   ScreenMetrics screen_;
   std::map<int, std::function<void(double)>> frameListeners_;
   std::map<int, std::function<void(double)>> frameEndListeners_;

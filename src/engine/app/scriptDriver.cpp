@@ -1,6 +1,5 @@
 #include "engine/app/scriptDriver.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -8,6 +7,7 @@
 
 #include "engine/app/dump.h"
 #include "engine/app/quitSignals.h"
+#include "engine/platform/numberText.h"
 
 namespace engine {
 
@@ -20,13 +20,13 @@ std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
-// A finite number written whole (from_chars also reads "inf" and "nan": those are refused).
+// A finite number written whole ("inf" and "nan" read as numbers too: those are refused).
 bool number(const std::string& text, double& out) {
   const char* begin = text.data();
   const char* end = begin + text.size();
   if (begin != end && *begin == '+') ++begin;
-  auto [ptr, ec] = std::from_chars(begin, end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
+  return parseDouble(std::string_view(begin, static_cast<size_t>(end - begin)), out) &&
+         std::isfinite(out);
 }
 
 bool coordinate(const std::string& text, double& out) {

@@ -11,11 +11,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-TextMeasureFn& textMeasurer() {
-  static TextMeasureFn fn;
-  return fn;
-}
-
 Bounds unionOf(const Bounds& a, const Bounds& b) {
   if (a.empty()) return b;
   if (b.empty()) return a;
@@ -327,15 +322,13 @@ uint64_t drawnStateHash(const DisplayObject& root) {
   return h.h;
 }
 
-void setTextMeasurer(TextMeasureFn fn) { textMeasurer() = std::move(fn); }
-
 Point measureText(const DisplayObject& t) {
   std::string key = t.text + '\x1f' + t.font + '\x1f' + std::to_string(t.fontSize) + '\x1f' +
                     std::to_string(t.wrapWidth);
   if (t.measuredKey == key && t.measuredW >= 0) return {t.measuredW, t.measuredH};
   Point size;
-  if (textMeasurer()) {
-    size = textMeasurer()(t);
+  if (t.measurer) {
+    size = t.measurer->measure(t);
   } else {
     // Fallback: count code points, not bytes.
     size_t lineLen = 0, longest = 0, lines = 1;
@@ -408,11 +401,12 @@ DisplayObjectPtr newImageRect(const DisplayObjectPtr& parent, const std::string&
   return o;
 }
 
-DisplayObjectPtr newText(const DisplayObjectPtr& parent, const std::string& text, double x, double y,
-                         const std::string& font, double size, double wrapWidth, TextAlign align) {
+DisplayObjectPtr newText(const TextMeasurerPtr& measurer, const DisplayObjectPtr& parent, const std::string& text,
+                         double x, double y, const std::string& font, double size, double wrapWidth, TextAlign align) {
   auto o = make(DisplayObject::Kind::Text, parent);
   o->text = text, o->x = x, o->y = y, o->font = font, o->fontSize = size, o->wrapWidth = wrapWidth;
   o->align = align;
+  o->measurer = measurer;
   return o;
 }
 

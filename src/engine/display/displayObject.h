@@ -51,6 +51,16 @@ using TouchListener = std::function<bool(const TouchEvent&)>;
 class DisplayObject;
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
 
+// Measures a text's box in content units (the application's one reads the fonts of its resource
+// tree). A text keeps the measurer it was made with, so that its size never depends on which
+// tree it happens to sit in when someone asks.
+class TextMeasurer {
+ public:
+  virtual ~TextMeasurer() = default;
+  virtual Point measure(const DisplayObject& text) = 0;
+};
+using TextMeasurerPtr = std::shared_ptr<TextMeasurer>;
+
 // 2-D affine transform: (x', y') = (a x + c y + tx, b x + d y + ty).
 struct Affine {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
@@ -106,6 +116,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   double fontSize = 12;
   double wrapWidth = 0;  // 0 = one line
   TextAlign align = TextAlign::Center;
+  // Null: the fixed-advance estimate below.
+  TextMeasurerPtr measurer;
 
   // Group.
   bool anchorChildren = false;
@@ -171,11 +183,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   std::vector<TouchListener> touchListeners_;
 };
 
-// Text measurement hook: the renderer's font layer installs the real one; without it texts are
-// measured by a fixed advance (0.5 × size per character, 1.2 × size per line) so that headless
-// layout still works when no font is available.
-using TextMeasureFn = std::function<Point(const DisplayObject& text)>;
-void setTextMeasurer(TextMeasureFn fn);
+// The text's box by its own measurer; a text without one is measured by a fixed advance
+// (0.5 × size per character, 1.2 × size per line), for trees that never meet a font.
 Point measureText(const DisplayObject& text);
 
 // A fingerprint of everything in the tree under `root` that shows on the screen: transforms,
@@ -192,8 +201,8 @@ DisplayObjectPtr newCircle(const DisplayObjectPtr& parent, double x, double y, d
 DisplayObjectPtr newPolygon(const DisplayObjectPtr& parent, double x, double y, std::vector<Point> vertices);
 DisplayObjectPtr newLine(const DisplayObjectPtr& parent, std::vector<Point> points, double strokeWidth = 1);
 DisplayObjectPtr newImageRect(const DisplayObjectPtr& parent, const std::string& file, double w, double h);
-DisplayObjectPtr newText(const DisplayObjectPtr& parent, const std::string& text, double x, double y,
-                         const std::string& font, double size, double wrapWidth = 0,
+DisplayObjectPtr newText(const TextMeasurerPtr& measurer, const DisplayObjectPtr& parent, const std::string& text,
+                         double x, double y, const std::string& font, double size, double wrapWidth = 0,
                          TextAlign align = TextAlign::Center);
 
 // The touch event handed to listeners.

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/browserStorage.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -148,6 +150,7 @@ bool Documents::writeAtomic(const std::string& name, const std::string& contents
   if (!ok) ::unlink(temp.c_str());
   // The rename lives in the folder's entries: without this a power cut can undo it.
   if (ok && options.sync) syncFolder();
+  if (ok) browser::persistDocuments();
   return ok;
 }
 
@@ -162,6 +165,7 @@ bool Documents::syncFolder() const {
   if (fd < 0) return false;
   bool ok = ::fsync(fd) == 0;
   ::close(fd);
+  if (ok) ++folderSyncs;
   return ok;
 }
 
@@ -181,7 +185,9 @@ bool Documents::exists(const std::string& name) const {
 
 bool Documents::remove(const std::string& name) const {
   std::error_code ec;
-  return fs::remove(path(name), ec);
+  bool removed = fs::remove(path(name), ec);
+  if (removed) browser::persistDocuments();
+  return removed;
 }
 
 }  // namespace engine

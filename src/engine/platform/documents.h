@@ -56,6 +56,8 @@ class Documents {
 
   // Test hook: when set, writes fail after this many bytes, as a full disk would.
   std::optional<size_t> failWritesAfterBytes;
+  // Test observation: how many times the folder's entries were flushed to the disk.
+  mutable int folderSyncs = 0;
 
  private:
   std::string folder_;

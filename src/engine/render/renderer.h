@@ -65,9 +65,9 @@ std::unique_ptr<Renderer> createHeadlessRenderer(int pixelWidth, int pixelHeight
 // when it is destroyed.
 void preloadImage(const std::string& resourceDir, const std::string& name);
 
-// Installs the SDL_ttf text measurer for texts (font names resolve to fonts/<name>.ttf under
-// `resourceDir`, a missing font falls back to the first font found there). Measurements are in
-// content units and do not depend on the screen scale.
-void installTextMeasurer(const std::string& resourceDir);
+// A text measurer on SDL_ttf that lays texts out as the renderer draws them (font names resolve
+// to fonts/<name>.ttf under `resourceDir`, a missing font falls back to the first font found
+// there). Measurements are in content units and do not depend on the screen scale.
+TextMeasurerPtr createFontMeasurer(const std::string& resourceDir);
 
 }  // namespace engine::render

@@ -1053,13 +1053,25 @@ std::unique_ptr<Renderer> createHeadlessRenderer(int pixelWidth, int pixelHeight
   return std::make_unique<SdlRenderer>(std::move(ctx), nullptr, resourceDir, false);
 }
 
-void installTextMeasurer(const std::string& resourceDir) {
-  auto fonts = std::make_shared<FontLibrary>(resourceDir);
-  setTextMeasurer([fonts](const DisplayObject& text) {
+namespace {
+
+class FontMeasurer : public TextMeasurer {
+ public:
+  explicit FontMeasurer(const std::string& resourceDir) : fonts_(resourceDir) {}
+  Point measure(const DisplayObject& text) override {
     TextLayout layout;
-    layoutText(*fonts, text, layout);
-    return Point{layout.width, layout.height};
-  });
+    layoutText(fonts_, text, layout);
+    return {layout.width, layout.height};
+  }
+
+ private:
+  FontLibrary fonts_;
+};
+
+}  // namespace
+
+TextMeasurerPtr createFontMeasurer(const std::string& resourceDir) {
+  return std::make_shared<FontMeasurer>(resourceDir);
 }
 
 }  // namespace engine::render

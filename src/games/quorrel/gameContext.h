@@ -1,30 +1,13 @@
-// How the package's modules reach each other: through the game-package resolver, by the dotted
-// name each module class declares as kName. A module is made on its first request and shared.
+// How the package's modules reach each other and the shell: through the game host, by the
+// dotted name each module class declares as kName. A module is made on its first request and
+// shared.
 #pragma once
 
-#include <memory>
-
-#include "shell/shell.h"
+#include "games/common/packageKit.h"
 
 namespace quorrel {
 
-template <typename T>
-T& packageModule(shell::Shell& shell) {
-  // The package's own modules always exist; the factory makes every name it declares.
-  return *shell.gameIncludeManager->include<T>(T::kName);
-}
-
-// Base of every module of the package: keeps the shell and finds the other modules.
-class PackageModule : public shell::GameModule {
- public:
-  explicit PackageModule(shell::Shell& shell) : shell_(shell) {}
-
- protected:
-  template <typename T>
-  T& get() const {
-    return packageModule<T>(shell_);
-  }
-  shell::Shell& shell_;
-};
+using games::packageModule;
+using games::PackageModule;
 
 }  // namespace quorrel

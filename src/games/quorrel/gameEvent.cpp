@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "games/quorrel/classes/levelScoreManager.h"
-#include "games/quorrel/gameShellHooks.h"
 #include "games/quorrel/gameUtils.h"
 
 namespace quorrel {
@@ -18,30 +17,14 @@ bool GameEvent::isTracked(const std::string& name) {
   return false;
 }
 
-void GameEvent::dispatch(const std::string& name, const shell::BoardPtr& boardView,
-                         const shell::ScreenParams* extra) {
-  auto& hooks = packageModule<GameShellHooksModule>(shell_).hooks;
-  // 1-3: log and count.
-  shell_.log("gameEvent", name);
-  hooks.dataIncrement("gameEvent", name);
-  hooks.incrementSessionData("gameEvent", name);
-  // 4: the event's own effects.
-  ownEffects(name, dynamic_cast<Board*>(boardView.get()), extra);
-  // 5: analytics.
-  if (isTracked(name)) hooks.trackEvent("gameEvent", name, shell::Utils::makeLowercase("game_" + name));
-  // A level won or lost is a checkpoint of the data file.
-  if ((name == "win" || name == "die") && hooks.dataCheckpoint) hooks.dataCheckpoint();
-}
-
 void GameEvent::ownEffects(const std::string& name, Board* board, const shell::ScreenParams* extra) {
-  auto& hooks = packageModule<GameShellHooksModule>(shell_).hooks;
-  auto& utils = packageModule<GameUtils>(shell_);
+  auto& utils = packageModule<GameUtils>(host_);
   const bool restart = board && board->isRestart == true;
   const bool daily = board && board->isDailyPuzzle();
 
   if (name == "start") {
-    hooks.incrementUserInfo("gameStarts");
-    hooks.tryRatingPopup("gameScreen");
+    host_.userInfo().increment("gameStarts");
+    host_.tryRatingPopup("gameScreen");
   } else if (name == "grabPiece" || name == "pause") {
     utils.playSound("tap");
   } else if (name == "releasePiece" || name == "unpause" || name == "goHome") {
@@ -52,39 +35,39 @@ void GameEvent::ownEffects(const std::string& name, Board* board, const shell::S
              name == "playDailyPuzzleFromMainMenu" || name == "playDailyPuzzleArchive") {
     utils.playSound("9_level_complete");
   } else if (name == "dieAnimation") {
-    if (!restart) hooks.preloadRewardedVideo("gameOver");
-    hooks.vibrate("dieAnimation");
+    if (!restart) host_.preloadRewardedVideo("gameOver");
+    host_.vibrate("dieAnimation");
     utils.playSound("7_wrong_word_3");
   } else if (name == "winAnimation") {
     utils.playSound("3_sec1");
   } else if (name == "die") {
-    hooks.disableTouch("dieEvent");
-    hooks.incrementUserInfo("gameDeaths");
+    host_.display().disableTouch("dieEvent");
+    host_.userInfo().increment("gameDeaths");
     if (!restart) {
-      auto capture = hooks.captureScreen();
+      auto capture = host_.captureScreen();
       shell::ScreenParams record = extra ? *extra : shell::ScreenParams{};
       if (board) {
         record.isDailyPuzzle = board->isDailyPuzzleValue;
         record.levelId = board->levelIdValue;
-        record.startScore = packageModule<LevelScoreManager>(shell_).getCurrentScore(*board);
+        record.startScore = packageModule<LevelScoreManager>(host_).getCurrentScore(*board);
       }
-      hooks.show("gameOver", "onDeath", record, capture);
+      host_.show("gameOver", "onDeath", record, capture);
     } else if (daily) {
-      hooks.transition("mainMenu", "onDailyDeath", std::nullopt);
+      host_.transition("mainMenu", "onDailyDeath", std::nullopt);
     } else {
-      hooks.transition("gameScreen", "onDeath", std::nullopt);
+      host_.transition("gameScreen", "onDeath", std::nullopt);
     }
     // The screen change now holds its own block; this one goes as the show's does, 20 ms on.
-    hooks.enableTouch("dieEvent", 20);
+    host_.display().enableTouch("dieEvent", 20);
   } else if (name == "win") {
     if (!board) return;
     if (daily) {
-      hooks.onCompleteDailyPuzzle(board->levelIdValue);
-      hooks.transition("mainMenu", "onWinDailyPuzzle", std::nullopt);
+      host_.completeDailyPuzzle(board->levelIdValue);
+      host_.transition("mainMenu", "onWinDailyPuzzle", std::nullopt);
     } else {
-      hooks.trackLevel(board->levelIdValue);
-      hooks.dataSetIfHigher("score", "level", board->levelIdValue);
-      hooks.transition("gameScreen", "onWin", std::nullopt);
+      host_.analytics().trackLevel(board->levelIdValue);
+      host_.data().setIfHigher("score", "level", board->levelIdValue);
+      host_.transition("gameScreen", "onWin", std::nullopt);
     }
   }
 }

@@ -11,20 +11,19 @@
 
 namespace quorrel {
 
-class GameEvent : public shell::GameEventDispatcher {
+class GameEvent : public games::EventDispatcher<Board> {
  public:
-  static constexpr const char* kName = "gameEvent";
-  explicit GameEvent(shell::Shell& shell) : shell_(shell) {}
-
-  void dispatch(const std::string& name, const shell::BoardPtr& board = nullptr,
-                const shell::ScreenParams* extra = nullptr) override;
+  using EventDispatcher::EventDispatcher;
 
   // Event names reported to analytics.
   static bool isTracked(const std::string& name);
 
- private:
-  void ownEffects(const std::string& name, Board* board, const shell::ScreenParams* extra);
-  shell::Shell& shell_;
+ protected:
+  const shell::ScreenParams* extraOf(const shell::ScreenParams* params) const override { return params; }
+  void ownEffects(const std::string& name, Board* board, const shell::ScreenParams* extra) override;
+  bool isReported(const std::string& name) const override { return isTracked(name); }
+  // A level won or lost.
+  bool isCheckpoint(const std::string& name) const override { return name == "win" || name == "die"; }
 };
 
 }  // namespace quorrel

@@ -8,16 +8,13 @@
 
 namespace quorrel {
 
-class GameMain : public shell::GameFrame {
+class GameMain : public games::Frame<Board> {
  public:
-  static constexpr const char* kName = "gameMain";
   // The highest stored level a new board starts after.
   static constexpr double kMaxLevel = 1000000;
-  explicit GameMain(shell::Shell& shell) : shell_(shell) {}
+  using Frame::Frame;
 
-  // Loads every module of the package. Called by the factory right after construction, so that
-  // the modules can already find the frame.
-  void load();
+  void load() override;
 
   // A menu with the daily puzzle, a pause button on the board, lit buttons, the tutorial board on
   // a first start and numbered levels.
@@ -32,12 +29,6 @@ class GameMain : public shell::GameFrame {
   }
   shell::BoardPtr newBoard(const shell::ScreenParams& options) override;
   void start() override;
-  shell::BoardPtr getCurrentBoard() override { return current_; }
-  const BoardPtr& currentBoard() const { return current_; }
-
- private:
-  shell::Shell& shell_;
-  BoardPtr current_;
 };
 
 }  // namespace quorrel

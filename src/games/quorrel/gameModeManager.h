@@ -2,25 +2,12 @@
 // that is already loaded.
 #pragma once
 
-#include <optional>
-#include <string>
-
-#include "games/quorrel/gameContext.h"
+#include "games/common/packageKit.h"
+#include "games/quorrel/gameModes.h"
+#include "games/quorrel/gameSettings.h"
 
 namespace quorrel {
 
-class GameModeManager : public PackageModule {
- public:
-  static constexpr const char* kName = "gameModeManager";
-  using PackageModule::PackageModule;
-
-  // Records the mode (absent = "regular") and lays its record over the loaded settings. A second
-  // call keeps the fields of the first mode that the second does not name.
-  void set(const std::optional<std::string>& mode);
-  const std::string& get() const { return mode_; }
-
- private:
-  std::string mode_ = "regular";
-};
+using GameModeManager = games::ModeManager<GameSettingsModule, GameModes>;
 
 }  // namespace quorrel

@@ -83,9 +83,4 @@ GameModes::GameModes() {
                       .pieceTypes = dotGridPieceTypes()};
 }
 
-const ModeRecord* GameModes::find(const std::string& mode) const {
-  auto it = modes.find(mode);
-  return it == modes.end() ? nullptr : &it->second;
-}
-
 }  // namespace quorrel

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "games/common/packageKit.h"
 #include "games/quorrel/gameSettings.h"
 
 namespace quorrel {
@@ -34,13 +35,9 @@ struct ModeRecord {
 PieceTypes piePieceTypes();
 PieceTypes dotGridPieceTypes();
 
-class GameModes : public shell::GameModule {
+class GameModes : public games::ModeTable<ModeRecord> {
  public:
-  static constexpr const char* kName = "gameModes";
   GameModes();
-  // The record of a mode, or null for a name without one.
-  const ModeRecord* find(const std::string& mode) const;
-  std::map<std::string, ModeRecord> modes;
 };
 
 }  // namespace quorrel

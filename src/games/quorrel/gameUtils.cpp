@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "games/quorrel/gameShellHooks.h"
 #include "shell/ux/visualUtils.h"
 
 namespace quorrel {
@@ -16,12 +15,12 @@ bool stillExists(const engine::DisplayObjectPtr& object, bool hadParent) {
 
 }  // namespace
 
-std::string GameUtils::gameFolder() const { return shell_.gameIncludeManager->getGameFolder(); }
+std::string GameUtils::gameFolder() const { return host_.gameFolder(); }
 
 engine::DisplayObjectPtr GameUtils::createExplosion(const engine::DisplayObjectPtr& parent,
                                                     const ExplosionOptions& o) {
-  auto& random = shell_.runtime.random();
-  auto& tnt = *shell_.tntManager;
+  auto& random = host_.random();
+  auto& tnt = host_.registry();
   auto group = engine::newGroup();
   const bool hadParent = static_cast<bool>(parent);
   if (parent) parent->insert(group);
@@ -61,7 +60,7 @@ engine::DisplayObjectPtr GameUtils::createExplosion(const engine::DisplayObjectP
                          auto g = weakGroup.lock();
                          auto p = weakParticle.lock();
                          if (!stillExists(g, hadParent) || !p || p->parent() != g.get()) return;
-                         shell_.tntManager->newTransition("alphaTransExplosionEnd_" + n, p,
+                         host_.registry().newTransition("alphaTransExplosionEnd_" + n, p,
                                                           {.time = fadeTime, .to = {{engine::Prop::Alpha, 0}}});
                        }});
     tnt.newTransition("transExplosion_" + n, particle,
@@ -106,18 +105,17 @@ void GameUtils::nextFirework(const std::weak_ptr<engine::DisplayObject>& weakScr
   }
   // The previous firework is the screen's only child.
   screen->removeAllChildren();
-  auto& random = shell_.runtime.random();
-  auto& hooks = get<GameShellHooksModule>().hooks;
+  auto& random = host_.random();
   double t = double(random.range(int64_t(shortestMs), int64_t(longestMs)));
-  double x = double(random.range(1, int64_t(hooks.screenWidth())));
-  double y = double(random.range(1, int64_t(hooks.screenHeight())));
+  double x = double(random.range(1, int64_t(host_.layout().screenWidth())));
+  double y = double(random.range(1, int64_t(host_.layout().screenHeight())));
   auto firework = newFirework(screen, x, y, t);
   // The burst removes its own group when its last particle ends, in the very frame this fade
   // ends, and a tween whose target is gone ends without its completion. Held here, the firework
   // outlives its removal until the fade has ended and handed over to the next one; otherwise
   // the chain would stop after the first firework.
   *held = firework;
-  shell_.tntManager->newTransition(
+  host_.registry().newTransition(
       "transOutFirework", firework,
       {.time = t,
        .to = {{engine::Prop::Alpha, 0}},
@@ -127,7 +125,7 @@ void GameUtils::nextFirework(const std::weak_ptr<engine::DisplayObject>& weakScr
 }
 
 void GameUtils::playSound(const std::string& name, std::optional<double> delayMs) {
-  get<GameShellHooksModule>().hooks.playSound(gameFolder() + "/sound/" + name + ".mp3", delayMs);
+  host_.playSound(gameFolder() + "/sound/" + name + ".mp3", delayMs);
 }
 
 engine::DisplayObjectPtr GameUtils::newImageRect(const engine::DisplayObjectPtr& parent, const std::string& name,
@@ -146,7 +144,7 @@ engine::DisplayObjectPtr GameUtils::newImageRect(const engine::DisplayObjectPtr&
 
 engine::DisplayObjectPtr GameUtils::newText(const engine::DisplayObjectPtr& parent, const std::string& text,
                                             double x, double y, const std::string& font, double size) {
-  return engine::newText(parent, text, x, y, font, size);
+  return engine::newText(host_.textMeasurer(), parent, text, x, y, font, size);
 }
 
 }  // namespace quorrel

@@ -21,7 +21,7 @@ void fillWith(const engine::DisplayObjectPtr& object, const Rgb01& c, double alp
 
 }  // namespace
 
-BackgroundManager::BackgroundManager(shell::Shell& shell) : PackageModule(shell) {
+BackgroundManager::BackgroundManager(shell::GameHost& host) : PackageModule(host) {
   current_ = randomColor();
   previous_ = randomColor();
 }
@@ -29,7 +29,7 @@ BackgroundManager::BackgroundManager(shell::Shell& shell) : PackageModule(shell)
 Rgb01 BackgroundManager::randomColor() {
   const auto& colors = get<GameSettingsModule>().settings.backgroundColors;
   if (colors.empty()) return {1, 1, 1};
-  auto i = shell_.runtime.random().range(1, static_cast<int64_t>(colors.size()));
+  auto i = host_.random().range(1, static_cast<int64_t>(colors.size()));
   return shell::VisualUtils::hexToColor(colors[static_cast<size_t>(i - 1)], true);
 }
 
@@ -39,7 +39,7 @@ double BackgroundManager::getLevelHeight() const {
 }
 
 std::pair<double, double> BackgroundManager::getStartAndFinishY(const engine::DisplayObject& object) const {
-  const auto& vu = *shell_.visualUtils;
+  const auto& vu = host_.layout();
   const double L = getLevelHeight();
   const double height = object.contentBounds().height();
   const double start = object.y - L + height / 2 - vu.getScreenGutterY();
@@ -55,7 +55,7 @@ shell::TransitionRecordPtr BackgroundManager::animateDown(const engine::DisplayO
   object->extra["startY"] = start;
   std::weak_ptr<engine::DisplayObject> weak = object;
   const double t = time ? *time : get<SpeedManager>().getTransitionSpeed();
-  return shell_.tntManager->newTransition(
+  return host_.registry().newTransition(
       "animateDownObject", object,
       {.time = t, .to = {{Prop::Y, finish}}, .onComplete = [weak, onComplete = std::move(onComplete)] {
          if (onComplete) {
@@ -80,7 +80,7 @@ void BackgroundManager::updateBoardBackgroundColor(Board& board) {
 }
 
 engine::DisplayObjectPtr BackgroundManager::createBlockBackground(Board&, Block& block, int n) {
-  const auto& vu = *shell_.visualUtils;
+  const auto& vu = host_.layout();
   auto rect = engine::newRect(block.backGroundGroup, vu.centerX(), 0, vu.screenWidth(), getLevelHeight());
   rect->name = "blockBackground";
   fillWith(rect, getBackgroundColor(n));
@@ -89,7 +89,7 @@ engine::DisplayObjectPtr BackgroundManager::createBlockBackground(Board&, Block&
 }
 
 engine::DisplayObjectPtr BackgroundManager::createBlockTransition(Board&, Block& block, int n) {
-  const auto& vu = *shell_.visualUtils;
+  const auto& vu = host_.layout();
   const auto& s = get<GameSettingsModule>().settings;
   auto band = engine::newGroup(block.backGroundGroup);
   band->name = "blockTransition";
@@ -113,9 +113,9 @@ engine::DisplayObjectPtr BackgroundManager::createBlockTransition(Board&, Block&
 }
 
 engine::DisplayObjectPtr BackgroundManager::createLevelNumber(Board&, Block& block, int n) {
-  const auto& vu = *shell_.visualUtils;
+  const auto& vu = host_.layout();
   const auto& s = get<GameSettingsModule>().settings;
-  auto text = engine::newText(block.backGroundGroup, std::to_string(n), vu.centerX(),
+  auto text = engine::newText(host_.textMeasurer(), block.backGroundGroup, std::to_string(n), vu.centerX(),
                               s.levelHeight + 0.35 * s.levelPaddingBefore, vu.getFont("bold"), 200);
   text->name = "levelNumber";
   text->alpha = 0.7;
@@ -124,9 +124,9 @@ engine::DisplayObjectPtr BackgroundManager::createLevelNumber(Board&, Block& blo
 }
 
 engine::DisplayObjectPtr BackgroundManager::createLevelHeadline(Board&, Block& block, const std::string& fileName) {
-  const auto& vu = *shell_.visualUtils;
+  const auto& vu = host_.layout();
   const auto& s = get<GameSettingsModule>().settings;
-  auto text = engine::newText(block.backGroundGroup, fileName, vu.centerX(),
+  auto text = engine::newText(host_.textMeasurer(), block.backGroundGroup, fileName, vu.centerX(),
                               s.levelHeight + 0.8 * s.levelPaddingBefore, vu.getFont("bold"), 20);
   text->name = "levelHeadline";
   text->alpha = 0.25;
@@ -135,7 +135,7 @@ engine::DisplayObjectPtr BackgroundManager::createLevelHeadline(Board&, Block& b
 }
 
 engine::DisplayObjectPtr BackgroundManager::createPositionListener(Board&, Block& block, int) {
-  const auto& vu = *shell_.visualUtils;
+  const auto& vu = host_.layout();
   auto marker = engine::newRect(block.backGroundGroup, 0, 0, vu.screenWidth(), getLevelHeight());
   marker->name = "positionListener";
   marker->x = 1.5 * vu.screenWidth();
@@ -153,13 +153,13 @@ engine::DisplayObjectPtr BackgroundManager::createPositionListener(Board&, Block
 }
 
 engine::DisplayObjectPtr BackgroundManager::screenFlash(Board& board, std::optional<double> time) {
-  const auto& vu = *shell_.visualUtils;
+  const auto& vu = host_.layout();
   const double t = time.value_or(100);
   auto flash = engine::newRect(board.groupObject, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
   flash->name = "screenFlash";
   flash->alpha = 0;
   std::weak_ptr<engine::DisplayObject> weak = flash;
-  shell::TntManager* tnt = shell_.tntManager.get();
+  shell::TntManager* tnt = &host_.registry();
   tnt->newTransition("screenFlashIn", flash,
                      {.time = t, .easing = Easing::OutQuad, .to = {{Prop::Alpha, 0.9}}, .onComplete = [weak, tnt, t] {
                         auto f = weak.lock();
@@ -176,8 +176,8 @@ engine::DisplayObjectPtr BackgroundManager::screenFlash(Board& board, std::optio
 }
 
 engine::DisplayObjectPtr BackgroundManager::createSpeedLines(Board& board) {
-  const auto& vu = *shell_.visualUtils;
-  auto& random = shell_.runtime.random();
+  const auto& vu = host_.layout();
+  auto& random = host_.random();
   auto group = engine::newGroup(board.groupObject);
   group->name = "speedLines";
   for (int i = 1; i <= 25; ++i) {
@@ -194,9 +194,9 @@ engine::DisplayObjectPtr BackgroundManager::createSpeedLines(Board& board) {
 void BackgroundManager::lineDown(const std::weak_ptr<engine::DisplayObject>& weakLine, int number, bool first) {
   auto line = weakLine.lock();
   if (!line || (!first && !line->isOnStage())) return;
-  const auto& vu = *shell_.visualUtils;
+  const auto& vu = host_.layout();
   const auto& s = get<GameSettingsModule>().settings;
-  auto& random = shell_.runtime.random();
+  auto& random = host_.random();
   const double top = -vu.getScreenGutterTop();
   const double bottom = vu.screenHeight() - vu.getScreenGutterTop();
   line->x = static_cast<double>(random.range(1, static_cast<int64_t>(vu.screenWidth() - vu.getScreenGutterLeft())));
@@ -206,7 +206,7 @@ void BackgroundManager::lineDown(const std::weak_ptr<engine::DisplayObject>& wea
       first ? static_cast<double>(random.range(1, static_cast<int64_t>(s.screenTransitionTime))) : 0;
   const double time = static_cast<double>(random.range(static_cast<int64_t>(s.screenTransitionTime / 2),
                                                        static_cast<int64_t>(s.screenTransitionTime)));
-  shell_.tntManager->newTransition(
+  host_.registry().newTransition(
       "lineDown" + std::to_string(number), line,
       {.time = time,
        .delay = delay,
@@ -216,7 +216,7 @@ void BackgroundManager::lineDown(const std::weak_ptr<engine::DisplayObject>& wea
 }
 
 std::shared_ptr<Tutorial> BackgroundManager::createTutorial(Board& board) {
-  const auto& vu = *shell_.visualUtils;
+  const auto& vu = host_.layout();
   const auto& s = get<GameSettingsModule>().settings;
   auto tutorial = std::make_shared<Tutorial>();
   auto group = engine::newGroup(board.background);
@@ -225,14 +225,13 @@ std::shared_ptr<Tutorial> BackgroundManager::createTutorial(Board& board) {
   group->y = s.levelHeight + 0.75 * s.levelPaddingBefore;
   group->alpha = 0;
   tutorial->group = group;
-  const std::string text = shell_.lang ? shell_.lang->get("tutorial_text") : "press anywhere to shoot!";
-  engine::newText(group, text, 0, 60, vu.getFont("bold"), 18)->name = "tutorialText";
+  const std::string text = host_.localize("tutorial_text");
+  engine::newText(host_.textMeasurer(), group, text, 0, 60, vu.getFont("bold"), 18)->name = "tutorialText";
   auto ring = engine::newCircle(group, -4, -18, 32);
   ring->name = "touchRing";
   ring->alpha = 0;
   tutorial->ring = ring;
-  auto hand = shell_.uxUtils ? shell_.uxUtils->newImageRect(group, "tutorialhand", 320, 320)
-                             : engine::newImageRect(group, "images/tutorialhand.png", 82, 82);
+  auto hand = host_.display().newImageRect(group, "tutorialhand", 320, 320);
   hand->name = "tutorialHand";
   tutorial->hand = hand;
   std::weak_ptr<Tutorial> weak = tutorial;
@@ -244,7 +243,7 @@ std::shared_ptr<Tutorial> BackgroundManager::createTutorial(Board& board) {
     auto t = weak.lock();
     if (!t) return;
     get<GameEvent>().dispatchGame("showTutorial", weakBoard.lock().get());
-    shell_.tntManager->newTransition("tutorialDown", t->group,
+    host_.registry().newTransition("tutorialDown", t->group,
                                      {.time = 0.5 * speed.getTransitionSpeed(), .to = {{Prop::Alpha, 1}}});
     animateDown(t->group, nullptr, 1.25 * speed.getTransitionSpeed());
   };
@@ -254,7 +253,7 @@ std::shared_ptr<Tutorial> BackgroundManager::createTutorial(Board& board) {
 void BackgroundManager::tutorialLoop(const std::weak_ptr<Tutorial>& weak) {
   auto t = weak.lock();
   if (!t || !t->group || (t->group->parent() == nullptr)) return;
-  auto& tnt = *shell_.tntManager;
+  auto& tnt = host_.registry();
   const double u = 850;
   auto hand = t->hand;
   auto ring = t->ring;
@@ -267,7 +266,7 @@ void BackgroundManager::tutorialLoop(const std::weak_ptr<Tutorial>& weak) {
                      .onComplete = [this, weak, u] {
                        auto tt = weak.lock();
                        if (!tt || !tt->hand) return;
-                       shell_.tntManager->newTransition(
+                       host_.registry().newTransition(
                            "tutorialHandOut", tt->hand,
                            {.time = u,
                             .easing = Easing::OutQuad,
@@ -278,7 +277,7 @@ void BackgroundManager::tutorialLoop(const std::weak_ptr<Tutorial>& weak) {
   tnt.newTransition("touchCircleAnimationIn", ring,
                     {.time = u / 2, .delay = u, .to = {{Prop::Alpha, 0.2}}, .onComplete = [this, weakRing, u] {
                        if (auto r = weakRing.lock())
-                         shell_.tntManager->newTransition("touchCircleAnimationOut", r,
+                         host_.registry().newTransition("touchCircleAnimationOut", r,
                                                           {.time = u / 2, .to = {{Prop::Alpha, 0}}});
                      }});
   tnt.newTransition("touchCircleAnimationScale", ring,

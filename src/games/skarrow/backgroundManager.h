@@ -27,7 +27,7 @@ class BackgroundManager : public PackageModule {
  public:
   static constexpr const char* kName = "backgroundManager";
   // Draws the first current and previous colours.
-  explicit BackgroundManager(shell::Shell& shell);
+  explicit BackgroundManager(shell::GameHost& host);
 
   // Block height L: the playing area and the padding before it.
   double getLevelHeight() const;

@@ -18,13 +18,13 @@ namespace skarrow {
 bool BoardManager::tutorialDue() const {
   const auto& s = get<GameSettingsModule>().settings;
   if (s.debugMode && s.forceTutorial) return true;
-  std::optional<double> starts = shell_.userInfo ? shell_.userInfo->getNumber("gameStarts") : std::nullopt;
+  std::optional<double> starts = host_.userInfo().getNumber("gameStarts");
   return !starts || *starts < s.timesToShowTutorial;
 }
 
 BoardPtr BoardManager::createBoard(const shell::ScreenParams& options) {
   const auto& s = get<GameSettingsModule>().settings;
-  const auto& vu = *shell_.visualUtils;
+  const auto& vu = host_.layout();
   auto& events = get<GameEvent>();
   auto& bg = get<BackgroundManager>();
 
@@ -32,7 +32,7 @@ BoardPtr BoardManager::createBoard(const shell::ScreenParams& options) {
   std::erase_if(liveBoards_, [](const BoardPtr& b) { return !b->exists(); });
   auto board = std::make_shared<Board>();
   liveBoards_.push_back(board);
-  board->groupObject = engine::newGroup(shell_.runtime.stage());
+  board->groupObject = engine::newGroup(host_.stage());
   board->groupObject->name = "board";
   board->isActive = false;
   events.dispatchGame("create", board.get());
@@ -51,7 +51,7 @@ BoardPtr BoardManager::createBoard(const shell::ScreenParams& options) {
   } else if (tutorialDue()) {
     board->showsTutorial = true;
     if (!s.tutorialLevels.empty()) {
-      auto i = shell_.runtime.random().range(1, static_cast<int64_t>(s.tutorialLevels.size()));
+      auto i = host_.random().range(1, static_cast<int64_t>(s.tutorialLevels.size()));
       board->firstLevelFile = s.tutorialLevels[static_cast<size_t>(i - 1)];
     }
   }
@@ -60,7 +60,7 @@ BoardPtr BoardManager::createBoard(const shell::ScreenParams& options) {
   board->firstBackground = engine::newRect(board->groupObject, vu.centerX(), vu.centerY(), 2 * vu.screenWidth(),
                                            2 * vu.screenHeight());
   board->firstBackground->name = "firstBackground";
-  shell_.visualUtils->fillScreenKept(board->firstBackground, 2);
+  host_.layout().fillScreenKept(board->firstBackground, 2);
   const auto startColor = bg.getBackgroundColor(0, s.startColor);
   board->firstBackground->fill = {static_cast<float>(startColor[0]), static_cast<float>(startColor[1]),
                                   static_cast<float>(startColor[2]), 1};
@@ -115,15 +115,15 @@ void BoardManager::die(Board& board, Plane& plane) {
   board.isActive = false;
   shell::ScoreObject score = scores.getScoreObject(board);
   score.finalPlaytime = playTime;
-  shell_.log("game", "Game over!");
-  shell_.log("game", "Score", score.score, "Level", score.level);
+  host_.log("game", "Game over!");
+  host_.log("game", "Score", score.score, "Level", score.level);
 
   get<PlaneObject>().animatePlane(board, plane, "die");
   get<GameEvent>().dispatchGame("dieAnimation", &board, &score);
 
   std::weak_ptr<Board> weakBoard = board.weak_from_this();
   const double t = get<SpeedManager>().getTransitionSpeed(get<GameSettingsModule>().settings.deathAnimationTime);
-  shell_.tntManager->newTimer("dieTimer", t, [this, weakBoard, score] {
+  host_.registry().newTimer("dieTimer", t, [this, weakBoard, score] {
     get<ListenerManager>().removeAllRunTimeListeners();
     auto b = weakBoard.lock();
     get<GameEvent>().dispatchGame("die", b.get(), &score);

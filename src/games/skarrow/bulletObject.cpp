@@ -14,7 +14,7 @@ BulletPtr BulletObject::createBullet(Board& board, Plane& plane, const Vector& d
   const auto& s = get<GameSettingsModule>().settings;
   auto& utils = get<GameUtils>();
   auto& speed = get<SpeedManager>();
-  auto& tnt = *shell_.tntManager;
+  auto& tnt = host_.registry();
   auto bullet = std::make_shared<Bullet>();
   bullet->group = engine::newGroup();
   bullet->group->name = "bullet";
@@ -84,7 +84,7 @@ void BulletObject::onHit(const std::weak_ptr<Board>& weakBoard, const std::weak_
   if (!other.isDangerous.has_value() || me.isOnTopOfScreen || me.isDangerous != false || other.isDangerous != true)
     return;
   const auto& s = get<GameSettingsModule>().settings;
-  auto& tnt = *shell_.tntManager;
+  auto& tnt = host_.registry();
   if (s.bulletKills && bullet->dangerousImage) {
     bullet->dangerousImage->alpha = 1;
     bullet->image->alpha = 0;
@@ -131,7 +131,7 @@ void BulletObject::stick(const std::weak_ptr<Board>& weakBoard, const std::weak_
     return;
   const auto& s = get<GameSettingsModule>().settings;
   auto& speed = get<SpeedManager>();
-  auto& tnt = *shell_.tntManager;
+  auto& tnt = host_.registry();
   bullet->image->y -= 6;
   get<PhysicsModule>().world.pivotJoint(bullet->body, obstacle, contact);
   if (bullet->stretch) tnt.cancelTransition(bullet->stretch);
@@ -144,7 +144,7 @@ void BulletObject::stick(const std::weak_ptr<Board>& weakBoard, const std::weak_
                      .to = {{Prop::YScale, 0.001}, {Prop::Y, restY - image->height / 2}},
                      .onComplete = [this, weakImage, restY, stick] {
                        if (auto im = weakImage.lock())
-                         shell_.tntManager->newTransition("stuckAnimationBackBullet", im,
+                         host_.registry().newTransition("stuckAnimationBackBullet", im,
                                                           {.time = 2 * stick,
                                                            .easing = Easing::OutElastic,
                                                            .to = {{Prop::YScale, 1}, {Prop::Y, restY}}});

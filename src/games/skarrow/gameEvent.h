@@ -10,22 +10,26 @@
 
 namespace skarrow {
 
-class GameEvent : public shell::GameEventDispatcher {
+// The game's effects read the score object, which the shell's record carries in scoreObject.
+class GameEvent : public games::EventDispatcher<Board, shell::ScoreObject> {
  public:
-  static constexpr const char* kName = "gameEvent";
-  explicit GameEvent(shell::Shell& shell) : shell_(shell) {}
-
-  // The shell's entry: the score object travels in the record's scoreObject.
-  void dispatch(const std::string& name, const shell::BoardPtr& board = nullptr,
-                const shell::ScreenParams* extra = nullptr) override;
-  void dispatchGame(const std::string& name, Board* board, const shell::ScoreObject* score = nullptr);
+  using EventDispatcher::EventDispatcher;
 
   static bool isTracked(const std::string& name);
 
+ protected:
+  const shell::ScoreObject* extraOf(const shell::ScreenParams* params) const override {
+    return params && params->scoreObject ? &*params->scoreObject : nullptr;
+  }
+  void ownEffects(const std::string& name, Board* board, const shell::ScoreObject* score) override;
+  bool isReported(const std::string& name) const override { return isTracked(name); }
+  // A lost game.
+  bool isCheckpoint(const std::string& name) const override { return name == "die"; }
+  // Shots come many a second.
+  bool isFrequent(const std::string& name) const override { return name == "shoot"; }
+
  private:
-  void ownEffects(const std::string& name, Board* board, const shell::ScoreObject* score);
   void die(Board* board, const shell::ScoreObject& score);
-  shell::Shell& shell_;
 };
 
 }  // namespace skarrow

@@ -8,34 +8,30 @@
 namespace skarrow {
 
 GameMain::~GameMain() {
-  if (physicsListener_) shell_.runtime.removeFrameListener(physicsListener_);
+  if (physicsListener_) host_.removeFrameListener(physicsListener_);
 }
 
 void GameMain::load() {
-  auto& resolver = *shell_.gameIncludeManager;
-  for (const char* name : {"gameEvent", "gameSettings", "gameModes", "gameUtils", "gameModeManager"})
-    resolver.includeGameFile(name);
+  include({"gameEvent", "gameSettings", "gameModes", "gameUtils", "gameModeManager"});
   // The package plays its one control scheme whatever mode the build names.
-  packageModule<GameModeManager>(shell_).set("regular");
-  for (const char* name : {"speedManager", "levelImport", "vectorMath", "objectCleaner", "listenerManager",
-                           "scoreManager", "levelObject", "levelBlock", "levelManager", "planeObject", "bulletObject",
-                           "shooterObject", "crossHairObject", "playerController", "hudManager", "backgroundManager",
-                           "boardManager"})
-    resolver.includeGameFile(name);
+  packageModule<GameModeManager>(host_).set("regular");
+  include({"speedManager", "levelImport", "vectorMath", "objectCleaner", "listenerManager", "scoreManager",
+           "levelObject", "levelBlock", "levelManager", "planeObject", "bulletObject", "shooterObject",
+           "crossHairObject", "playerController", "hudManager", "backgroundManager", "boardManager"});
 
-  auto& world = packageModule<PhysicsModule>(shell_).world;
-  world.setGravity(0, packageModule<SpeedManager>(shell_).getGravity());
+  auto& world = packageModule<PhysicsModule>(host_).world;
+  world.setGravity(0, packageModule<SpeedManager>(host_).getGravity());
   PhysicsWorld* w = &world;
-  physicsListener_ = shell_.runtime.addFrameListener([w](double) { w->step(engine::Runtime::kFrameMs); });
+  physicsListener_ = host_.addFrameListener([w](double) { w->step(engine::Runtime::kFrameMs); });
 }
 
 shell::BoardPtr GameMain::newBoard(const shell::ScreenParams& options) {
-  current_ = packageModule<BoardManager>(shell_).createBoard(options);
+  current_ = packageModule<BoardManager>(host_).createBoard(options);
   return current_;
 }
 
 void GameMain::start() {
-  if (current_) packageModule<BoardManager>(shell_).start(*current_, current_->startScore);
+  if (current_) packageModule<BoardManager>(host_).start(*current_, current_->startScore);
 }
 
 }  // namespace skarrow

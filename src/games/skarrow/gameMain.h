@@ -7,14 +7,12 @@
 
 namespace skarrow {
 
-class GameMain : public shell::GameFrame {
+class GameMain : public games::Frame<Board> {
  public:
-  static constexpr const char* kName = "gameMain";
-  explicit GameMain(shell::Shell& shell) : shell_(shell) {}
+  using Frame::Frame;
   ~GameMain() override;
 
-  // Called by the factory right after construction, so that the modules can find the frame.
-  void load();
+  void load() override;
 
   // The game is played behind the menu, without a pause, and ends with a score object; its
   // tutorial is shown from the menu, and its buttons are glass.
@@ -31,12 +29,8 @@ class GameMain : public shell::GameFrame {
   // main menu's play button starts the others.
   shell::BoardPtr newBoard(const shell::ScreenParams& options) override;
   void start() override;
-  shell::BoardPtr getCurrentBoard() override { return current_; }
-  const BoardPtr& currentBoard() const { return current_; }
 
  private:
-  shell::Shell& shell_;
-  BoardPtr current_;
   int physicsListener_ = 0;
 };
 

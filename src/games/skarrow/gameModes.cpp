@@ -25,9 +25,4 @@ GameModes::GameModes() {
     modes[name] = {.modeId = std::string(name)};
 }
 
-const ModeRecord* GameModes::find(const std::string& mode) const {
-  auto it = modes.find(mode);
-  return it == modes.end() ? nullptr : &it->second;
-}
-
 }  // namespace skarrow

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "games/common/packageKit.h"
 #include "games/skarrow/gameSettings.h"
 
 namespace skarrow {
@@ -21,12 +22,9 @@ struct ModeRecord {
   void applyTo(GameSettings& settings) const;
 };
 
-class GameModes : public shell::GameModule {
+class GameModes : public games::ModeTable<ModeRecord> {
  public:
-  static constexpr const char* kName = "gameModes";
   GameModes();
-  const ModeRecord* find(const std::string& mode) const;
-  std::map<std::string, ModeRecord> modes;
 };
 
 }  // namespace skarrow

@@ -11,8 +11,8 @@ using engine::Prop;
 engine::DisplayObjectPtr GameUtils::createExplosion(const engine::DisplayObjectPtr& parent,
                                                     const ExplosionOptions& o) {
   const auto& s = get<GameSettingsModule>().settings;
-  auto& random = shell_.runtime.random();
-  auto& tnt = *shell_.tntManager;
+  auto& random = host_.random();
+  auto& tnt = host_.registry();
   const double animationTime = o.animationTime.value_or(s.deathAnimationTime);
   const double inputSize = o.inputSize.value_or(120 * s.planeScale);
   const double yOffset = o.yOffset.value_or(o.xOffset);
@@ -34,7 +34,7 @@ engine::DisplayObjectPtr GameUtils::createExplosion(const engine::DisplayObjectP
     tnt.newTransition("explosionAlpha_" + n, particle,
                       {.time = 10, .to = {{Prop::Alpha, 1}}, .onComplete = [this, weakParticle, n, fadeTime] {
                          if (auto p = weakParticle.lock())
-                           shell_.tntManager->newTransition("explosionAlphaEnd_" + n, p,
+                           host_.registry().newTransition("explosionAlphaEnd_" + n, p,
                                                             {.time = fadeTime, .to = {{Prop::Alpha, 0}}});
                        }});
     tnt.newTransition("explosionTransition_" + n, particle,
@@ -51,7 +51,7 @@ engine::DisplayObjectPtr GameUtils::createExplosion(const engine::DisplayObjectP
 }
 
 void GameUtils::playSound(const std::string& name, std::optional<double> delayMs) {
-  if (shell_.soundManager) shell_.soundManager->playSound(gameFolder() + "/sound/" + name + ".mp3", delayMs);
+  host_.playSound(gameFolder() + "/sound/" + name + ".mp3", delayMs);
 }
 
 engine::DisplayObjectPtr GameUtils::newImageRect(const engine::DisplayObjectPtr& parent, const std::string& name,
@@ -66,7 +66,7 @@ engine::DisplayObjectPtr GameUtils::newImageRect(const engine::DisplayObjectPtr&
 
 engine::DisplayObjectPtr GameUtils::newText(const engine::DisplayObjectPtr& parent, const std::string& text, double x,
                                             double y, const std::string& fontRole, double size) {
-  return engine::newText(parent, text, x, y, shell_.visualUtils ? shell_.visualUtils->getFont(fontRole) : "", size);
+  return engine::newText(host_.textMeasurer(), parent, text, x, y, host_.layout().getFont(fontRole), size);
 }
 
 }  // namespace skarrow

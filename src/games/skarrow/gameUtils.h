@@ -34,7 +34,7 @@ class GameUtils : public PackageModule {
                                         double height, double x = 0, double y = 0, double alpha = 1);
   engine::DisplayObjectPtr newText(const engine::DisplayObjectPtr& parent, const std::string& text, double x,
                                    double y, const std::string& fontRole, double size);
-  std::string gameFolder() const { return shell_.gameIncludeManager->getGameFolder(); }
+  std::string gameFolder() const { return host_.gameFolder(); }
 };
 
 }  // namespace skarrow

@@ -10,16 +10,16 @@ void HudText::update(double v) {
 }
 
 HudText HudManager::createHudText(Board&, const engine::DisplayObjectPtr& parent, const std::string& label) {
-  const auto& vu = *shell_.visualUtils;
+  const auto& vu = host_.layout();
   HudText t;
   t.group = engine::newGroup(parent);
-  t.value = engine::newText(t.group, "0", 0, 0, vu.getFont("black"), 20 * 0.75);
-  t.label = engine::newText(t.group, label, 0, -13.5, vu.getFont("black"), 12 * 0.75);
+  t.value = engine::newText(host_.textMeasurer(), t.group, "0", 0, 0, vu.getFont("black"), 20 * 0.75);
+  t.label = engine::newText(host_.textMeasurer(), t.group, label, 0, -13.5, vu.getFont("black"), 12 * 0.75);
   return t;
 }
 
 std::shared_ptr<Hud> HudManager::createHud(Board& board) {
-  auto& vu = *shell_.visualUtils;
+  auto& vu = host_.layout();
   auto hud = std::make_shared<Hud>();
   hud->group = engine::newGroup(board.groupObject);
   hud->group->name = "hud";

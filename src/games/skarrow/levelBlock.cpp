@@ -20,9 +20,9 @@ constexpr double kShortestLoopMs = 1000.0 / 60.0;
 
 }  // namespace
 
-LevelBlock::LevelBlock(shell::Shell& shell) : PackageModule(shell) {
-  tnt_ = shell_.tntManager.get();
-  seed_ = shell_.runtime.random().range(1, std::max<int64_t>(1, shell_.runtime.clock().wallSecondsWhole()));
+LevelBlock::LevelBlock(shell::GameHost& host) : PackageModule(host) {
+  tnt_ = &host_.registry();
+  seed_ = host_.random().range(1, std::max<int64_t>(1, host_.clock().wallSecondsWhole()));
   reloadIndex();
 }
 
@@ -38,13 +38,13 @@ LevelRecord LevelBlock::getBlockSetupArray(std::optional<int> levelNumber, int b
   if (!file && levelNumber && *levelNumber >= 1 && *levelNumber <= index_.count)
     file = index_.files[static_cast<size_t>(*levelNumber - 1)];
   if (s.debugMode && s.debugLevel && (blocksSoFar == 0 || s.loopDebugLevel)) file = *s.debugLevel;
-  shell_.log("game", "Creating level", blocksSoFar, file.value_or("none"));
+  host_.log("game", "Creating level", blocksSoFar, file.value_or("none"));
   if (!file) return {};
   return get<LevelImport>().openLevelFile(*file);
 }
 
 BlockPtr LevelBlock::getRandomBlock(Board& board, int blocksSoFar, const std::optional<std::string>& forcedFile) {
-  auto& random = shell_.runtime.random();
+  auto& random = host_.random();
   LevelRecord record;
   // Every level in play may have been rejected once as a repeat; after that the bag's draw is
   // taken as it is, so a folder whose files all fail to read cannot stall the game.
@@ -56,7 +56,7 @@ BlockPtr LevelBlock::getRandomBlock(Board& board, int blocksSoFar, const std::op
       if (bag_.empty())
         for (int i = 1; i <= index_.count; ++i) bag_.push_back(i);
       seed_ += random.range(1, 10);
-      shell_.utils->tableShuffle(bag_, seed_);
+      host_.utils().tableShuffle(bag_, seed_);
       levelNumber = bag_.back();
       bag_.pop_back();
     }
@@ -104,20 +104,20 @@ BlockPtr LevelBlock::createBlock(Board& board, const LevelRecord& record, int n)
 
 void LevelBlock::addSpeedCheck(Block& block) {
   // Development: a bar rides with the block and reports how long one content height took.
-  const auto& vu = *shell_.visualUtils;
+  const auto& vu = host_.layout();
   auto bar = engine::newRect(block.backGroundGroup, vu.centerX(), 0, vu.screenWidth(), 10);
   bar->name = "speedCheck";
   bar->fill = {1, 0, 0, 1};
   get<BackgroundManager>().animateDown(bar);
   const double startY = bar->y;
-  const double startMs = shell_.runtime.now();
+  const double startMs = host_.now();
   std::weak_ptr<engine::DisplayObject> weakBar = bar;
   auto& listeners = get<ListenerManager>();
   auto record = std::make_shared<RuntimeListenerPtr>();
   *record = listeners.addRuntimeListener(std::nullopt, [this, weakBar, startY, startMs, record, &listeners] {
     auto b = weakBar.lock();
     if (b && b->y - startY < engine::ScreenMetrics::kContentHeight) return;
-    if (b) shell_.log("game", "Speed check!", shell_.runtime.now() - startMs);
+    if (b) host_.log("game", "Speed check!", host_.now() - startMs);
     listeners.removeRuntimeListener(*record);
   }, "speedChecker");
 }
@@ -165,7 +165,7 @@ void LevelBlock::enablePhysics(Board& board, Block& block) {
     object->body->isDangerous = true;
     object->body->type = "obstacle";
 
-    object->transitionDown = shell_.tntManager->newTransition(
+    object->transitionDown = host_.registry().newTransition(
         "transitionDownObject", object->group,
         {.time = speed.getTransitionSpeed() * r.customSpeedFactor.value_or(1), .to = {{Prop::Y, object->travelFinishY}}});
     object->body->isStill = true;
@@ -204,7 +204,7 @@ void LevelBlock::enableProperties(Board& board, Block& block, const LevelObjectP
       auto b = weakBoard.lock();
       auto obj = weakObject.lock();
       if (!b || !obj || obj->isTriggered) return;
-      if (obj->group->y / shell_.visualUtils->screenHeight() < delay) return;
+      if (obj->group->y / host_.layout().screenHeight() < delay) return;
       auto keep = obj;  // the checker drops itself
       obj->triggerChecker = nullptr;
       startAllProperties(*b, *blockPtr, keep);
@@ -234,7 +234,7 @@ void LevelBlock::triggerProperty(Board& board, Block&, const LevelObjectPtr& obj
   } else if (kind == "backAndForth") {
     backAndForth(board.weak_from_this(), object);
   } else if (kind == "applyForce") {
-    if (r.applyForceY && object->transitionDown) shell_.tntManager->cancelTransition(object->transitionDown);
+    if (r.applyForceY && object->transitionDown) host_.registry().cancelTransition(object->transitionDown);
     object->body->applyForce(r.applyForceX.value_or(0) * speedFactor, r.applyForceY.value_or(0) * speedFactor);
   }
 }
@@ -245,7 +245,7 @@ void LevelBlock::scalePulse(const std::weak_ptr<Board>& weakBoard, const std::we
   if (!b || !obj || obj->removed || !b->exists()) return;
   const double target = obj->group->xScale == 1 ? obj->record.scalePulseFactor : 1;
   const double time = std::max(kShortestLoopMs, get<SpeedManager>().getTransitionSpeed(obj->record.scalePulseTime));
-  shell_.tntManager->newTransition(
+  host_.registry().newTransition(
       "objectScaleAnimation", obj->group,
       {.time = time,
        .easing = Easing::InOutQuad,
@@ -261,7 +261,7 @@ void LevelBlock::backAndForth(const std::weak_ptr<Board>& weakBoard, const std::
   obj->body->setLinearVelocity(obj->backAndForthDirection * obj->record.backAndForthForce * speedFactor, 0);
   obj->backAndForthDirection = -obj->backAndForthDirection;
   const double time = std::max(kShortestLoopMs, get<SpeedManager>().getTransitionSpeed(obj->record.backAndForthTime));
-  obj->forceLoopTimer = shell_.tntManager->newTimer(
+  obj->forceLoopTimer = host_.registry().newTimer(
       "forceLoop", time, [this, weakBoard, weakObject] { backAndForth(weakBoard, weakObject); });
 }
 

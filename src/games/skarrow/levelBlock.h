@@ -16,7 +16,7 @@ class LevelBlock : public PackageModule {
  public:
   static constexpr const char* kName = "levelBlock";
   // Reads the level index and draws the running shuffle seed.
-  explicit LevelBlock(shell::Shell& shell);
+  explicit LevelBlock(shell::GameHost& host);
 
   // The next block: the forced file, else a level from the bag that differs from the previous
   // block's file. With one level in play it is repeated; with none the block is empty.

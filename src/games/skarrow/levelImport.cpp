@@ -147,7 +147,7 @@ bool LevelImport::isPlainFileName(const std::string& name) {
 }
 
 std::string LevelImport::levelPath(const std::string& fileName) const {
-  return shell_.runtime.resourcePath(shell_.gameIncludeManager->getGameFolder() + "/" + getLevelDirectory() + "/" +
+  return host_.resourcePath(host_.gameFolder() + "/" + getLevelDirectory() + "/" +
                                      fileName);
 }
 
@@ -157,13 +157,13 @@ LevelIndex LevelImport::getTotalLevels() {
   if (!readWholeFile(levelPath("index.txt"), text, error)) return index;
   auto json = nlohmann::json::parse(decodeText(text), nullptr, false);
   if (!json.is_object()) {
-    shell_.log("game", "Level index is not a JSON object");
+    host_.log("game", "Level index is not a JSON object");
     return index;
   }
   for (const auto& [name, inPlay] : json.items()) {
     if (!inPlay.is_boolean() || !inPlay.get<bool>()) continue;
     if (!isPlainFileName(name + ".txt")) {
-      shell_.log("game", "Level index names a file outside the level folder:", name);
+      host_.log("game", "Level index names a file outside the level folder:", name);
       continue;
     }
     index.files.push_back(name + ".txt");
@@ -174,23 +174,23 @@ LevelIndex LevelImport::getTotalLevels() {
 
 LevelRecord LevelImport::openLevelFile(const std::string& fileName) {
   const std::string path = levelPath(fileName);
-  shell_.log("game", path);
+  host_.log("game", path);
   if (!isPlainFileName(fileName)) {
-    shell_.log("game", "File error: " + fileName + ": not a file of the level folder");
+    host_.log("game", "File error: " + fileName + ": not a file of the level folder");
     return {};
   }
   std::string text, error;
   if (!readWholeFile(path, text, error)) {
-    shell_.log("game", "File error: " + path + ": " + error);
+    host_.log("game", "File error: " + path + ": " + error);
     return {};
   }
   std::vector<std::string> skipped;
   auto record = parseLevelXml(decodeText(text), &skipped);
   if (!record) {
-    shell_.log("game", "File error: " + path + ": not a level document");
+    host_.log("game", "File error: " + path + ": not a level document");
     return {};
   }
-  for (const auto& why : skipped) shell_.log("game", "Level object skipped:", fileName, why);
+  for (const auto& why : skipped) host_.log("game", "Level object skipped:", fileName, why);
   record->levelFile = fileName;
   return *record;
 }

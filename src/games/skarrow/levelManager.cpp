@@ -46,7 +46,7 @@ int LevelManager::spawnThreshold(const Block& block) const {
   const auto& s = get<GameSettingsModule>().settings;
   const double L = get<BackgroundManager>().getLevelHeight();
   const double startY = block.positionListener->extra.value("startY", 0.0);
-  return static_cast<int>(std::floor(startY + shell_.visualUtils->screenHeight() + L - s.levelPaddingBefore));
+  return static_cast<int>(std::floor(startY + host_.layout().screenHeight() + L - s.levelPaddingBefore));
 }
 
 void LevelManager::spawn(Board& board, LevelManagerRecord& manager) {

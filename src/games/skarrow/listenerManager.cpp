@@ -5,7 +5,7 @@
 namespace skarrow {
 
 ListenerManager::~ListenerManager() {
-  for (const auto& record : listeners_) shell_.runtime.removeFrameListener(record->id);
+  for (const auto& record : listeners_) host_.removeFrameListener(record->id);
 }
 
 RuntimeListenerPtr ListenerManager::addRuntimeListener(const std::optional<std::string>& eventName,
@@ -13,17 +13,17 @@ RuntimeListenerPtr ListenerManager::addRuntimeListener(const std::optional<std::
                                                        const std::optional<std::string>& label) {
   auto record = std::make_shared<RuntimeListener>();
   record->eventName = eventName.value_or("enterFrame");
-  record->label = label ? *label : shell::numberText(shell_.runtime.now());
+  record->label = label ? *label : shell::numberText(host_.now());
   // The engine has one frame event; other event names have no source here and never fire.
   if (record->eventName == "enterFrame")
-    record->id = shell_.runtime.addFrameListener([fn = std::move(fn)](double) { fn(); });
+    record->id = host_.addFrameListener([fn = std::move(fn)](double) { fn(); });
   listeners_.push_back(record);
   return record;
 }
 
 void ListenerManager::removeRuntimeListener(const RuntimeListenerPtr& record) {
   if (!record) return;
-  if (record->id) shell_.runtime.removeFrameListener(record->id);
+  if (record->id) host_.removeFrameListener(record->id);
   record->id = 0;
   std::erase(listeners_, record);
 }
@@ -32,9 +32,9 @@ void ListenerManager::removeAllRunTimeListeners() {
   auto records = std::move(listeners_);
   listeners_.clear();
   for (const auto& record : records) {
-    if (record->id) shell_.runtime.removeFrameListener(record->id);
+    if (record->id) host_.removeFrameListener(record->id);
     record->id = 0;
-    shell_.log("game", "Removed listener", record->label);
+    host_.log("game", "Removed listener", record->label);
   }
 }
 

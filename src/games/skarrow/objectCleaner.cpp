@@ -6,8 +6,8 @@
 
 namespace skarrow {
 
-ObjectCleaner::ObjectCleaner(shell::Shell& shell) : PackageModule(shell) {
-  const auto& vu = *shell_.visualUtils;
+ObjectCleaner::ObjectCleaner(shell::GameHost& host) : PackageModule(host) {
+  const auto& vu = host_.layout();
   left = -vu.getScreenGutterLeft();
   right = vu.screenWidth() - vu.getScreenGutterLeft();
   top = 0;
@@ -39,7 +39,7 @@ void ObjectCleaner::createObjectCleaner(Board& board) {
 }
 
 void ObjectCleaner::deleteOffScreenObjects(Board& board) {
-  // 1: obstacles, block by block, newest first. The list is walked from its end so that the
+  // Obstacles, block by block, newest first. The list is walked from its end so that the
   // obstacles left in it keep their order and none is skipped after a removal.
   for (size_t bi = board.blocks.size(); bi-- > 0;) {
     BlockPtr block = board.blocks[bi];
@@ -53,18 +53,18 @@ void ObjectCleaner::deleteOffScreenObjects(Board& board) {
       }
     }
   }
-  // 2: blocks whose marker has finished and whose obstacles have all gone.
+  // Blocks whose marker has finished and whose obstacles have all gone.
   auto& blocks = get<LevelBlock>();
   for (size_t bi = board.blocks.size(); bi-- > 0;) {
     BlockPtr block = board.blocks[bi];
     if (block->canRemove && block->objects.empty()) blocks.removeBlock(board, block, bi);
   }
-  // 3: bullets off the screen.
+  // Bullets off the screen.
   for (size_t i = board.bullets.size(); i-- > 0;) {
     BulletPtr bullet = board.bullets[i];
     if (!checkIfIsOnScreen(*bullet->group)) removeObject(bullet, board.bullets, i);
   }
-  // 4: bullets above the screen pass through everything until they fall back into view.
+  // Bullets above the screen pass through everything until they fall back into view.
   if (get<GameSettingsModule>().settings.bulletDeactivatedOutsideScreen) {
     for (const auto& bullet : board.bullets) {
       if (!bullet->body) continue;

@@ -13,7 +13,7 @@ class ObjectCleaner : public PackageModule {
  public:
   static constexpr const char* kName = "objectCleaner";
   // The screen's edges are fixed here.
-  explicit ObjectCleaner(shell::Shell& shell);
+  explicit ObjectCleaner(shell::GameHost& host);
 
   // Registers the frame listener "cleanBoardOffScreenObjects".
   void createObjectCleaner(Board& board);

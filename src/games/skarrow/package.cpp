@@ -1,8 +1,8 @@
 #include "games/skarrow/package.h"
 
-#include <functional>
-#include <map>
+#include <memory>
 
+#include "games/common/packageKit.h"
 #include "games/skarrow/backgroundManager.h"
 #include "games/skarrow/boardManager.h"
 #include "games/skarrow/bulletObject.h"
@@ -30,38 +30,18 @@
 
 namespace skarrow {
 
-namespace {
-
-using Maker = std::function<std::shared_ptr<shell::GameModule>(shell::Shell&)>;
-
-template <typename T>
-std::pair<const std::string, Maker> entry() {
-  return {T::kName, [](shell::Shell& shell) { return std::make_shared<T>(shell); }};
+void registerPackage(shell::GamePackages& packages) {
+  using games::entry;
+  games::addPackage<GameMain>(
+      packages, "game_skarrow",
+      {
+          entry<GameMain>(),           entry<GameEvent>(),         entry<GameSettingsModule>(), entry<GameModes>(),
+          entry<GameUtils>(),          entry<GameModeManager>(),   entry<SpeedManager>(),       entry<LevelImport>(),
+          entry<VectorMath>(),         entry<ObjectCleaner>(),     entry<ListenerManager>(),    entry<ScoreManager>(),
+          entry<LevelObjectFactory>(), entry<LevelBlock>(),        entry<LevelManager>(),       entry<PlaneObject>(),
+          entry<BulletObject>(),       entry<ShooterObject>(),     entry<CrossHairObject>(),    entry<PlayerController>(),
+          entry<HudManager>(),         entry<BackgroundManager>(), entry<BoardManager>(),       entry<PhysicsModule>(),
+      });
 }
-
-template <typename T>
-std::pair<const std::string, Maker> plain() {
-  return {T::kName, [](shell::Shell&) { return std::make_shared<T>(); }};
-}
-
-std::shared_ptr<shell::GameModule> makeModule(const std::string& name, shell::Shell& shell) {
-  static const std::map<std::string, Maker> makers = {
-      entry<GameMain>(),         entry<GameEvent>(),        plain<GameSettingsModule>(), plain<GameModes>(),
-      entry<GameUtils>(),        entry<GameModeManager>(),  entry<SpeedManager>(),       entry<LevelImport>(),
-      plain<VectorMath>(),       entry<ObjectCleaner>(),    entry<ListenerManager>(),    entry<ScoreManager>(),
-      entry<LevelObjectFactory>(), entry<LevelBlock>(),     entry<LevelManager>(),       entry<PlaneObject>(),
-      entry<BulletObject>(),     entry<ShooterObject>(),    plain<CrossHairObject>(),    entry<PlayerController>(),
-      entry<HudManager>(),       entry<BackgroundManager>(), entry<BoardManager>(),      plain<PhysicsModule>(),
-  };
-  auto it = makers.find(name);
-  if (it == makers.end()) return nullptr;
-  auto module = it->second(shell);
-  if (auto frame = std::dynamic_pointer_cast<GameMain>(module)) frame->load();
-  return module;
-}
-
-}  // namespace
-
-void registerPackage(shell::GamePackages& packages) { packages.add("game_skarrow", makeModule); }
 
 }  // namespace skarrow

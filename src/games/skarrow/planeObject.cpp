@@ -69,15 +69,15 @@ void PlaneObject::onCollision(const std::weak_ptr<Board>& weakBoard, const std::
   const auto& s = get<GameSettingsModule>().settings;
   if (other.type == "bullet" && !s.bulletKills) return;
   if (s.debugMode && s.godMode) {
-    shell_.log("game", "Die!");
+    host_.log("game", "Die!");
     setPlaneInvincibility(*board, *plane, true);
-    auto& tnt = *shell_.tntManager;
+    auto& tnt = host_.registry();
     tnt.newTransition("godModeOut", plane->group, {.time = 250, .to = {{Prop::Alpha, 0}}});
     tnt.newTimer("godModeTimer", 2000, [this, weakBoard, weakPlane] {
       auto b = weakBoard.lock();
       auto p = weakPlane.lock();
       if (!b || !p) return;
-      shell_.tntManager->newTransition("godModeIn", p->group, {.time = 250, .to = {{Prop::Alpha, 1}}});
+      host_.registry().newTransition("godModeIn", p->group, {.time = 250, .to = {{Prop::Alpha, 1}}});
       setPlaneInvincibility(*b, *p, false);
     });
     return;
@@ -90,7 +90,7 @@ void PlaneObject::sway(const std::weak_ptr<Board>& weakBoard, const std::weak_pt
   auto plane = weakPlane.lock();
   if (!board || !plane || !plane->group || board->removed) return;
   if (!plane->group->parent()) return;
-  auto& random = shell_.runtime.random();
+  auto& random = host_.random();
   auto& speed = get<SpeedManager>();
   const double t = speed.getTransitionSpeed(get<GameSettingsModule>().settings.planeAnimationTime) *
                    static_cast<double>(random.range(10, 20)) * 0.1;
@@ -102,7 +102,7 @@ void PlaneObject::sway(const std::weak_ptr<Board>& weakBoard, const std::weak_pt
     two = static_cast<double>(random.range(2, 5)) * 0.05;
   }
   plane->firstSway = !plane->firstSway;
-  auto& tnt = *shell_.tntManager;
+  auto& tnt = host_.registry();
   tnt.newTransition("slipStreamOne", plane->streamOne, {.time = t, .easing = Easing::InOutQuad, .to = {{Prop::XScale, one}}}, true);
   tnt.newTransition("slipStreamTwo", plane->streamTwo, {.time = t, .easing = Easing::InOutQuad, .to = {{Prop::XScale, two}}}, true);
   tnt.newTransition("planeRotation", plane->image,
@@ -116,7 +116,7 @@ void PlaneObject::sway(const std::weak_ptr<Board>& weakBoard, const std::weak_pt
 }
 
 void PlaneObject::animateShot(Plane& plane) {
-  auto& tnt = *shell_.tntManager;
+  auto& tnt = host_.registry();
   if (plane.recoilOut) tnt.cancelTransition(plane.recoilOut);
   if (plane.recoilBack) tnt.cancelTransition(plane.recoilBack);
   const double t = std::floor(get<SpeedManager>().getTransitionSpeed(get<GameSettingsModule>().settings.planePopAnimationTime) * 0.5);
@@ -128,7 +128,7 @@ void PlaneObject::animateShot(Plane& plane) {
       {.time = t, .easing = Easing::OutQuad, .to = {{Prop::Y, 6}}, .onComplete = [this, weakRecoil, weakPlaneGroup, p, t] {
          auto recoil = weakRecoil.lock();
          if (!recoil || !weakPlaneGroup.lock()) return;
-         p->recoilBack = shell_.tntManager->newTransition("animateShotPlanePopBack", recoil,
+         p->recoilBack = host_.registry().newTransition("animateShotPlanePopBack", recoil,
                                                           {.time = 12 * t, .easing = Easing::OutBack, .to = {{Prop::Y, 0}}});
        }});
 }
@@ -137,12 +137,12 @@ void PlaneObject::animatePlane(Board& board, Plane& plane, const std::string& ki
                                std::function<void()> onComplete) {
   const auto& s = get<GameSettingsModule>().settings;
   const double t = time ? *time : get<SpeedManager>().getTransitionSpeed(s.deathAnimationTime);
-  auto& tnt = *shell_.tntManager;
+  auto& tnt = host_.registry();
   if (kind == "start") {
     tnt.newTransition("inAnimationPlane", plane.group,
                       {.time = t,
                        .easing = Easing::OutBack,
-                       .to = {{Prop::Y, shell_.visualUtils->centerY() + 150}},
+                       .to = {{Prop::Y, host_.layout().centerY() + 150}},
                        .onComplete = std::move(onComplete)});
   } else if (kind == "die") {
     get<BackgroundManager>().screenFlash(board, 0.3 * t);

@@ -16,11 +16,11 @@ engine::Point PlayerController::shotTarget(double x, double y) const {
 engine::DisplayObjectPtr PlayerController::createPlayerController(Board& board, const PlanePtr&,
                                                                   const std::shared_ptr<Shooter>& shooter,
                                                                   const engine::DisplayObjectPtr&) {
-  const auto& vu = *shell_.visualUtils;
+  const auto& vu = host_.layout();
   auto group = engine::newGroup(board.groupObject);
   group->name = "touchSurface";
   auto surface = engine::newRect(group, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
-  shell_.visualUtils->fillScreenKept(surface);
+  host_.layout().fillScreenKept(surface);
   surface->alpha = 0;
   surface->isHitTestable = true;
   std::weak_ptr<Shooter> weakShooter = shooter;

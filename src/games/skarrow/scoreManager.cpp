@@ -5,18 +5,18 @@
 namespace skarrow {
 
 void ScoreManager::startScoreKeeping(Board& board, double startScore) {
-  board.scoreStartMs = shell_.runtime.now();
+  board.scoreStartMs = host_.now();
   board.scoreStartValue = startScore;
 }
 
 double ScoreManager::getCurrentScore(const Board& board) const {
   if (board.finalScore) return *board.finalScore;
   if (!board.isActive) return 0;
-  return std::floor((shell_.runtime.now() - board.scoreStartMs) / 100) + board.scoreStartValue;
+  return std::floor((host_.now() - board.scoreStartMs) / 100) + board.scoreStartValue;
 }
 
 double ScoreManager::getPlayTime(const Board& board) const {
-  return board.isActive ? shell_.runtime.now() - board.scoreStartMs : 0;
+  return board.isActive ? host_.now() - board.scoreStartMs : 0;
 }
 
 shell::ScoreObject ScoreManager::getScoreObject(const Board& board) const {

@@ -10,7 +10,7 @@ double SpeedManager::getBaseTransitionSpeed() {
   if (!base_) {
     const auto& s = get<GameSettingsModule>().settings;
     const double blockHeight = s.levelHeight + s.levelPaddingBefore;
-    const double screenHeight = shell_.runtime.screen().actualContentHeight();
+    const double screenHeight = host_.screen().actualContentHeight();
     base_ = s.screenTransitionTime * (blockHeight + screenHeight) / engine::ScreenMetrics::kContentHeight;
   }
   return *base_;

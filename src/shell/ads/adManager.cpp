@@ -3,32 +3,41 @@
 #include "shell/ads/provider_applovin.h"
 #include "shell/ads/provider_testads.h"
 #include "shell/ads/rewardedVideoManager.h"
-#include "shell/shell.h"
 
 namespace shell {
 
-AdManager::AdManager(Shell& shell) : shell_(shell) {}
+AdManager::AdManager(Utils& utils, const ProductConfig& product, engine::Runtime& runtime, TntManager& tnt,
+                     engine::Outbox& outbox, UxUtils& uxUtils, const VisualUtils& visualUtils,
+                     AnalyticsManager& analytics)
+    : utils_(utils),
+      product_(product),
+      runtime_(runtime),
+      tnt_(tnt),
+      outbox_(outbox),
+      uxUtils_(uxUtils),
+      visualUtils_(visualUtils),
+      analytics_(analytics) {}
 AdManager::~AdManager() = default;
 
 std::unique_ptr<AdProvider> AdManager::makeProvider(const std::string& name) {
-  if (name == "testads") return std::make_unique<ProviderTestads>(shell_);
-  if (name == "applovin") return std::make_unique<ProviderApplovin>(shell_);
+  if (name == "testads") return std::make_unique<ProviderTestads>(utils_, runtime_, tnt_, uxUtils_, visualUtils_, *this);
+  if (name == "applovin") return std::make_unique<ProviderApplovin>(utils_, product_.projectInfo, runtime_, outbox_, *this);
   return nullptr;
 }
 
 void AdManager::init() {
-  shell_.log("ads", "init!");
+  utils_.log("ads", "init!");
   std::vector<std::string> names;
-  if (shell_.utils->isSimulator()) {
+  if (utils_.isSimulator()) {
     names.push_back("testads");
   } else {
-    for (const auto& [kind, name] : shell_.product.cfg.adProviders) names.push_back(name);
+    for (const auto& [kind, name] : product_.cfg.adProviders) names.push_back(name);
   }
   for (const auto& name : names) {
     if (providers_.count(name)) continue;
     auto provider = makeProvider(name);
     if (!provider) {
-      shell_.log("ads", "unknown provider", name);
+      utils_.log("ads", "unknown provider", name);
       continue;
     }
     AdProvider* p = provider.get();
@@ -43,9 +52,9 @@ AdProvider* AdManager::providerNamed(const std::string& name) const {
 }
 
 AdManager::ProviderRef AdManager::getProvider(const std::string& adKind) const {
-  if (shell_.utils->isSimulator()) return {providerNamed("testads"), "testads"};
-  auto it = shell_.product.cfg.adProviders.find(adKind);
-  if (it == shell_.product.cfg.adProviders.end()) return {};
+  if (utils_.isSimulator()) return {providerNamed("testads"), "testads"};
+  auto it = product_.cfg.adProviders.find(adKind);
+  if (it == product_.cfg.adProviders.end()) return {};
   return {providerNamed(it->second), it->second};
 }
 
@@ -64,23 +73,22 @@ void AdManager::showRewardedVideo(const std::string& placement) {
 
 void AdManager::rewardedEvent(const std::string& provider, const std::string& placement, const std::string& status,
                               const nlohmann::json& rawEvent) {
-  shell_.log("ads", "rewarded event", provider, placement, status, rawEvent.is_null() ? "nil" : rawEvent.dump());
-  if (!shell_.rewardedVideoManager) return;
+  utils_.log("ads", "rewarded event", provider, placement, status, rawEvent.is_null() ? "nil" : rawEvent.dump());
+  if (!rewardedVideos_) return;
   if (status == "watched") {
-    shell_.rewardedVideoManager->onComplete(provider, placement, status, rawEvent);
+    rewardedVideos_->onComplete(provider, placement, status, rawEvent);
   } else {
-    shell_.rewardedVideoManager->onFailed(provider, placement, status, rawEvent);
+    rewardedVideos_->onFailed(provider, placement, status, rawEvent);
   }
 }
 
 void AdManager::trackAdEvent(const std::optional<std::string>& adType, const std::optional<std::string>& provider,
                              const std::optional<std::string>& placement, const std::optional<std::string>& phase) {
-  if (!shell_.analyticsManager) return;
   AnalyticsEvent e;
   e.category = "ads_" + adType.value_or("nil") + "_" + provider.value_or("nil");
   e.name = "placement_" + placement.value_or("nil");
   e.value = Value(phase.value_or("nil"));
-  shell_.analyticsManager->trackEvent(e);
+  analytics_.trackEvent(e);
 }
 
 }  // namespace shell

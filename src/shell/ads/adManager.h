@@ -10,21 +10,34 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/runtime.h"
+#include "engine/platform/outbox.h"
 #include "shell/ads/adProvider.h"
+#include "shell/analytics/analyticsManager.h"
+#include "shell/productConfig.h"
+#include "shell/tntManager.h"
+#include "shell/utils.h"
+#include "shell/ux/uxUtils.h"
+#include "shell/ux/visualUtils.h"
 
 namespace shell {
 
-class Shell;
+class RewardedVideoManager;
 
 class AdManager {
  public:
   static constexpr const char* kRewardedVideo = "rewardedVideo";
 
-  explicit AdManager(Shell& shell);
+  // Runtime, registry, outbox, touch blocker and layout are what the providers it makes use.
+  AdManager(Utils& utils, const ProductConfig& product, engine::Runtime& runtime, TntManager& tnt,
+            engine::Outbox& outbox, UxUtils& uxUtils, const VisualUtils& visualUtils, AnalyticsManager& analytics);
   ~AdManager();
 
   // Loads every provider that is to be used and initialises it.
   void init();
+  // Where rewarded-video outcomes go. The rewarded video manager is made after this core (it
+  // loads and shows through it) and is attached then; until it is, outcomes are only logged.
+  void routeRewardedOutcomesTo(RewardedVideoManager& rewardedVideos) { rewardedVideos_ = &rewardedVideos; }
 
   struct ProviderRef {
     AdProvider* provider = nullptr;
@@ -47,7 +60,15 @@ class AdManager {
  private:
   std::unique_ptr<AdProvider> makeProvider(const std::string& name);
 
-  Shell& shell_;
+  Utils& utils_;
+  const ProductConfig& product_;
+  engine::Runtime& runtime_;
+  TntManager& tnt_;
+  engine::Outbox& outbox_;
+  UxUtils& uxUtils_;
+  const VisualUtils& visualUtils_;
+  AnalyticsManager& analytics_;
+  RewardedVideoManager* rewardedVideos_ = nullptr;  // see routeRewardedOutcomesTo
   std::map<std::string, std::unique_ptr<AdProvider>> providers_;
 };
 

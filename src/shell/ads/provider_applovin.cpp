@@ -1,17 +1,17 @@
 #include "shell/ads/provider_applovin.h"
 
 #include "shell/ads/adManager.h"
-#include "shell/shell.h"
 
 namespace shell {
 
-ProviderApplovin::ProviderApplovin(Shell& shell, std::unique_ptr<engine::AdPlugin> plugin)
-    : shell_(shell), plugin_(std::move(plugin)) {
+ProviderApplovin::ProviderApplovin(const Utils& utils, const ProjectInfo& projectInfo, engine::Runtime& runtime,
+                                   engine::Outbox& outbox, AdManager& ads, std::unique_ptr<engine::AdPlugin> plugin)
+    : utils_(utils), projectInfo_(projectInfo), ads_(ads), plugin_(std::move(plugin)) {
   if (!plugin_) {
-    engine::Runtime* rt = &shell_.runtime;
+    engine::Runtime* rt = &runtime;
     // The plug-in answers on a later frame, through a plain engine timer: a screen change must
     // not swallow the network's answer.
-    plugin_ = std::make_unique<engine::OutboxAdPlugin>(*shell_.outbox, "plugin.applovin",
+    plugin_ = std::make_unique<engine::OutboxAdPlugin>(outbox, "plugin.applovin",
                                                        [rt](std::function<void()> fn) { rt->timer(0, std::move(fn)); });
   }
 }
@@ -19,8 +19,8 @@ ProviderApplovin::ProviderApplovin(Shell& shell, std::unique_ptr<engine::AdPlugi
 ProviderApplovin::~ProviderApplovin() = default;
 
 void ProviderApplovin::init() {
-  nlohmann::json params = {{"sdkKey", shell_.product.projectInfo.applovinSdkKey}};
-  if (!shell_.utils->isRelaseBuild()) {
+  nlohmann::json params = {{"sdkKey", projectInfo_.applovinSdkKey}};
+  if (!utils_.isRelaseBuild()) {
     params["verboseLogging"] = true;
     params["testMode"] = true;
   }
@@ -42,12 +42,12 @@ void ProviderApplovin::show(const std::string& adKind, const std::string& placem
 }
 
 void ProviderApplovin::onPluginEvent(const engine::AdEvent& e) {
-  shell_.adManager->trackAdEvent(e.type, kName, placement_, e.phase);
+  ads_.trackAdEvent(e.type, kName, placement_, e.phase);
   if (e.type != AdManager::kRewardedVideo) return;
   if (e.isError) {
-    shell_.adManager->rewardedEvent(kName, placement_, "error", e.raw);
+    ads_.rewardedEvent(kName, placement_, "error", e.raw);
   } else if (e.phase == "playbackEnded") {
-    shell_.adManager->rewardedEvent(kName, placement_, "watched", e.raw);
+    ads_.rewardedEvent(kName, placement_, "watched", e.raw);
   }
 }
 

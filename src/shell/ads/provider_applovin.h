@@ -6,19 +6,25 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/runtime.h"
 #include "engine/platform/adPlugin.h"
+#include "engine/platform/outbox.h"
 #include "shell/ads/adProvider.h"
+#include "shell/productConfig.h"
+#include "shell/utils.h"
 
 namespace shell {
 
-class Shell;
+class AdManager;
 
 class ProviderApplovin final : public AdProvider {
  public:
   static constexpr const char* kName = "applovin";
 
-  // Without a plug-in the outbox plug-in is used.
-  explicit ProviderApplovin(Shell& shell, std::unique_ptr<engine::AdPlugin> plugin = nullptr);
+  // Without a plug-in the outbox plug-in is used; it writes to `outbox` and answers through a
+  // timer of `runtime`. `ads` receives the plug-in's events.
+  ProviderApplovin(const Utils& utils, const ProjectInfo& projectInfo, engine::Runtime& runtime, engine::Outbox& outbox,
+                   AdManager& ads, std::unique_ptr<engine::AdPlugin> plugin = nullptr);
   ~ProviderApplovin() override;
 
   void init() override;
@@ -31,7 +37,9 @@ class ProviderApplovin final : public AdProvider {
   void onPluginEvent(const engine::AdEvent& event);
 
  private:
-  Shell& shell_;
+  const Utils& utils_;
+  const ProjectInfo& projectInfo_;
+  AdManager& ads_;
   std::unique_ptr<engine::AdPlugin> plugin_;
   std::string placement_ = "general";
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

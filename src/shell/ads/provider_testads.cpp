@@ -1,7 +1,6 @@
 #include "shell/ads/provider_testads.h"
 
 #include "shell/ads/adManager.h"
-#include "shell/shell.h"
 
 namespace shell {
 
@@ -13,13 +12,13 @@ ProviderTestads::~ProviderTestads() {
   if (video_) video_->removeSelf();
 }
 
-void ProviderTestads::init() { shell_.log(kChannel, "init!"); }
+void ProviderTestads::init() { utils_.log(kChannel, "init!"); }
 
 void ProviderTestads::load(const std::string& adKind, const std::string& placement) {
   (void)placement;
-  double delay = 2000 + static_cast<double>(shell_.runtime.random().range(1, 2000));
-  shell_.log(kChannel, "load", adKind, delay);
-  shell_.tntManager->newTimer("loadTimerTestAds", delay, [this, adKind] { loaded_[adKind] = true; }, 1, true);
+  double delay = 2000 + static_cast<double>(runtime_.random().range(1, 2000));
+  utils_.log(kChannel, "load", adKind, delay);
+  tnt_.newTimer("loadTimerTestAds", delay, [this, adKind] { loaded_[adKind] = true; }, 1, true);
 }
 
 bool ProviderTestads::isLoaded(const std::string& adKind, const std::string& placement) {
@@ -30,13 +29,13 @@ bool ProviderTestads::isLoaded(const std::string& adKind, const std::string& pla
 
 void ProviderTestads::show(const std::string& adKind, const std::string& placement) {
   if (!isLoaded(adKind, placement)) {
-    shell_.log(kChannel, "show", adKind, "not loaded");
+    utils_.log(kChannel, "show", adKind, "not loaded");
     return;
   }
   loaded_[adKind] = false;
   if (video_) video_->removeSelf();  // an older fake video still up is replaced
 
-  const VisualUtils& vu = *shell_.visualUtils;
+  const VisualUtils& vu = visualUtils_;
   double w = vu.screenWidth(), h = vu.screenHeight();
   double top = -vu.getScreenGutterTop();
   double right = -vu.getScreenGutterLeft() + w;
@@ -52,7 +51,7 @@ void ProviderTestads::show(const std::string& adKind, const std::string& placeme
   curtain->anchorY = 0;
   curtain->fill = {0, 0, 0, 0.25f};
   curtain->yScale = 0.01;
-  auto label = engine::newText(video_, adKind, 0, 0, vu.getFont("normal"), 20);
+  auto label = engine::newText(runtime_.textMeasurer(), video_, adKind, 0, 0, vu.getFont("normal"), 20);
   label->fill = {0, 0, 0, 0.25f};
   badge_ = engine::newGroup(video_);
   badge_->name = "testAdsBadge";
@@ -61,14 +60,14 @@ void ProviderTestads::show(const std::string& adKind, const std::string& placeme
   auto disc = engine::newCircle(badge_, 0, 0, 20);
   disc->fill = {0, 0, 0, 0.5f};
   countdown_ = 3;
-  badgeText_ = engine::newText(badge_, std::to_string(countdown_), 0, 0, vu.getFont("bold"), 18);
-  shell_.uxUtils->place(video_, nullptr);
+  badgeText_ = engine::newText(runtime_.textMeasurer(), badge_, std::to_string(countdown_), 0, 0, vu.getFont("bold"), 18);
+  uxUtils_.place(video_, nullptr);
 
   ended_ = false;
   closable_ = false;
-  shell_.runtime.tween(curtain, {.time = kVideoMs, .to = {{engine::Prop::YScale, 1}}});
+  runtime_.tween(curtain, {.time = kVideoMs, .to = {{engine::Prop::YScale, 1}}});
 
-  countdownTimer_ = shell_.tntManager->newTimer(
+  countdownTimer_ = tnt_.newTimer(
       "testAdsCountdownTimer", kCountdownStepMs,
       [this] {
         if (ended_) return;
@@ -81,7 +80,7 @@ void ProviderTestads::show(const std::string& adKind, const std::string& placeme
         }
       },
       4, true);
-  closeTimer_ = shell_.tntManager->newTimer(
+  closeTimer_ = tnt_.newTimer(
       "testAdsCloseTimer", kVideoMs, [this, adKind, placement] { end(adKind, placement, "autoClose", "watched"); }, 1,
       true);
 
@@ -100,17 +99,17 @@ void ProviderTestads::end(const std::string& adKind, const std::string& placemen
                           const std::string& status) {
   if (ended_) return;
   ended_ = true;
-  shell_.uxUtils->disableTouch(reason);
-  if (adKind == AdManager::kRewardedVideo) shell_.adManager->rewardedEvent(kName, placement, status);
-  shell_.tntManager->cancelTimer(countdownTimer_);
-  shell_.tntManager->cancelTimer(closeTimer_);
+  uxUtils_.disableTouch(reason);
+  if (adKind == AdManager::kRewardedVideo) ads_.rewardedEvent(kName, placement, status);
+  tnt_.cancelTimer(countdownTimer_);
+  tnt_.cancelTimer(closeTimer_);
   if (video_) {
     video_->removeSelf();
     video_.reset();
     badge_.reset();
     badgeText_.reset();
   }
-  shell_.uxUtils->enableTouch(reason);
+  uxUtils_.enableTouch(reason);
 }
 
 }  // namespace shell

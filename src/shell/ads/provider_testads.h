@@ -7,13 +7,17 @@
 #include <map>
 #include <string>
 
+#include "engine/app/runtime.h"
 #include "engine/display/displayObject.h"
 #include "shell/ads/adProvider.h"
 #include "shell/tntManager.h"
+#include "shell/utils.h"
+#include "shell/ux/uxUtils.h"
+#include "shell/ux/visualUtils.h"
 
 namespace shell {
 
-class Shell;
+class AdManager;
 
 class ProviderTestads final : public AdProvider {
  public:
@@ -21,7 +25,10 @@ class ProviderTestads final : public AdProvider {
   static constexpr double kVideoMs = 5000;
   static constexpr double kCountdownStepMs = 1000;
 
-  explicit ProviderTestads(Shell& shell) : shell_(shell) {}
+  // `runtime` gives the random load delay and the curtain tween; `ads` receives the outcomes.
+  ProviderTestads(Utils& utils, engine::Runtime& runtime, TntManager& tnt, UxUtils& uxUtils,
+                  const VisualUtils& visualUtils, AdManager& ads)
+      : utils_(utils), runtime_(runtime), tnt_(tnt), uxUtils_(uxUtils), visualUtils_(visualUtils), ads_(ads) {}
   ~ProviderTestads() override;
 
   void init() override;
@@ -38,7 +45,12 @@ class ProviderTestads final : public AdProvider {
   void end(const std::string& adKind, const std::string& placement, const std::string& reason,
            const std::string& status);
 
-  Shell& shell_;
+  Utils& utils_;
+  engine::Runtime& runtime_;
+  TntManager& tnt_;
+  UxUtils& uxUtils_;
+  const VisualUtils& visualUtils_;
+  AdManager& ads_;
   std::map<std::string, bool> loaded_;
   engine::DisplayObjectPtr video_, badge_, badgeText_;
   TimerRecordPtr countdownTimer_, closeTimer_;

@@ -1,7 +1,5 @@
 #include "shell/ads/rewardedVideoManager.h"
 
-#include "shell/ads/adManager.h"
-#include "shell/shell.h"
 
 namespace shell {
 
@@ -11,22 +9,22 @@ constexpr const char* kLoaderName = "showRewardedWithLoader";
 std::string rawText(const nlohmann::json& raw) { return raw.is_null() ? "nil" : raw.dump(); }
 }  // namespace
 
-void RewardedVideoManager::preload(const std::string& placement) { shell_.adManager->loadRewardedVideo(placement); }
+void RewardedVideoManager::preload(const std::string& placement) { ads_.loadRewardedVideo(placement); }
 
 bool RewardedVideoManager::isLoaded(const std::string& placement) {
-  return shell_.adManager->isRewardedVideoLoaded(placement);
+  return ads_.isRewardedVideoLoaded(placement);
 }
 
 void RewardedVideoManager::beginRequest(Callback onComplete, Callback onFailed, Callback onSkipped) {
   onComplete_ = std::move(onComplete);
   onFailed_ = std::move(onFailed);
   onSkipped_ = std::move(onSkipped);
-  shell_.userInfo->increment("rewardedStarted");
+  userInfo_.increment("rewardedStarted");
   AnalyticsEvent e;
   e.category = "ads_af";
   e.name = "rewardedvideo_started";
   e.token = "rewardedvideo_started";
-  shell_.analyticsManager->trackEvent(e);
+  analytics_.trackEvent(e);
 }
 
 void RewardedVideoManager::clearCallbacks() {
@@ -38,18 +36,18 @@ void RewardedVideoManager::clearCallbacks() {
 void RewardedVideoManager::show(const std::string& placement, Callback onComplete, Callback onFailed,
                                 Callback onSkipped) {
   beginRequest(std::move(onComplete), std::move(onFailed), std::move(onSkipped));
-  shell_.adManager->showRewardedVideo(placement);
+  ads_.showRewardedVideo(placement);
 }
 
 void RewardedVideoManager::showRewardedWithLoader(const std::string& placement, Callback onComplete, Callback onFailed,
                                                   Callback onSkipped, bool preloadFirst) {
-  shell_.uxUtils->showLoader(kLoaderName);
+  uxUtils_.showLoader(kLoaderName);
   beginRequest(std::move(onComplete), std::move(onFailed), std::move(onSkipped));
   if (preloadFirst) preload(placement);
   // A loader still trying for an older request stops: only the newest request is answered.
-  shell_.tntManager->cancelTimer(tryTimer_);
+  tnt_.cancelTimer(tryTimer_);
   tries_ = 0;
-  tryTimer_ = shell_.tntManager->newTimer("tryTimer", kLoaderStepMs, [this, placement] { tryShow(placement); },
+  tryTimer_ = tnt_.newTimer("tryTimer", kLoaderStepMs, [this, placement] { tryShow(placement); },
                                           kLoaderTries, true);
   tryShow(placement);
 }
@@ -57,13 +55,13 @@ void RewardedVideoManager::showRewardedWithLoader(const std::string& placement, 
 void RewardedVideoManager::tryShow(const std::string& placement) {
   ++tries_;
   if (isLoaded(placement)) {
-    shell_.tntManager->cancelTimer(tryTimer_);
-    shell_.uxUtils->hideLoader(kLoaderName);
-    shell_.adManager->showRewardedVideo(placement);
+    tnt_.cancelTimer(tryTimer_);
+    uxUtils_.hideLoader(kLoaderName);
+    ads_.showRewardedVideo(placement);
   } else if (tries_ >= kLoaderTries) {
-    shell_.tntManager->cancelTimer(tryTimer_);
-    shell_.uxUtils->hideLoader(kLoaderName);
-    shell_.uxUtils->showStatus(shell_.lang->get("ads_rewardedVideoErrorText"));
+    tnt_.cancelTimer(tryTimer_);
+    uxUtils_.hideLoader(kLoaderName);
+    uxUtils_.showStatus(lang_.get("ads_rewardedVideoErrorText"));
     onFailed("customLoader", placement, "customLoaderFoundNoAd");
   }
 }
@@ -71,13 +69,13 @@ void RewardedVideoManager::tryShow(const std::string& placement) {
 void RewardedVideoManager::onComplete(const std::string& provider, const std::string& placement,
                                       const std::string& status, const nlohmann::json& rawEvent) {
   (void)provider;
-  shell_.log(kChannel, "onComplete!", placement, status, rawText(rawEvent));
+  utils_.log(kChannel, "onComplete!", placement, status, rawText(rawEvent));
   Callback cb = onComplete_;
   clearCallbacks();
   if (cb) cb(placement, status, rawEvent);
-  shell_.userInfo->increment("rewardedWatched");
-  double total = Data::clampNumber(shell_.userInfo->getNumber("rewardedWatched").value_or(0), 0, Data::kMaxStoredCount);
-  auto& analytics = *shell_.analyticsManager;
+  userInfo_.increment("rewardedWatched");
+  double total = Data::clampNumber(userInfo_.getNumber("rewardedWatched").value_or(0), 0, Data::kMaxStoredCount);
+  auto& analytics = analytics_;
   analytics.trackEvent({.category = "rewardedVideo", .name = "onComplete", .value = Value(placement)});
   analytics.trackEvent({.category = "rewardedVideo", .name = "onComplete_total", .value = Value(total)});
   analytics.trackEvent({.category = "ads_af", .name = "rewardedvideo_watched", .token = "rewardedvideo_watched"});
@@ -87,11 +85,11 @@ void RewardedVideoManager::onComplete(const std::string& provider, const std::st
 void RewardedVideoManager::onFailed(const std::string& provider, const std::string& placement,
                                     const std::string& status, const nlohmann::json& rawEvent) {
   (void)provider;
-  shell_.log(kChannel, "onFailed!", placement, status, rawText(rawEvent));
+  utils_.log(kChannel, "onFailed!", placement, status, rawText(rawEvent));
   Callback cb = onFailed_;
   clearCallbacks();
   if (cb) cb(placement, status, rawEvent);
-  auto& analytics = *shell_.analyticsManager;
+  auto& analytics = analytics_;
   analytics.trackEvent({.category = "rewardedVideo", .name = "onFailed", .value = Value(placement)});
   analytics.trackEvent({.category = "rewardedVideo", .name = "onFailedEvent", .value = Value(status)});
 }
@@ -99,11 +97,11 @@ void RewardedVideoManager::onFailed(const std::string& provider, const std::stri
 void RewardedVideoManager::onSkipped(const std::string& provider, const std::string& placement,
                                      const std::string& status, const nlohmann::json& rawEvent) {
   (void)provider;
-  shell_.log(kChannel, "onSkipped!", placement, status, rawText(rawEvent));
+  utils_.log(kChannel, "onSkipped!", placement, status, rawText(rawEvent));
   Callback cb = onSkipped_;
   clearCallbacks();
   if (cb) cb(placement, status, rawEvent);
-  shell_.analyticsManager->trackEvent({.category = "rewardedVideo", .name = "onSkipped", .value = Value(placement)});
+  analytics_.trackEvent({.category = "rewardedVideo", .name = "onSkipped", .value = Value(placement)});
 }
 
 }  // namespace shell

@@ -9,11 +9,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/ads/adManager.h"
+#include "shell/analytics/analyticsManager.h"
+#include "shell/lang.h"
 #include "shell/tntManager.h"
+#include "shell/userInfo.h"
+#include "shell/utils.h"
+#include "shell/ux/uxUtils.h"
 
 namespace shell {
-
-class Shell;
 
 class RewardedVideoManager {
  public:
@@ -24,7 +28,9 @@ class RewardedVideoManager {
   static constexpr double kLoaderStepMs = 500;
   static constexpr int kLoaderTries = static_cast<int>(kLoaderBudgetMs / kLoaderStepMs);
 
-  explicit RewardedVideoManager(Shell& shell) : shell_(shell) {}
+  RewardedVideoManager(Utils& utils, AdManager& ads, AnalyticsManager& analytics, UserInfo& userInfo, UxUtils& uxUtils,
+                       TntManager& tnt, Language& lang)
+      : utils_(utils), ads_(ads), analytics_(analytics), userInfo_(userInfo), uxUtils_(uxUtils), tnt_(tnt), lang_(lang) {}
 
   void preload(const std::string& placement);
   bool isLoaded(const std::string& placement);
@@ -46,7 +52,13 @@ class RewardedVideoManager {
   void clearCallbacks();
   void tryShow(const std::string& placement);
 
-  Shell& shell_;
+  Utils& utils_;
+  AdManager& ads_;
+  AnalyticsManager& analytics_;
+  UserInfo& userInfo_;
+  UxUtils& uxUtils_;
+  TntManager& tnt_;
+  Language& lang_;
   Callback onComplete_, onFailed_, onSkipped_;
   TimerRecordPtr tryTimer_;
   int tries_ = 0;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "shell/analytics/errorTrackingManager.h"
-#include "shell/shell.h"
 
 namespace shell {
 
@@ -17,27 +15,29 @@ const char* trackerOpName(TrackerOp op) {
   return "?";
 }
 
-AnalyticsManager::AnalyticsManager(Shell& shell) : shell_(shell) {
-  bridge_ = std::make_unique<engine::OutboxAnalyticsBridge>(*shell_.outbox);
+AnalyticsManager::AnalyticsManager(Utils& utils, const ProductConfig& product, engine::Runtime& runtime,
+                                   TntManager& tnt, engine::Outbox& outbox, ErrorTrackingManager& errorTracking)
+    : utils_(utils), product_(product), runtime_(runtime), tnt_(tnt), errorTracking_(errorTracking) {
+  bridge_ = std::make_unique<engine::OutboxAnalyticsBridge>(outbox);
 }
 
 AnalyticsManager::~AnalyticsManager() = default;
 
 void AnalyticsManager::init() {
-  const Cfg& cfg = shell_.product.cfg;
-  if (shell_.utils->isSimulator()) {
+  const Cfg& cfg = product_.cfg;
+  if (utils_.isSimulator()) {
     active_ = {"print"};
   } else {
     active_ = cfg.activeTrackers.value_or(std::vector<std::string>{"print"});
   }
   detail_ = cfg.detailTrackers.value_or(std::vector<std::string>{"gameanalytics", "firebase", "print"});
 
-  TrackerContext ctx{*shell_.utils, shell_.product, *bridge_};
+  TrackerContext ctx{utils_, product_, *bridge_};
   for (const auto& name : active_) {
     if (trackers_.count(name)) continue;
     auto tracker = createTracker(name, ctx);
     if (!tracker) {
-      shell_.log("analytics", "unknown tracker", name);
+      utils_.log("analytics", "unknown tracker", name);
       continue;
     }
     trackers_[name] = std::move(tracker);
@@ -45,18 +45,18 @@ void AnalyticsManager::init() {
 
   // A plain engine timer, outside the registry: it must never be cancelled.
   std::weak_ptr<bool> ready = ready_;
-  shell_.runtime.timer(kReadyAfterMs, [ready] {
+  runtime_.timer(kReadyAfterMs, [ready] {
     if (auto r = ready.lock()) *r = true;
   });
 
   runTrackerFunction(TrackerOp::Init, std::nullopt, std::nullopt, false, [](Tracker& t) { t.init(); });
 
-  if (shell_.errorTrackingManager) shell_.errorTrackingManager->init();
+  errorTracking_.init(*this);
 }
 
 bool AnalyticsManager::canTrack(TrackerOp op, const std::optional<std::string>& recordName) {
   if (*ready_) return true;
-  shell_.log("analytics", "Could not track", trackerOpName(op), recordName);
+  utils_.log("analytics", "Could not track", trackerOpName(op), recordName);
   return false;
 }
 
@@ -77,7 +77,7 @@ void AnalyticsManager::runTrackerFunction(TrackerOp op, const std::optional<std:
     Tracker* tracker = getTracker(trackerName);
     if (!tracker) continue;
     if (detailed && !isDetailTracker(trackerName)) {
-      shell_.log("analytics", "Not tracking, detailed", trackerName, category, name);
+      utils_.log("analytics", "Not tracking, detailed", trackerName, category, name);
       continue;
     }
     call(*tracker);
@@ -106,7 +106,7 @@ void AnalyticsManager::trackEvent(const AnalyticsEvent& in) {
 }
 
 void AnalyticsManager::trackEventWithDelay(AnalyticsEvent record) {
-  shell_.tntManager->newTimer(
+  tnt_.newTimer(
       "trackEventDelayTimer", kDelayMs, [this, record = std::move(record)] { trackEvent(record); }, 1, true);
 }
 

@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/runtime.h"
+#include "engine/platform/outbox.h"
+#include "shell/analytics/errorTrackingManager.h"
 #include "shell/analytics/tracker.h"
+#include "shell/productConfig.h"
+#include "shell/tntManager.h"
+#include "shell/utils.h"
 #include "shell/value.h"
 
 namespace shell {
-
-class Shell;
 
 // What a caller reports. `value` may be a text or a number (a number goes out as its decimal
 // text). Fields in this order, for designated initialisers:
@@ -37,11 +41,13 @@ const char* trackerOpName(TrackerOp op);
 
 class AnalyticsManager {
  public:
-  explicit AnalyticsManager(Shell& shell);
+  // `runtime` gives the readiness timer, which must stay outside the registry.
+  AnalyticsManager(Utils& utils, const ProductConfig& product, engine::Runtime& runtime, TntManager& tnt,
+                   engine::Outbox& outbox, ErrorTrackingManager& errorTracking);
   ~AnalyticsManager();
 
   // Loads the active trackers, starts the readiness timer, runs every tracker's init, then
-  // initialises the error tracking manager (when the shell has one).
+  // initialises the error tracking manager.
   void init();
 
   bool canTrack(TrackerOp op, const std::optional<std::string>& recordName);
@@ -66,7 +72,11 @@ class AnalyticsManager {
                           const std::function<void(Tracker&)>& call);
   bool isDetailTracker(const std::string& name) const;
 
-  Shell& shell_;
+  Utils& utils_;
+  const ProductConfig& product_;
+  engine::Runtime& runtime_;
+  TntManager& tnt_;
+  ErrorTrackingManager& errorTracking_;
   std::unique_ptr<engine::AnalyticsBridge> bridge_;
   std::vector<std::string> active_;
   std::vector<std::string> detail_;

@@ -1,7 +1,6 @@
 #include "shell/analytics/errorTrackingManager.h"
 
 #include "shell/analytics/analyticsManager.h"
-#include "shell/shell.h"
 
 namespace shell {
 
@@ -12,15 +11,16 @@ std::string ErrorTrackingManager::errorText(const std::optional<std::string>& me
   return m + "\n \nSTACK TRACE\n" + s;
 }
 
-void ErrorTrackingManager::init() {
+void ErrorTrackingManager::init(AnalyticsManager& analytics) {
   if (registered_) return;
   registered_ = true;
   std::weak_ptr<bool> alive = alive_;
-  Shell* shell = &shell_;
-  shell_.runtime.systemEvents().onUnhandledError([alive, shell](const std::string& message) {
+  // The fan-out lives as long as this manager (the shell made both and drops this one last).
+  AnalyticsManager* fanOut = &analytics;
+  events_.onUnhandledError([alive, fanOut](const std::string& message) {
     if (!alive.lock()) return;
     // C++ exceptions carry no stack trace.
-    if (shell->analyticsManager) shell->analyticsManager->trackError(errorText(message, std::nullopt));
+    fanOut->trackError(errorText(message, std::nullopt));
   });
 }
 

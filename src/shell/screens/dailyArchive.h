@@ -7,8 +7,18 @@
 #include <optional>
 #include <string>
 
+#include "shell/ads/rewardedVideoManager.h"
+#include "shell/buildFlags.h"
+#include "shell/dailyPuzzleManager.h"
 #include "shell/gameIncludeManager.h"
+#include "shell/lang.h"
+#include "shell/layers.h"
 #include "shell/screens/screenManager.h"
+#include "shell/tntManager.h"
+#include "shell/utils.h"
+#include "shell/ux/buttonClass.h"
+#include "shell/ux/uxUtils.h"
+#include "shell/ux/visualUtils.h"
 
 namespace shell {
 
@@ -30,7 +40,23 @@ class DailyArchive : public ScreenModule {
   static constexpr double kGap = 8;
   static constexpr double kFirstRowY = 84;
 
-  explicit DailyArchive(Shell& shell) : shell_(shell) {}
+  // `packages` gives the pictures of solved days and the game's events; `screens` closes the
+  // archive and opens the day.
+  DailyArchive(Utils& utils, const BuildFlags& flags, const Layers& layers, ScreenManager& screens,
+               DailyPuzzleManager& dailyPuzzles, RewardedVideoManager& rewardedVideos, GameIncludeManager& packages,
+               ButtonClass& buttons, UxUtils& uxUtils, VisualUtils& visualUtils, Language& lang, TntManager& tnt)
+      : utils_(utils),
+        flags_(flags),
+        layers_(layers),
+        screens_(screens),
+        dailyPuzzles_(dailyPuzzles),
+        rewardedVideos_(rewardedVideos),
+        packages_(packages),
+        buttons_(buttons),
+        uxUtils_(uxUtils),
+        visualUtils_(visualUtils),
+        lang_(lang),
+        tnt_(tnt) {}
 
   engine::DisplayObjectPtr create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr& extra) override;
   // Days 1 to this are listed: days since installation + 1, at most 31.
@@ -42,7 +68,18 @@ class DailyArchive : public ScreenModule {
   void open(std::optional<int> dayId);
   std::optional<std::string> levelIcon(int dayId) const;
 
-  Shell& shell_;
+  Utils& utils_;
+  const BuildFlags& flags_;
+  const Layers& layers_;
+  ScreenManager& screens_;
+  DailyPuzzleManager& dailyPuzzles_;
+  RewardedVideoManager& rewardedVideos_;
+  GameIncludeManager& packages_;
+  ButtonClass& buttons_;
+  UxUtils& uxUtils_;
+  VisualUtils& visualUtils_;
+  Language& lang_;
+  TntManager& tnt_;
 };
 
 }  // namespace shell

@@ -1,7 +1,6 @@
 #include "shell/screens/gameOver.h"
 
 #include "shell/gameInterfaces.h"
-#include "shell/shell.h"
 #include "shell/ux/buttonClass.h"
 #include "shell/ux/buttonFunctions.h"
 
@@ -12,13 +11,6 @@ namespace {
 using engine::Easing;
 using engine::Prop;
 
-void report(Shell& shell, const std::string& name) {
-  if (!shell.analyticsManager) return;
-  AnalyticsEvent event;
-  event.category = "gameOver";
-  event.name = name;
-  shell.analyticsManager->trackEvent(event);
-}
 
 }  // namespace
 
@@ -29,14 +21,14 @@ void CountDown::stop(TntManager& tnt) const {
 
 CountDownPtr GameOver::newCountDown(const engine::DisplayObjectPtr& parent, std::function<void()> timeUp,
                                     int seconds) {
-  auto& ux = *shell_.uxUtils;
+  auto& ux = uxUtils_;
   auto cd = std::make_shared<CountDown>();
   cd->group = engine::newGroup();
   cd->group->name = "countDown";
   cd->shown = seconds;
 
   // The disc: the shape layers of a button without id (dark face).
-  shell_.buttonClass->createButtonRect(cd->group, "countDown", kCountDownSize, kCountDownSize, false, "", nullptr);
+  buttons_.createButtonRect(cd->group, "countDown", kCountDownSize, kCountDownSize, false, "", nullptr);
 
   // Only the part of the white square under the mask shows; the mask stays put on the screen
   // while the square slides down through it, so the disc empties from the top.
@@ -47,7 +39,7 @@ CountDownPtr GameOver::newCountDown(const engine::DisplayObjectPtr& parent, std:
 
   TextOptions o;
   o.text = std::to_string(seconds);
-  o.font = shell_.visualUtils->getFont("bold");
+  o.font = visualUtils_.getFont("bold");
   o.fontSize = kCountDownSize * 0.65;
   o.y = -5;
   o.parent = cd->group;
@@ -59,10 +51,10 @@ CountDownPtr GameOver::newCountDown(const engine::DisplayObjectPtr& parent, std:
   engine::TweenParams drain;
   drain.time = seconds * 1000.0 + 1000;
   drain.to = {{Prop::Y, kCountDownSize}, {Prop::MaskY, -kCountDownSize}};
-  cd->drain = shell_.tntManager->newTransition("countDownInnerCircle", cd->fill, std::move(drain));
+  cd->drain = tnt_.newTransition("countDownInnerCircle", cd->fill, std::move(drain));
 
   std::weak_ptr<CountDown> weak = cd;
-  cd->timer = shell_.tntManager->newTimer(
+  cd->timer = tnt_.newTimer(
       "countDownTimer", 1000,
       [weak, number, timeUp] {
         auto c = weak.lock();
@@ -80,22 +72,48 @@ CountDownPtr GameOver::newCountDown(const engine::DisplayObjectPtr& parent, std:
   return cd;
 }
 
+void GameOver::report(const std::string& name) {
+  AnalyticsEvent event;
+  event.category = "gameOver";
+  event.name = name;
+  analytics_.trackEvent(event);
+}
+
 engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr& capture) {
-  auto& vu = *shell_.visualUtils;
-  auto& ux = *shell_.uxUtils;
+  auto& vu = visualUtils_;
   // Made on the display (the screen layer), so that the buttons made in it are inserted;
   // the screen manager then owns it.
-  auto screen = engine::newGroup(shell_.layers.mg);
+  auto screen = engine::newGroup(layers_.mg);
   screen->name = "gameOver";
-  report(shell_, "shown");
+  report("shown");
 
+  addBackdrop(screen, capture);
+  addHeadline(screen);
+  CountDownPtr countDown = newCountDown(screen, timeUpAction(params));
+  countDown->group->x = vu.centerX();
+  countDown->group->y = 210;
+  auto options = std::make_shared<ButtonExtraOptions>();
+  options->params = params;
+  addButtons(screen, *countDown, options);
+
+  // The operations keep the countdown's state for as long as the screen exists.
+  ScreenOps ops;
+  ops.stopTimer = [this, countDown] { countDown->stop(tnt_); };
+  screens_.setScreenOps(screen, std::move(ops));
+  return screen;
+}
+
+void GameOver::addBackdrop(const engine::DisplayObjectPtr& screen, const engine::DisplayObjectPtr& capture) {
+  auto& vu = visualUtils_;
+  // The lost board as it was, else a plain backdrop; both darken as the screen comes in.
   engine::DisplayObjectPtr background = capture;
   if (!background) {
     background = engine::newRect(nullptr, 0, 0, vu.screenWidth(), vu.screenHeight());
-    VisualUtils::setHexColor(background, shell_.product.visualCfg.screenTransitionColor);
+    VisualUtils::setHexColor(background, visualCfg_.screenTransitionColor);
   }
   background->name = "gameOverBackground";
   screen->insert(background);
+  // A capture has the size of the screen it was taken on and keeps it.
   if (!capture) vu.fillScreenKept(background);
   background->x = vu.centerX();
   background->y = vu.centerY();
@@ -109,71 +127,69 @@ engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const e
   fade.time = 500;
   fade.easing = Easing::OutQuad;
   fade.to = {{Prop::Alpha, 0.65}};
-  shell_.tntManager->newTransition("gameOverFadeIn", dark, std::move(fade));
+  tnt_.newTransition("gameOverFadeIn", dark, std::move(fade));
+}
 
+void GameOver::addHeadline(const engine::DisplayObjectPtr& screen) {
+  auto& vu = visualUtils_;
   TextOptions o;
   o.parent = screen;
-  o.text = shell_.lang->get("headline_keepPlaying");
+  o.text = lang_.get("headline_keepPlaying");
   o.font = vu.getFont("bold");
   o.fontSize = 24;
-  auto headline = ux.newText(o);
+  auto headline = uxUtils_.newText(o);
   headline->name = "headline";
+  // Under the top margin of whatever shape the screen takes.
   std::weak_ptr<engine::DisplayObject> weakHeadline = headline;
   auto placeHeadline = [layout = &vu, weakHeadline] {
     if (auto h = weakHeadline.lock()) layout->align(h, "center", "top", false, false, 0, layout->getMarginTop());
   };
   placeHeadline();
   vu.keepPlaced(headline, placeHeadline);
+}
 
+std::function<void()> GameOver::timeUpAction(const ScreenParamsPtr& params) {
   // Time up: a daily puzzle goes back to the menu, a level starts over from its beginning.
   const bool daily = params && params->isDailyPuzzle.value_or(false);
   // A game that ends with a score object goes back to the menu, which shows the game's score.
-  const bool scoreObject = screenNeedsOf(shell_.game).scoreObject;
-  auto timeUp = [this, daily, scoreObject, params] {
-    report(shell_, "forceGoBack");
+  const bool scoreObject = screenNeedsOf(game_).scoreObject;
+  return [this, daily, scoreObject, params] {
+    report("forceGoBack");
     if (scoreObject) {
-      shell_.screenManager->transition("mainMenu", "forceGoBackGameOver", params);
+      screens_.transition("mainMenu", "forceGoBackGameOver", params);
       return;
     }
-    shell_.screenManager->transition(daily ? "mainMenu" : "gameScreen", "forceGoBackGameOver");
+    screens_.transition(daily ? "mainMenu" : "gameScreen", "forceGoBackGameOver");
   };
-  CountDownPtr countDown = newCountDown(screen, timeUp);
-  countDown->group->x = vu.centerX();
-  countDown->group->y = 210;
+}
 
-  auto options = std::make_shared<ButtonExtraOptions>();
-  options->params = params;
-
+void GameOver::addButtons(const engine::DisplayObjectPtr& screen, const CountDown& countDown,
+                          const ButtonExtraOptionsPtr& options) {
+  auto& vu = visualUtils_;
   // The disc itself is a "continue!" button, pressable once.
-  std::weak_ptr<engine::DisplayObject> weakCountDown = countDown->group;
+  std::weak_ptr<engine::DisplayObject> weakCountDown = countDown.group;
   std::weak_ptr<engine::DisplayObject> weakScreen = screen;
-  ux.touchPop(
-      countDown->group,
+  uxUtils_.touchPop(
+      countDown.group,
       [this, weakCountDown, weakScreen, options] {
         const ButtonFunctions::Action* action =
-            shell_.buttonFunctions ? shell_.buttonFunctions->find("keepPlaying") : nullptr;
+            buttonFunctions_.find("keepPlaying");
         if (action) (*action)(weakCountDown.lock(), weakScreen.lock(), options);
       },
       true);
 
-  auto& buttons = *shell_.buttonClass;
+  auto& buttons = buttons_;
   buttons.newButton(screen, "keepPlaying", "text", false, vu.centerX(), vu.centerY() + 120, false, std::nullopt,
                     options);
   auto giveUp = buttons.newButton(screen, "backToMainMenu", "text", false, vu.centerX(), vu.centerY() + 200, true,
                                   "light", options);
-  // Invisible, so untouchable, for the first 2 s.
+  // Invisible, so untouchable, for the first 2 s: a tap meant for "continue!" does not give up.
   giveUp->alpha = 0;
   engine::TweenParams show;
   show.time = 1000;
   show.delay = 2000;
   show.to = {{Prop::Alpha, 1}};
-  shell_.tntManager->newTransition("transInButtonBackToMain", giveUp, std::move(show));
-
-  // The operations keep the countdown's state for as long as the screen exists.
-  ScreenOps ops;
-  ops.stopTimer = [this, countDown] { countDown->stop(*shell_.tntManager); };
-  shell_.screenManager->setScreenOps(screen, std::move(ops));
-  return screen;
+  tnt_.newTransition("transInButtonBackToMain", giveUp, std::move(show));
 }
 
 }  // namespace shell

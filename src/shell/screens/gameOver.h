@@ -7,9 +7,20 @@
 #include <functional>
 #include <memory>
 
+#include "shell/analytics/analyticsManager.h"
+#include "shell/lang.h"
+#include "shell/layers.h"
+#include "shell/productConfig.h"
 #include "shell/screens/screenManager.h"
+#include "shell/tntManager.h"
+#include "shell/ux/buttonClass.h"
+#include "shell/ux/buttonFunctions.h"
+#include "shell/ux/uxUtils.h"
+#include "shell/ux/visualUtils.h"
 
 namespace shell {
+
+struct ButtonExtraOptions;
 
 // The countdown: a 160-unit disc with a white fill draining from the top and the seconds left.
 struct CountDown {
@@ -29,7 +40,22 @@ class GameOver : public ScreenModule {
   static constexpr double kCountDownSize = 160;
   static constexpr int kDefaultSeconds = 10;
 
-  explicit GameOver(Shell& shell) : shell_(shell) {}
+  // `screens` changes screen when the time is up and keeps the countdown's stop; `game` is the
+  // shell's slot of the game frame, whose needs say where a lost game goes.
+  GameOver(const Layers& layers, const VisualCfg& visualCfg, ScreenManager& screens, ButtonClass& buttons,
+           ButtonFunctions& buttonFunctions, UxUtils& uxUtils, VisualUtils& visualUtils, Language& lang, TntManager& tnt,
+           AnalyticsManager& analytics, const std::shared_ptr<GameModule>& game)
+      : layers_(layers),
+        visualCfg_(visualCfg),
+        screens_(screens),
+        buttons_(buttons),
+        buttonFunctions_(buttonFunctions),
+        uxUtils_(uxUtils),
+        visualUtils_(visualUtils),
+        lang_(lang),
+        tnt_(tnt),
+        analytics_(analytics),
+        game_(game) {}
 
   // `extra` is the capture of the lost board (or null: a plain backdrop).
   engine::DisplayObjectPtr create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr& extra) override;
@@ -39,7 +65,26 @@ class GameOver : public ScreenModule {
                             int seconds = kDefaultSeconds);
 
  private:
-  Shell& shell_;
+  void addBackdrop(const engine::DisplayObjectPtr& screen, const engine::DisplayObjectPtr& capture);
+  void addHeadline(const engine::DisplayObjectPtr& screen);
+  // What the countdown does when it runs out.
+  std::function<void()> timeUpAction(const ScreenParamsPtr& params);
+  // The countdown's own press, "continue!" and "back to the main menu".
+  void addButtons(const engine::DisplayObjectPtr& screen, const CountDown& countDown,
+                  const std::shared_ptr<ButtonExtraOptions>& options);
+  void report(const std::string& name);
+
+  const Layers& layers_;
+  const VisualCfg& visualCfg_;
+  ScreenManager& screens_;
+  ButtonClass& buttons_;
+  ButtonFunctions& buttonFunctions_;
+  UxUtils& uxUtils_;
+  VisualUtils& visualUtils_;
+  Language& lang_;
+  TntManager& tnt_;
+  AnalyticsManager& analytics_;
+  const std::shared_ptr<GameModule>& game_;
 };
 
 }  // namespace shell

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "shell/shell.h"
 #include "shell/ux/buttonClass.h"
 
 namespace shell {
@@ -12,14 +11,14 @@ namespace {
 using engine::Easing;
 using engine::Prop;
 
-struct MenuParts {
+}  // namespace
+
+struct MainMenu::Parts {
   std::vector<std::weak_ptr<engine::DisplayObject>> buttons;  // in creation order
   std::weak_ptr<engine::DisplayObject> scoreGroup;
 };
 
-}  // namespace
-
-double MainMenu::drawDotAlpha() { return static_cast<double>(shell_.runtime.random().range(1, 10)) * 0.1; }
+double MainMenu::drawDotAlpha() { return static_cast<double>(with_.runtime.random().range(1, 10)) * 0.1; }
 
 void MainMenu::twinkle(const std::weak_ptr<engine::DisplayObject>& weakDot,
                        const std::weak_ptr<engine::DisplayObject>& weakMenu, double target, bool first) {
@@ -29,26 +28,26 @@ void MainMenu::twinkle(const std::weak_ptr<engine::DisplayObject>& weakDot,
   // The first round starts while the menu is being built, before it is on the display; every
   // later round needs the dot and the menu still shown, so the loop ends with the menu.
   if (!first && (!dot->isOnStage() || !menu->isOnStage())) return;
-  if (!first && shell_.runtime.random().range(1, 5) == 1) target = drawDotAlpha();
+  if (!first && with_.runtime.random().range(1, 5) == 1) target = drawDotAlpha();
   engine::TweenParams p;
-  p.time = static_cast<double>(shell_.runtime.random().range(300, 700));
+  p.time = static_cast<double>(with_.runtime.random().range(300, 700));
   p.to = {{Prop::Alpha, target}};
   p.onComplete = [this, weakDot, weakMenu, target] { twinkle(weakDot, weakMenu, target, false); };
-  shell_.tntManager->newTransition("blockTransAni", dot, std::move(p), true);
+  with_.tnt.newTransition("blockTransAni", dot, std::move(p), true);
 }
 
 void MainMenu::createBackground(const engine::DisplayObjectPtr& menu) {
-  auto& vu = *shell_.visualUtils;
+  auto& vu = with_.visualUtils;
   auto background = engine::newRect(menu, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
   background->name = "menuBackground";
-  VisualUtils::setHexColor(background, shell_.product.visualCfg.screenTransitionColor);
+  VisualUtils::setHexColor(background, with_.visualCfg.screenTransitionColor);
 
   auto pattern = engine::newGroup(menu);
   pattern->name = "dotPattern";
   const int columns = static_cast<int>(std::ceil(vu.screenWidth() / kCellSize));
   const int rows = static_cast<int>(std::ceil(vu.screenHeight() / kCellSize));
   const double side = kCellSize - kCellGap;
-  const bool squares = shell_.flags.gameMode == "dotGrid";
+  const bool squares = with_.flags.gameMode == "dotGrid";
   std::weak_ptr<engine::DisplayObject> weakMenu = menu;
   int column = 0, row = 0;
   for (int i = 0; i < columns * rows; ++i) {
@@ -72,125 +71,131 @@ void MainMenu::createBackground(const engine::DisplayObjectPtr& menu) {
 engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr&) {
   // Made on the display (the screen layer), so that the buttons made in it are inserted;
   // the screen manager then owns it.
-  auto menu = engine::newGroup(shell_.layers.mg);
+  auto menu = engine::newGroup(with_.layers.mg);
   menu->name = "mainMenu";
   if (params) params->isRestart.reset();
 
+  const ScreenNeeds needs = screenNeedsOf(with_.game);
+  addBackdrop(menu, needs.menuBackdropBoard);
+  auto parts = std::make_shared<Parts>();
+  addButtons(menu, params, needs, *parts);
+
+  std::optional<double> score;
+  if (params && params->score) score = params->score;
+  auto scoreGroup = createScoreGroup(menu, score);
+  scoreGroup->x = with_.visualUtils.centerX();
+  scoreGroup->y = 110;
+  parts->scoreGroup = scoreGroup;
+  // After a game that ends with a score object the player may be asked to rate it.
+  if (needs.scoreObject && params && params->scoreObject)
+    with_.ratePopup.tryRatingPopup("mainScreen");
+
+  ScreenOps ops;
+  ops.hideButtons = [this, parts] { flyOff(*parts); };
+  with_.screens.setScreenOps(menu, std::move(ops));
+  return menu;
+}
+
+void MainMenu::addBackdrop(const engine::DisplayObjectPtr& menu, bool backdropBoard) {
   // A game played behind the menu has a fresh board at its back, started by "play".
-  const ScreenNeeds needs = screenNeedsOf(shell_.game);
-  const bool backdropBoard = needs.menuBackdropBoard;
   if (backdropBoard) {
-    auto frame = std::dynamic_pointer_cast<GameFrame>(shell_.game);
+    auto frame = std::dynamic_pointer_cast<GameFrame>(with_.game);
     BoardPtr board = frame ? frame->newBoard(ScreenParams{}) : nullptr;
     if (board && board->group()) menu->insert(0, board->group());
-  } else {
-    createBackground(menu);
-    // A new screen shape gets a backdrop and a dot pattern that cover it again.
-    std::weak_ptr<engine::DisplayObject> weakMenu = menu;
-    shell_.visualUtils->keepPlaced(menu, [this, weakMenu] {
-      auto m = weakMenu.lock();
-      if (!m) return;
-      for (const char* part : {"menuBackground", "dotPattern"}) {
-        engine::DisplayObjectPtr old;
-        for (const auto& child : m->children()) {
-          if (child->name == part) old = child;
-        }
-        if (old) old->removeSelf();
-      }
-      createBackground(m);
-      // Back beneath everything else, in the order they were made.
-      const auto& children = m->children();
-      auto background = children[children.size() - 2], pattern = children.back();
-      m->insert(0, pattern);
-      m->insert(0, background);
-    });
+    return;
   }
+  createBackground(menu);
+  // A new screen shape gets a backdrop and a dot pattern that cover it again.
+  std::weak_ptr<engine::DisplayObject> weakMenu = menu;
+  with_.visualUtils.keepPlaced(menu, [this, weakMenu] {
+    auto m = weakMenu.lock();
+    if (!m) return;
+    for (const char* part : {"menuBackground", "dotPattern"}) {
+      engine::DisplayObjectPtr old;
+      for (const auto& child : m->children()) {
+        if (child->name == part) old = child;
+      }
+      if (old) old->removeSelf();
+    }
+    createBackground(m);
+    // Back beneath everything else, in the order they were made.
+    const auto& children = m->children();
+    auto background = children[children.size() - 2], pattern = children.back();
+    m->insert(0, pattern);
+    m->insert(0, background);
+  });
+}
 
-  auto& vu = *shell_.visualUtils;
-  auto& buttons = *shell_.buttonClass;
+void MainMenu::addButtons(const engine::DisplayObjectPtr& menu, const ScreenParamsPtr& params,
+                          const ScreenNeeds& needs, Parts& parts) {
+  auto& vu = with_.visualUtils;
+  auto& buttons = with_.buttons;
+  const bool backdropBoard = needs.menuBackdropBoard;
   const double cx = vu.centerX(), cy = vu.centerY();
-  auto parts = std::make_shared<MenuParts>();
   auto keep = [&](const engine::DisplayObjectPtr& b) {
-    parts->buttons.push_back(b);
+    parts.buttons.push_back(b);
     return b;
   };
 
   keep(buttons.newButton(menu, "play", "play", false, cx, cy - 30));
 
-  auto* sound = shell_.soundManager.get();
+  // Over a board the sound switch moves up and shares its row with the tutorial.
+  auto* sound = &with_.sound;
   auto toggle = keep(buttons.newToggleButton(
       menu, "toggleSound", "small", backdropBoard ? cx + 32 : cx, backdropBoard ? cy + 90 : cy + 160,
-      [sound](bool on) {
-        if (sound) sound->toggleSound(on);
-      },
-      sound ? sound->isSoundActive() : true));
+      [sound](bool on) { sound->toggleSound(on); }, sound->isSoundActive()));
   toggle->name = "toggleSound";  // toggles carry no id
 
   if (backdropBoard) keep(buttons.newButton(menu, "showTutorial", "small", true, cx - 32, cy + 90));
+  if (!needs.dailyPuzzles) return;
 
-  if (needs.dailyPuzzles) {
-    auto dailyOptions = std::make_shared<ButtonExtraOptions>();
-    dailyOptions->badge = 1;
-    dailyOptions->customColor = "#52cd76";
-    dailyOptions->customHighlightColor = "#b2ffc9";
-    auto daily = keep(buttons.newButton(menu, "dailyPuzzle", "text", false, cx, cy + 84, false, std::nullopt, dailyOptions));
-    auto notAvailable = keep(buttons.newButton(menu, "dailyPuzzleNotAvailable", "text", true, cx, cy + 84));
-    if (shell_.dailyPuzzleManager) shell_.dailyPuzzleManager->addDailyUpdateToggleButton("mainMenu", daily, notAvailable);
+  auto dailyOptions = std::make_shared<ButtonExtraOptions>();
+  dailyOptions->badge = 1;
+  dailyOptions->customColor = "#52cd76";
+  dailyOptions->customHighlightColor = "#b2ffc9";
+  auto daily = keep(buttons.newButton(menu, "dailyPuzzle", "text", false, cx, cy + 84, false, std::nullopt, dailyOptions));
+  auto notAvailable = keep(buttons.newButton(menu, "dailyPuzzleNotAvailable", "text", true, cx, cy + 84));
+  with_.dailyPuzzles.addDailyUpdateToggleButton("mainMenu", daily, notAvailable);
 
-    auto archiveOptions = std::make_shared<ButtonExtraOptions>();
-    archiveOptions->params = params;
-    auto archive = keep(buttons.newButton(menu, "dailyArchive", "pause", true, 0, 0, false, std::nullopt, archiveOptions));
-    vu.alignKept(archive, "right", "top");
-    archive->alpha = 0.75;
+  auto archiveOptions = std::make_shared<ButtonExtraOptions>();
+  archiveOptions->params = params;
+  auto archive = keep(buttons.newButton(menu, "dailyArchive", "pause", true, 0, 0, false, std::nullopt, archiveOptions));
+  vu.alignKept(archive, "right", "top");
+  archive->alpha = 0.75;
+}
+
+void MainMenu::flyOff(const Parts& parts) {
+  auto& rt = with_.runtime;
+  const double fall = with_.visualUtils.screenHeight();
+  int i = 0;
+  for (const auto& weak : parts.buttons) {
+    ++i;
+    auto button = weak.lock();
+    if (!button) continue;
+    if (auto state = with_.uxUtils.pressState(button)) state->disabledToFalse = true;
+    engine::TweenParams p;
+    p.time = 350 + 100 * i;
+    p.easing = Easing::InQuad;
+    p.to = {{Prop::XScale, 0.2},
+            {Prop::YScale, 0.2},
+            {Prop::Alpha, 0},
+            {Prop::Y, button->y + fall},
+            {Prop::Rotation, static_cast<double>(rt.random().range(1, 360))}};
+    rt.tween(button, std::move(p));  // a plain engine tween, outside the registry
   }
-
-  std::optional<double> score;
-  if (params && params->score) score = params->score;
-  auto scoreGroup = createScoreGroup(menu, score);
-  scoreGroup->x = vu.centerX();
-  scoreGroup->y = 110;
-  parts->scoreGroup = scoreGroup;
-  // After a game that ends with a score object the player may be asked to rate it.
-  if (needs.scoreObject && params && params->scoreObject && shell_.ratePopupManager)
-    shell_.ratePopupManager->tryRatingPopup("mainScreen");
-
-  std::weak_ptr<engine::DisplayObject> weakMenu = menu;
-  ScreenOps ops;
-  ops.hideButtons = [this, parts, weakMenu] {
-    auto& rt = shell_.runtime;
-    const double fall = shell_.visualUtils->screenHeight();
-    int i = 0;
-    for (const auto& weak : parts->buttons) {
-      ++i;
-      auto button = weak.lock();
-      if (!button) continue;
-      if (auto state = shell_.uxUtils->pressState(button)) state->disabledToFalse = true;
-      engine::TweenParams p;
-      p.time = 350 + 100 * i;
-      p.easing = Easing::InQuad;
-      p.to = {{Prop::XScale, 0.2},
-              {Prop::YScale, 0.2},
-              {Prop::Alpha, 0},
-              {Prop::Y, button->y + fall},
-              {Prop::Rotation, static_cast<double>(rt.random().range(1, 360))}};
-      rt.tween(button, std::move(p));  // a plain engine tween, outside the registry
-    }
-    if (auto group = parts->scoreGroup.lock()) {
-      engine::TweenParams p;
-      p.time = 1500;
-      p.easing = Easing::InQuad;
-      p.to = {{Prop::Y, group->y + fall}, {Prop::Alpha, 0}};
-      rt.tween(group, std::move(p));
-    }
-  };
-  shell_.screenManager->setScreenOps(menu, std::move(ops));
-  return menu;
+  if (auto group = parts.scoreGroup.lock()) {
+    engine::TweenParams p;
+    p.time = 1500;
+    p.easing = Easing::InQuad;
+    p.to = {{Prop::Y, group->y + fall}, {Prop::Alpha, 0}};
+    rt.tween(group, std::move(p));
+  }
 }
 
 engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectPtr& parent,
                                                     std::optional<double> score) {
-  auto& vu = *shell_.visualUtils;
-  auto& ux = *shell_.uxUtils;
+  auto& vu = with_.visualUtils;
+  auto& ux = with_.uxUtils;
   auto group = engine::newGroup();
   group->name = "scoreGroup";
   auto frame = engine::newRect(group, 0, 0, VisualUtils::scaleSize(600), VisualUtils::scaleSize(410));
@@ -203,11 +208,11 @@ engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectP
   o.parent = group;
   o.font = vu.getFont("bold");
   if (!score) {
-    auto logo = ux.newImageRect(group, "logo_" + shell_.flags.gameId + "_" + shell_.flags.gameMode, 600, 400, 0,
+    auto logo = ux.newImageRect(group, "logo_" + with_.flags.gameId + "_" + with_.flags.gameMode, 600, 400, 0,
                                 -VisualUtils::scaleSize(10));
     logo->name = "logo";
   } else {
-    o.text = shell_.lang->get("headline_gotScore");
+    o.text = with_.lang.get("headline_gotScore");
     o.fontSize = smallSize;
     o.y = -(frameHeight / 2) + 7;
     ux.newText(o)->name = "scoreHeadline";
@@ -219,15 +224,15 @@ engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectP
 
   o.fontSize = smallSize;
   o.y = frameHeight / 2 - 7;
-  if (!screenNeedsOf(shell_.game).numberedLevels) {
+  if (!screenNeedsOf(with_.game).numberedLevels) {
     const double best =
-        shell_.data ? Data::clampNumber(shell_.data->getNumber("score", "score").value_or(0), 0, Data::kMaxStoredCount) : 0;
-    o.text = shell_.lang->get("headline_bestScore") + ": " + numberText(best);
+        Data::clampNumber(with_.data.getNumber("score", "score").value_or(0), 0, Data::kMaxStoredCount);
+    o.text = with_.lang.get("headline_bestScore") + ": " + numberText(best);
     ux.newText(o)->name = "bestScore";
   } else {
     const double highestWon =
-        shell_.data ? Data::clampNumber(shell_.data->getNumber("score", "level").value_or(0), 0, Data::kMaxStoredCount) : 0;
-    o.text = shell_.lang->get("headline_currentlevel") + ": " + numberText(highestWon + 1);
+        Data::clampNumber(with_.data.getNumber("score", "level").value_or(0), 0, Data::kMaxStoredCount);
+    o.text = with_.lang.get("headline_currentlevel") + ": " + numberText(highestWon + 1);
     ux.newText(o)->name = "currentLevel";
   }
 
@@ -236,7 +241,7 @@ engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectP
 }
 
 void MainMenu::hideButtons(const engine::DisplayObjectPtr& menu) {
-  const ScreenOps* ops = shell_.screenManager->screenOps(menu.get());
+  const ScreenOps* ops = with_.screens.screenOps(menu.get());
   if (ops && ops->hideButtons) ops->hideButtons();
 }
 

@@ -7,7 +7,21 @@
 #include <optional>
 #include <vector>
 
+#include "shell/gameInterfaces.h"
+#include "engine/app/runtime.h"
+#include "shell/buildFlags.h"
+#include "shell/dailyPuzzleManager.h"
+#include "shell/data.h"
+#include "shell/lang.h"
+#include "shell/layers.h"
+#include "shell/productConfig.h"
+#include "shell/ratePopupManager.h"
 #include "shell/screens/screenManager.h"
+#include "shell/soundManager.h"
+#include "shell/tntManager.h"
+#include "shell/ux/buttonClass.h"
+#include "shell/ux/uxUtils.h"
+#include "shell/ux/visualUtils.h"
 
 namespace shell {
 
@@ -17,7 +31,26 @@ class MainMenu : public ScreenModule {
   static constexpr double kCellSize = 62;
   static constexpr double kCellGap = 2;
 
-  explicit MainMenu(Shell& shell) : shell_(shell) {}
+  // `runtime` draws the dots' twinkling and flies the buttons away; `screens` keeps the menu's
+  // operations; `game` is the shell's slot of the game frame, whose needs shape the menu.
+  struct Collaborators {
+    engine::Runtime& runtime;
+    const BuildFlags& flags;
+    const VisualCfg& visualCfg;
+    const Layers& layers;
+    ScreenManager& screens;
+    ButtonClass& buttons;
+    UxUtils& uxUtils;
+    VisualUtils& visualUtils;
+    Language& lang;
+    TntManager& tnt;
+    Data& data;
+    SoundManager& sound;
+    DailyPuzzleManager& dailyPuzzles;
+    RatePopupManager& ratePopup;
+    const std::shared_ptr<GameModule>& game;
+  };
+  explicit MainMenu(Collaborators with) : with_(with) {}
 
   // Clears `isRestart` of the parameters; their `score`, if any, replaces the logo.
   engine::DisplayObjectPtr create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr& extra) override;
@@ -28,12 +61,19 @@ class MainMenu : public ScreenModule {
   void hideButtons(const engine::DisplayObjectPtr& menu);
 
  private:
+  // What the fly-off animates: the buttons in creation order and the score group.
+  struct Parts;
+  // The game's board behind a menu that shows one, else the dot pattern kept over the screen.
+  void addBackdrop(const engine::DisplayObjectPtr& menu, bool backdropBoard);
+  void addButtons(const engine::DisplayObjectPtr& menu, const ScreenParamsPtr& params, const ScreenNeeds& needs,
+                  Parts& parts);
+  void flyOff(const Parts& parts);
   void createBackground(const engine::DisplayObjectPtr& menu);
   void twinkle(const std::weak_ptr<engine::DisplayObject>& dot, const std::weak_ptr<engine::DisplayObject>& menu,
                double target, bool first);
   double drawDotAlpha();
 
-  Shell& shell_;
+  Collaborators with_;
 };
 
 }  // namespace shell

@@ -1,7 +1,5 @@
 #include "shell/screens/pauseMenu.h"
 
-#include "shell/shell.h"
-#include "shell/ux/buttonClass.h"
 
 namespace shell {
 
@@ -23,9 +21,9 @@ engine::TweenParams growTo1(double time, Easing easing) {
 
 }  // namespace
 
-void createOverlayHeadline(Shell& shell, const engine::DisplayObjectPtr& parent, const std::string& text,
-                           double size, double faceY) {
-  auto& vu = *shell.visualUtils;
+void createOverlayHeadline(UxUtils& uxUtils, const VisualUtils& visualUtils, TntManager& tnt,
+                           const engine::DisplayObjectPtr& parent, const std::string& text, double size, double faceY) {
+  auto& vu = visualUtils;
   TextOptions o;
   o.parent = parent;
   o.text = text;
@@ -33,29 +31,29 @@ void createOverlayHeadline(Shell& shell, const engine::DisplayObjectPtr& parent,
   o.fontSize = size;
   o.x = vu.centerX();
   o.y = faceY - 4;
-  auto shadow = shell.uxUtils->newText(o);
+  auto shadow = uxUtils.newText(o);
   shadow->name = "headlineShadow";
   VisualUtils::setColor(shadow, kShadowColor);
   o.y = faceY;
-  auto face = shell.uxUtils->newText(o);
+  auto face = uxUtils.newText(o);
   face->name = "headline";
   VisualUtils::setColor(face, {255, 255, 255});
   for (const auto& t : {shadow, face}) t->xScale = t->yScale = 0.2;
-  shell.tntManager->newTransition("headlineTextTransIn", face, growTo1(900, Easing::OutElastic), true);
-  shell.tntManager->newTransition("headlineShadowTransIn", shadow, growTo1(900, Easing::OutElastic), true);
+  tnt.newTransition("headlineTextTransIn", face, growTo1(900, Easing::OutElastic), true);
+  tnt.newTransition("headlineShadowTransIn", shadow, growTo1(900, Easing::OutElastic), true);
 }
 
 engine::DisplayObjectPtr PauseMenu::create(const ScreenParamsPtr&, const engine::DisplayObjectPtr&) {
   // Made on the display (the screen layer), so that the buttons made in it are inserted;
   // the screen manager then owns it.
-  auto menu = engine::newGroup(shell_.layers.mg);
+  auto menu = engine::newGroup(layers_.mg);
   menu->name = "pauseMenu";
-  auto& vu = *shell_.visualUtils;
-  createOverlayHeadline(shell_, menu, shell_.lang->get("headline_paused"), 24, 128);
+  auto& vu = visualUtils_;
+  createOverlayHeadline(uxUtils_, visualUtils_, tnt_, menu, lang_.get("headline_paused"), 24, 128);
 
   // The restart button starts the board in play again: its daily flag and level id only.
   auto restartOptions = std::make_shared<ButtonExtraOptions>();
-  auto frame = std::dynamic_pointer_cast<GameFrame>(shell_.game);
+  auto frame = std::dynamic_pointer_cast<GameFrame>(game_);
   if (BoardPtr board = frame ? frame->getCurrentBoard() : nullptr) {
     restartOptions->params = makeScreenParams();
     restartOptions->params->isDailyPuzzle = board->isDailyPuzzle();
@@ -63,24 +61,21 @@ engine::DisplayObjectPtr PauseMenu::create(const ScreenParamsPtr&, const engine:
   }
 
   const double cx = vu.centerX(), cy = vu.centerY() - 28, d = kGridOffset;
-  auto& buttons = *shell_.buttonClass;
-  auto* sound = shell_.soundManager.get();
+  auto& buttons = buttons_;
+  auto* sound = &sound_;
   engine::DisplayObjectPtr made[4] = {
       buttons.newButton(menu, "restartGame", "small", false, cx - d, cy - d, false, std::nullopt, restartOptions),
       buttons.newButton(menu, "unPause", "small", false, cx + d, cy - d),
       buttons.newButton(menu, "home", "small", false, cx - d, cy + d),
       buttons.newToggleButton(
           menu, "toggleSound", "small", cx + d, cy + d,
-          [sound](bool on) {
-            if (sound) sound->toggleSound(on);
-          },
-          sound ? sound->isSoundActive() : true),
+          [sound](bool on) { sound->toggleSound(on); }, sound->isSoundActive()),
   };
   made[3]->name = "toggleSound";  // toggles carry no id
   for (int order = 1; order <= 4; ++order) {
     const auto& b = made[order - 1];
     b->xScale = b->yScale = 0.2;
-    shell_.tntManager->newTransition("buttonTransIn", b, growTo1(200 + 50 * order, Easing::OutBack), true);
+    tnt_.newTransition("buttonTransIn", b, growTo1(200 + 50 * order, Easing::OutBack), true);
   }
   return menu;
 }

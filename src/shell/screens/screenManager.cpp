@@ -2,12 +2,6 @@
 
 #include <vector>
 
-#include "shell/screens/dailyArchive.h"
-#include "shell/screens/gameOver.h"
-#include "shell/screens/gameScreen.h"
-#include "shell/screens/mainMenu.h"
-#include "shell/screens/pauseMenu.h"
-#include "shell/shell.h"
 
 namespace shell {
 
@@ -15,13 +9,18 @@ namespace {
 const char* kChannel = "screens";
 }  // namespace
 
-ScreenManager::ScreenManager(Shell& shell) : shell_(shell) {
-  registerScreen("mainMenu", [](Shell& s) { return std::make_shared<MainMenu>(s); });
-  registerScreen("gameScreen", [](Shell& s) { return std::make_shared<GameScreen>(s); });
-  registerScreen("pauseMenu", [](Shell& s) { return std::make_shared<PauseMenu>(s); });
-  registerScreen("gameOver", [](Shell& s) { return std::make_shared<GameOver>(s); });
-  registerScreen("dailyArchive", [](Shell& s) { return std::make_shared<DailyArchive>(s); });
-}
+ScreenManager::ScreenManager(Utils& utils, engine::Runtime& runtime, const Layers& layers, const VisualCfg& visualCfg,
+                             TntManager& tnt, VisualUtils& visualUtils, UxUtils& uxUtils, PopupManager& popups,
+                             ButtonFunctions& buttonFunctions)
+    : utils_(utils),
+      runtime_(runtime),
+      layers_(layers),
+      visualCfg_(visualCfg),
+      tnt_(tnt),
+      visualUtils_(visualUtils),
+      uxUtils_(uxUtils),
+      popups_(popups),
+      buttonFunctions_(buttonFunctions) {}
 
 ScreenManager::~ScreenManager() = default;
 
@@ -30,10 +29,10 @@ void ScreenManager::registerScreen(const std::string& name, ScreenFactory factor
 }
 
 ScreenModulePtr ScreenManager::init(const std::string& name) {
-  shell_.log(kChannel, "Init", name);
+  utils_.log(kChannel, "Init", name);
   if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
   ScreenModulePtr module;
-  if (auto f = factories_.find(name); f != factories_.end() && f->second) module = f->second(shell_);
+  if (auto f = factories_.find(name); f != factories_.end() && f->second) module = f->second();
   // A name without a module is remembered as such, like a module without a creator.
   loaded_[name] = module;
   return module;
@@ -45,41 +44,41 @@ ScreenModulePtr ScreenManager::module(const std::string& name) const {
 }
 
 void ScreenManager::disableTouch(const std::string& label) {
-  if (shell_.uxUtils) shell_.uxUtils->disableTouch("screenChange_" + label);
+  uxUtils_.disableTouch("screenChange_" + label);
 }
 
 void ScreenManager::enableTouch(const std::string& label, double delayMs) {
-  if (shell_.uxUtils) shell_.uxUtils->enableTouch("screenChange_" + label, delayMs);
+  uxUtils_.enableTouch("screenChange_" + label, delayMs);
 }
 
 void ScreenManager::create(const std::string& name, const ShowEvent& event, const ScreenParamsPtr& params,
                            const engine::DisplayObjectPtr& extra) {
-  shell_.log(kChannel, "Creating", name, event);
-  if (name == lastCreatedName_) shell_.log(kChannel, "WARNING! Created screen twice", name, event);
+  utils_.log(kChannel, "Creating", name, event);
+  if (name == lastCreatedName_) utils_.log(kChannel, "WARNING! Created screen twice", name, event);
   lastCreatedName_ = name;
   ScreenModulePtr screen = init(name);
   if (active_.count(name)) {
     remove(name, event);
-    shell_.log(kChannel, "Screen already active, removed it!", name, event);
+    utils_.log(kChannel, "Screen already active, removed it!", name, event);
   }
   if (!screen) {
-    shell_.log(kChannel, "Screen does not have a creator!", name, event);
+    utils_.log(kChannel, "Screen does not have a creator!", name, event);
     return;
   }
   engine::DisplayObjectPtr group = screen->create(params, extra);
   if (!group) {
-    shell_.log(kChannel, "Screen does not have a creator!", name, event);
+    utils_.log(kChannel, "Screen does not have a creator!", name, event);
     return;
   }
   active_[name] = group;
-  shell_.layers.mg->insert(group);
+  layers_.mg->insert(group);
   currentScreen_ = group;
   currentScreenName_ = name;
-  shell_.log(kChannel, "Created screen!", name, event);
+  utils_.log(kChannel, "Created screen!", name, event);
 }
 
 void ScreenManager::remove(const std::string& name, const ShowEvent& event) {
-  shell_.log(kChannel, "Removing", name, event);
+  utils_.log(kChannel, "Removing", name, event);
   auto it = active_.find(name);
   if (it == active_.end()) return;
   engine::DisplayObjectPtr group = it->second;
@@ -90,19 +89,19 @@ void ScreenManager::remove(const std::string& name, const ShowEvent& event) {
   }
   group->removeSelf();
   active_.erase(it);
-  shell_.log(kChannel, "Removed", name, event);
+  utils_.log(kChannel, "Removed", name, event);
 }
 
 void ScreenManager::removeAllScreens(const ShowEvent& event) {
-  shell_.log(kChannel, "remove all screens", event);
+  utils_.log(kChannel, "remove all screens", event);
   std::vector<std::string> names;
   for (const auto& [name, group] : active_) names.push_back(name);
   for (const auto& name : names) remove(name, event);
 }
 
 void ScreenManager::cleanUp(const ShowEvent& event) {
-  shell_.log(kChannel, "clean up", event);
-  shell_.tntManager->clearAllTimersAndTransitions();
+  utils_.log(kChannel, "clean up", event);
+  tnt_.clearAllTimersAndTransitions();
   // Memory is reclaimed as the last owners let go: the removed groups die with their records.
   for (auto it = ops_.begin(); it != ops_.end();) {
     if (it->second.group.expired()) it = ops_.erase(it);
@@ -124,17 +123,17 @@ void ScreenManager::transition(const std::string& name, const ShowEvent& event, 
   constexpr double T = kTransitionTime;
   disableTouch(name);
 
-  auto& screen = shell_.runtime.screen();
-  auto cover = engine::newRect(shell_.layers.top, engine::ScreenMetrics::kContentWidth * 0.5,
+  auto& screen = runtime_.screen();
+  auto cover = engine::newRect(layers_.top, engine::ScreenMetrics::kContentWidth * 0.5,
                                engine::ScreenMetrics::kContentHeight * 0.5, screen.actualContentWidth(),
                                screen.actualContentHeight());
   cover->name = "screenTransitionCover";
-  shell_.visualUtils->fillScreenKept(cover);
-  VisualUtils::setHexColor(cover, shell_.product.visualCfg.screenTransitionColor);
+  visualUtils_.fillScreenKept(cover);
+  VisualUtils::setHexColor(cover, visualCfg_.screenTransitionColor);
   cover->alpha = 0;
 
   // A plain engine timer: the clean-up it runs must not cancel it.
-  shell_.runtime.timer(T + (T * 0.2) * 0.1, [this, name, event, params, extra, onDone]() {
+  runtime_.timer(T + (T * 0.2) * 0.1, [this, name, event, params, extra, onDone]() {
     removeAllScreens(event);
     cleanUp(event);
     create(name, event, params, extra);
@@ -147,7 +146,7 @@ void ScreenManager::transition(const std::string& name, const ShowEvent& event, 
   in.time = T;
   in.easing = engine::Easing::OutQuad;
   in.to = {{engine::Prop::Alpha, 1}};
-  shell_.tntManager->newTransition("screenChangeFlashIn", cover, std::move(in), true);
+  tnt_.newTransition("screenChangeFlashIn", cover, std::move(in), true);
 
   engine::TweenParams out;
   out.time = T;
@@ -158,39 +157,35 @@ void ScreenManager::transition(const std::string& name, const ShowEvent& event, 
   out.onComplete = [weakCover]() {
     if (auto c = weakCover.lock()) c->removeSelf();
   };
-  shell_.tntManager->newTransition("screenChangeFlashOut", cover, std::move(out), true);
+  tnt_.newTransition("screenChangeFlashOut", cover, std::move(out), true);
 }
 
 void ScreenManager::showAsOverlay(const std::string& name, const ShowEvent& event, ScreenParamsPtr params,
                                   bool noTapToClose, double backdropAlpha) {
   disableTouch(name);
-  shell_.log(kChannel, "Creating overlay", name, event);
+  utils_.log(kChannel, "Creating overlay", name, event);
   ScreenModulePtr screen = init(name);
   if (!screen) {
-    shell_.log(kChannel, "Screen overlay does not have a creator!", name, event);
+    utils_.log(kChannel, "Screen overlay does not have a creator!", name, event);
     enableTouch(name, 0);
     return;
   }
 
-  auto overlay = engine::newGroup(shell_.layers.mg);
+  auto overlay = engine::newGroup(layers_.mg);
   overlay->name = "overlay_" + name;
-  auto& metrics = shell_.runtime.screen();
+  auto& metrics = runtime_.screen();
   auto backdrop = engine::newRect(overlay, engine::ScreenMetrics::kContentWidth * 0.5,
                                   engine::ScreenMetrics::kContentHeight * 0.5, metrics.actualContentWidth(),
                                   metrics.actualContentHeight());
   backdrop->name = "overlayBackdrop";
-  shell_.visualUtils->fillScreenKept(backdrop);
+  visualUtils_.fillScreenKept(backdrop);
   backdrop->fill = {0, 0, 0, 1};
   backdrop->alpha = backdropAlpha;
   std::weak_ptr<engine::DisplayObject> weakOverlay = overlay;
   backdrop->addTouchListener([this, noTapToClose, event, weakOverlay](const engine::TouchEvent& touch) {
     // Nothing beneath the backdrop can be touched, in any phase.
     if (touch.phase == engine::TouchEvent::Phase::Ended && !noTapToClose) {
-      if (auto events = shell_.gameIncludeManager
-                            ? shell_.gameIncludeManager->include<GameEventDispatcher>("gameEvent")
-                            : nullptr) {
-        events->dispatch("unpause");
-      }
+      if (dispatchGameEvent) dispatchGameEvent("unpause");
       hideCurrentOverlay(event);
     }
     return true;
@@ -205,16 +200,16 @@ void ScreenManager::showAsOverlay(const std::string& name, const ShowEvent& even
   in.easing = engine::Easing::Linear;
   in.to = {{engine::Prop::Alpha, 1}};
   in.onComplete = [this, name]() { enableTouch(name); };
-  shell_.tntManager->newTransition("transInOverlay", overlay, std::move(in), true);
+  tnt_.newTransition("transInOverlay", overlay, std::move(in), true);
 
   currentOverlay_ = overlay;
   currentOverlayName_ = name;
   overlayRemoving_ = false;
-  shell_.log(kChannel, "Created overlay screen!", name, event);
+  utils_.log(kChannel, "Created overlay screen!", name, event);
 }
 
 void ScreenManager::hideCurrentOverlay(const ShowEvent& event) {
-  shell_.log(kChannel, "Hiding overlay", currentOverlay_ ? std::optional<std::string>(currentOverlayName_) : std::nullopt,
+  utils_.log(kChannel, "Hiding overlay", currentOverlay_ ? std::optional<std::string>(currentOverlayName_) : std::nullopt,
              event);
   if (!currentOverlay_ || !currentOverlay_->isOnStage()) {
     currentOverlay_.reset();
@@ -243,7 +238,7 @@ void ScreenManager::hideCurrentOverlay(const ShowEvent& event) {
       overlayRemoving_ = false;
     }
   };
-  shell_.tntManager->newTransition("transOutCurrentOverlay", currentOverlay_, std::move(out), true);
+  tnt_.newTransition("transOutCurrentOverlay", currentOverlay_, std::move(out), true);
 }
 
 namespace {
@@ -267,12 +262,12 @@ engine::DisplayObjectPtr findShownButton(const engine::DisplayObjectPtr& node, c
 }  // namespace
 
 bool ScreenManager::back() {
-  if (shell_.uxUtils && shell_.uxUtils->isTouchBlocked()) return false;
-  if (shell_.popupManager && shell_.popupManager->closeTopmost()) return true;
+  if (uxUtils_.isTouchBlocked()) return false;
+  if (popups_.closeTopmost()) return true;
   auto runAction = [this](const std::string& id, const engine::DisplayObjectPtr& button) {
-    const ButtonFunctions::Action* action = shell_.buttonFunctions ? shell_.buttonFunctions->find(id) : nullptr;
+    const ButtonFunctions::Action* action = buttonFunctions_.find(id);
     if (!action) return false;
-    shell_.log(kChannel, "back", id);
+    utils_.log(kChannel, "back", id);
     (*action)(button, button && button->parent() ? button->parent()->shared_from_this() : nullptr, nullptr);
     return true;
   };

@@ -15,13 +15,19 @@
 #include <optional>
 #include <string>
 
+#include "engine/app/runtime.h"
 #include "engine/display/displayObject.h"
 #include "shell/gameInterfaces.h"
+#include "shell/layers.h"
+#include "shell/productConfig.h"
 #include "shell/tntManager.h"
+#include "shell/utils.h"
+#include "shell/ux/buttonFunctions.h"
+#include "shell/ux/popupManager.h"
+#include "shell/ux/uxUtils.h"
+#include "shell/ux/visualUtils.h"
 
 namespace shell {
-
-class Shell;
 
 // Screen parameters are shared, not copied: the game-over screen adds to its own record and
 // hands that same record on to the next game screen.
@@ -42,7 +48,7 @@ class ScreenModule {
 };
 using ScreenModulePtr = std::shared_ptr<ScreenModule>;
 // Makes a screen module; null means the name has no creator.
-using ScreenFactory = std::function<ScreenModulePtr(Shell& shell)>;
+using ScreenFactory = std::function<ScreenModulePtr()>;
 
 // Operations a screen's group offers to the button actions made in it: the main menu's
 // `hideButtons`, the game-over screen's `stopTimer`.
@@ -60,13 +66,17 @@ class ScreenManager {
   static constexpr double kOverlayFadeIn = 50;
   static constexpr double kOverlayFadeOut = 150;
 
-  explicit ScreenManager(Shell& shell);
+  // `runtime` gives the screen size and the plain timer of a transition; `buttonFunctions` the
+  // actions the back key runs.
+  ScreenManager(Utils& utils, engine::Runtime& runtime, const Layers& layers, const VisualCfg& visualCfg,
+                TntManager& tnt, VisualUtils& visualUtils, UxUtils& uxUtils, PopupManager& popups,
+                ButtonFunctions& buttonFunctions);
   ~ScreenManager();
   ScreenManager(const ScreenManager&) = delete;
   ScreenManager& operator=(const ScreenManager&) = delete;
 
-  // Screen modules by name. The five screens of the game are registered on construction;
-  // registering a name again replaces its factory (a module already loaded stays loaded).
+  // Screen modules by name; the shell registers the five screens of the game. Registering a
+  // name again replaces its factory (a module already loaded stays loaded).
   void registerScreen(const std::string& name, ScreenFactory factory);
 
   // Immediate change: block touch, remove all screens, clean up, create, unblock 20 ms later.
@@ -116,6 +126,10 @@ class ScreenManager {
   // The operations of the group, or null when it has none (or is gone).
   const ScreenOps* screenOps(const engine::DisplayObject* group) const;
 
+  // Sends an event to the game package (a tap on an overlay's backdrop resumes the game). The
+  // package is loaded after this manager; the shell wires this once it is. Unset, nothing is sent.
+  std::function<void(const std::string& name)> dispatchGameEvent;
+
   // The loaded module of a name, or null (tests and button actions reach screen functions so).
   ScreenModulePtr module(const std::string& name) const;
   template <typename T>
@@ -124,7 +138,15 @@ class ScreenManager {
   }
 
  private:
-  Shell& shell_;
+  Utils& utils_;
+  engine::Runtime& runtime_;
+  const Layers& layers_;
+  const VisualCfg& visualCfg_;
+  TntManager& tnt_;
+  VisualUtils& visualUtils_;
+  UxUtils& uxUtils_;
+  PopupManager& popups_;
+  ButtonFunctions& buttonFunctions_;
   std::map<std::string, ScreenFactory> factories_;
   std::map<std::string, ScreenModulePtr> loaded_;
   std::map<std::string, engine::DisplayObjectPtr> active_;

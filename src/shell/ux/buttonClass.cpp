@@ -1,7 +1,7 @@
 #include "shell/ux/buttonClass.h"
 
 #include "shell/gameInterfaces.h"
-#include "shell/shell.h"
+#include "shell/ux/buttonFunctions.h"
 
 namespace shell {
 
@@ -42,7 +42,7 @@ engine::DisplayObjectPtr ButtonClass::createButtonRect(const engine::DisplayObje
                                                        const std::string& id,
                                                        const ButtonExtraOptionsPtr& extra) {
   auto group = engine::newGroup();
-  if (screenNeedsOf(shell_.game).buttonLook == ButtonLook::Glass) {
+  if (screenNeedsOf(game_).buttonLook == ButtonLook::Glass) {
     // White glass with a thin rim over a faint shadow, no lit rim.
     if (!noGraphic) {
       auto shadow = shape(group, width, height, 6);
@@ -87,19 +87,19 @@ engine::DisplayObjectPtr ButtonClass::createButtonRect(const engine::DisplayObje
 
 engine::DisplayObjectPtr ButtonClass::createButtonIcon(const engine::DisplayObjectPtr& parent, const std::string&,
                                                        const std::string& id, double, double height, double x) {
-  return shell_.uxUtils->newImageRect(parent, "icons/icon_" + id, height, height, x, 0, 1, 0, true);
+  return uxUtils_.newImageRect(parent, "icons/icon_" + id, height, height, x, 0, 1, 0, true);
 }
 
 engine::DisplayObjectPtr ButtonClass::createButtonText(const engine::DisplayObjectPtr& parent, const std::string&,
                                                        const std::string& id, double size, double y,
                                                        const std::optional<std::string>& font) {
   TextOptions o;
-  o.text = shell_.lang->get("buttontext_" + id);
+  o.text = lang_.get("buttontext_" + id);
   o.y = y;
   o.fontSize = size;
-  o.font = shell_.visualUtils->getFont(font.value_or("bold"));
+  o.font = visualUtils_.getFont(font.value_or("bold"));
   o.parent = parent;
-  return shell_.uxUtils->newText(o);
+  return uxUtils_.newText(o);
 }
 
 engine::DisplayObjectPtr ButtonClass::newButtonGraphic(const engine::DisplayObjectPtr& parent, const std::string& id,
@@ -141,16 +141,16 @@ engine::DisplayObjectPtr ButtonClass::newButton(const engine::DisplayObjectPtr& 
     t.x = disc->x;
     t.y = disc->y;
     t.fontSize = 12;
-    t.font = shell_.visualUtils->getFont("black");
+    t.font = visualUtils_.getFont("black");
     t.parent = badge;
-    shell_.uxUtils->newText(t);
+    uxUtils_.newText(t);
   }
 
   button->x = x.value_or(0);
   button->y = y.value_or(0);
 
   std::weak_ptr<engine::DisplayObject> weakButton = button, weakParent = parent;
-  shell_.uxUtils->touchPop(
+  uxUtils_.touchPop(
       button,
       [this, weakButton, weakParent, id, extra] { callButtonFunction(weakButton.lock(), weakParent.lock(), id, extra); },
       !canPressManyTimes);
@@ -176,7 +176,7 @@ engine::DisplayObjectPtr ButtonClass::newToggleButton(const engine::DisplayObjec
   show();
   button->x = x.value_or(0);
   button->y = y.value_or(0);
-  shell_.uxUtils->touchPop(
+  uxUtils_.touchPop(
       button,
       [state, show, toggleFunc = std::move(toggleFunc)] {
         *state = !*state;
@@ -197,7 +197,7 @@ engine::DisplayObjectPtr ButtonClass::fromDescriptor(const engine::DisplayObject
 
 void ButtonClass::callButtonFunction(const engine::DisplayObjectPtr& button, const engine::DisplayObjectPtr& parent,
                                      const std::string& id, const ButtonExtraOptionsPtr& extra) {
-  auto& functions = *shell_.buttonFunctions;
+  auto& functions = functions_;
   // The press is reported even when the id has no action.
   if (functions.hooks.trackEvent) {
     AnalyticsEvent e;
@@ -210,7 +210,7 @@ void ButtonClass::callButtonFunction(const engine::DisplayObjectPtr& button, con
     auto action = *found;  // the action may rebuild the screen and with it this button
     action(button, parent, extra);
   } else {
-    shell_.log("button", "No function active!", id);
+    utils_.log("button", "No function active!", id);
   }
 }
 

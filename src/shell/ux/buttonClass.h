@@ -11,10 +11,14 @@
 
 #include "engine/display/displayObject.h"
 #include "shell/gameInterfaces.h"
+#include "shell/lang.h"
+#include "shell/utils.h"
+#include "shell/ux/uxUtils.h"
+#include "shell/ux/visualUtils.h"
 
 namespace shell {
 
-class Shell;
+class ButtonFunctions;
 
 // The extra options of a button: a badge number, face and highlight colours, and for some
 // buttons the screen parameters handed on to the screen it opens (shared, not copied).
@@ -48,7 +52,11 @@ struct ButtonDescriptor {
 
 class ButtonClass {
  public:
-  explicit ButtonClass(Shell& shell) : shell_(shell) {}
+  // `functions` runs the pressed button's action; `game` is the shell's slot of the game frame,
+  // loaded at the end of start-up, whose needs choose the look of the buttons.
+  ButtonClass(Utils& utils, UxUtils& uxUtils, const VisualUtils& visualUtils, Language& lang, ButtonFunctions& functions,
+              const std::shared_ptr<GameModule>& game)
+      : utils_(utils), uxUtils_(uxUtils), visualUtils_(visualUtils), lang_(lang), functions_(functions), game_(game) {}
 
   engine::DisplayObjectPtr newButton(const engine::DisplayObjectPtr& parent, const std::string& id,
                                      const std::string& type, bool canPressManyTimes = false,
@@ -86,7 +94,12 @@ class ButtonClass {
   std::string defaultFaceColor = "#4a4336";
 
  private:
-  Shell& shell_;
+  Utils& utils_;
+  UxUtils& uxUtils_;
+  const VisualUtils& visualUtils_;
+  Language& lang_;
+  ButtonFunctions& functions_;
+  const std::shared_ptr<GameModule>& game_;
 };
 
 }  // namespace shell

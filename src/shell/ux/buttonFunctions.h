@@ -2,8 +2,9 @@
 // button was made in (a screen's group, which may offer screen operations) and the button's
 // extra options.
 //
-// The few services an action needs that live outside the shell's screens are reached through
-// `hooks`; this is the one place where they are wired to their managers.
+// The services an action needs that are made after this manager in the start-up order (the
+// screens, the daily calendar, the rewarded videos, the game package) are reached through
+// `hooks`, which the shell wires once they all exist; a test may replace any of them.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +15,13 @@
 
 #include "engine/display/displayObject.h"
 #include "shell/analytics/analyticsManager.h"
+#include "shell/gameInterfaces.h"
+#include "shell/lang.h"
+#include "shell/utils.h"
 #include "shell/ux/buttonClass.h"
+#include "shell/ux/uxUtils.h"
 
 namespace shell {
-
-class Shell;
 
 class ButtonFunctions {
  public:
@@ -43,9 +46,13 @@ class ButtonFunctions {
     std::function<void(const std::string& placement, RewardedCallback onComplete, RewardedCallback onFailed,
                        RewardedCallback onSkipped, bool preloadFirst)>
         showRewardedWithLoader;
+    std::function<void(const engine::DisplayObjectPtr& parent, const std::string& name, double width, double height)>
+        showImagePopup;
   };
 
-  explicit ButtonFunctions(Shell& shell);
+  // `game` is the shell's slot of the game frame, which is loaded at the end of start-up; the
+  // actions ask it what the game needs of the screens when they run.
+  ButtonFunctions(Utils& utils, UxUtils& uxUtils, Language& lang, const std::shared_ptr<GameModule>& game);
 
   // The action of an id, or null.
   const Action* find(const std::string& id) const;
@@ -59,11 +66,13 @@ class ButtonFunctions {
   std::map<std::string, Action> actions;
 
  private:
-  void wireShell();
   // A hook that nobody wired is logged instead of run.
   bool wired(bool present, const char* what) const;
 
-  Shell& shell_;
+  Utils& utils_;
+  UxUtils& uxUtils_;
+  Language& lang_;
+  const std::shared_ptr<GameModule>& game_;
 };
 
 }  // namespace shell

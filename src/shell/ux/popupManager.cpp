@@ -1,6 +1,5 @@
 #include "shell/ux/popupManager.h"
 
-#include "shell/shell.h"
 
 namespace shell {
 
@@ -22,9 +21,9 @@ engine::TweenParams tweenTo(std::vector<engine::PropTarget> to, double time, Eas
 }  // namespace
 
 PopupPtr PopupManager::showPopup(const std::string& name, const PopupOptions& options) {
-  auto& ux = *shell_.uxUtils;
-  auto& vu = *shell_.visualUtils;
-  auto& tnt = *shell_.tntManager;
+  auto& ux = uxUtils_;
+  auto& vu = visualUtils_;
+  auto& tnt = tnt_;
   auto popup = std::make_shared<Popup>();
 
   popup->root = engine::newGroup();
@@ -58,14 +57,14 @@ PopupPtr PopupManager::showPopup(const std::string& name, const PopupOptions& op
     *closed = true;
     auto root = weakRoot.lock();
     if (!root) return;
-    shell_.tntManager->newTransition("hidePopup_" + name, root,
+    tnt_.newTransition("hidePopup_" + name, root,
                                      tweenTo({{Prop::Alpha, 0}}, 250, Easing::OutQuad,
                                              [weakRoot] {
                                                if (auto r = weakRoot.lock()) r->removeSelf();
                                              }),
                                      true);
     if (auto container = weakContainer.lock()) {
-      shell_.tntManager->newTransition("transitionOutPopupContainer_" + name, container,
+      tnt_.newTransition("transitionOutPopupContainer_" + name, container,
                                        tweenTo({{Prop::Y, container->y + 20}}, 250, Easing::OutQuad), true);
     }
   };
@@ -89,9 +88,9 @@ void PopupManager::closePopup(const PopupPtr& popup) {
 
 engine::DisplayObjectPtr PopupManager::showImagePopup(const engine::DisplayObjectPtr& parent, const std::string& name,
                                                       double width, double height) {
-  auto& ux = *shell_.uxUtils;
-  auto& vu = *shell_.visualUtils;
-  auto& tnt = *shell_.tntManager;
+  auto& ux = uxUtils_;
+  auto& vu = visualUtils_;
+  auto& tnt = tnt_;
 
   auto root = engine::newGroup();
   root->name = "imagePopup";
@@ -103,14 +102,14 @@ engine::DisplayObjectPtr PopupManager::showImagePopup(const engine::DisplayObjec
     *closed = true;
     auto r = weakRoot.lock();
     if (!r) return;
-    shell_.tntManager->newTransition("hideImagePopup", r,
+    tnt_.newTransition("hideImagePopup", r,
                                      tweenTo({{Prop::Alpha, 0}}, 250, Easing::OutQuad,
                                              [weakRoot] {
                                                if (auto g = weakRoot.lock()) g->removeSelf();
                                              }),
                                      true);
     if (auto c = weakContent.lock()) {
-      shell_.tntManager->newTransition("transitionOutImagePopup", c,
+      tnt_.newTransition("transitionOutImagePopup", c,
                                        tweenTo({{Prop::XScale, 0.1}, {Prop::YScale, 0.1}}, 250, Easing::OutQuad),
                                        true);
     }

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "engine/display/displayObject.h"
+#include "shell/tntManager.h"
+#include "shell/ux/uxUtils.h"
+#include "shell/ux/visualUtils.h"
 
 namespace shell {
-
-class Shell;
 
 struct PopupOptions {
   std::string popupType = "text";            // only "customGroup" puts content in
@@ -32,7 +33,8 @@ using PopupPtr = std::shared_ptr<Popup>;
 
 class PopupManager {
  public:
-  explicit PopupManager(Shell& shell) : shell_(shell) {}
+  PopupManager(UxUtils& uxUtils, const VisualUtils& visualUtils, TntManager& tnt)
+      : uxUtils_(uxUtils), visualUtils_(visualUtils), tnt_(tnt) {}
 
   PopupPtr showPopup(const std::string& name = "general", const PopupOptions& options = {});
   // Runs the popup's close if it is still on the display.
@@ -48,7 +50,9 @@ class PopupManager {
   // Remembers a shown popup's close for the back key.
   void rememberClose(const engine::DisplayObjectPtr& root, std::function<void()> close);
 
-  Shell& shell_;
+  UxUtils& uxUtils_;
+  const VisualUtils& visualUtils_;
+  TntManager& tnt_;
   struct Closable {
     std::weak_ptr<engine::DisplayObject> root;
     std::function<void()> close;

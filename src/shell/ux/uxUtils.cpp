@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "shell/shell.h"
 
 namespace shell {
 
@@ -46,7 +45,7 @@ void UxUtils::place(const engine::DisplayObjectPtr& object, const engine::Displa
   if (parent) {
     parent->insert(object);
   } else {
-    shell_.runtime.stage()->insert(object);
+    runtime_.stage()->insert(object);
   }
 }
 
@@ -131,7 +130,7 @@ engine::DisplayObjectPtr UxUtils::newImageRect(const engine::DisplayObjectPtr& p
 }
 
 engine::DisplayObjectPtr UxUtils::newText(const TextOptions& o) {
-  auto text = engine::newText(nullptr, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
+  auto text = engine::newText(runtime_.textMeasurer(), nullptr, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
   place(text, o.parent);
   return text;
 }
@@ -146,7 +145,7 @@ engine::DisplayObjectPtr UxUtils::quickText(const std::optional<std::string>& te
   o.parent = parent;
   o.x = x;
   o.y = y;
-  o.font = font ? *font : shell_.visualUtils->getFont("light");
+  o.font = font ? *font : visualUtils_.getFont("light");
   auto t = newText(o);
   if (color) VisualUtils::setColor(t, *color);
   return t;
@@ -157,8 +156,8 @@ ShadowText UxUtils::newShadowText(const TextOptions& options) {
   o.parent = nullptr;
   ShadowText st;
   st.group = engine::newGroup();
-  st.shadow = engine::newText(st.group, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
-  st.face = engine::newText(st.group, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
+  st.shadow = engine::newText(runtime_.textMeasurer(), st.group, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
+  st.face = engine::newText(runtime_.textMeasurer(), st.group, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
   st.shadow->y = 3;
   st.shadow->alpha = 0.5;
   VisualUtils::setColor(st.shadow, {0, 0, 0});
@@ -177,19 +176,19 @@ engine::Mask UxUtils::newMask(const engine::DisplayObjectPtr& object, const std:
 // --- touch blocker ----------------------------------------------------------------------------
 
 void UxUtils::disableTouch(const std::string& label) {
-  shell_.log("touch", "disabled", label);
+  utils_.log("touch", "disabled", label);
   ++touchBlocks_[label];
   if (blocker_ && blocker_->isOnStage()) return;
   // A blocker that something else took off the display is replaced by a working one.
   blocker_.reset();
-  auto& vu = *shell_.visualUtils;
+  auto& vu = visualUtils_;
   blocker_ = engine::newRect(nullptr, vu.centerX(), vu.centerY(), vu.screenWidth() * 2, vu.screenHeight() * 2);
   blocker_->name = "touchBlocker";
   vu.fillScreenKept(blocker_, 2);
   blocker_->alpha = 0;
   blocker_->isHitTestable = true;
   blocker_->addTouchListener([this, label](const engine::TouchEvent&) {
-    shell_.log("touch", "disabledPress", label);
+    utils_.log("touch", "disabledPress", label);
     return true;
   });
   place(blocker_, nullptr);
@@ -197,7 +196,7 @@ void UxUtils::disableTouch(const std::string& label) {
 
 void UxUtils::enableTouch(const std::string& label, double delayMs) {
   auto step = [this, label] {
-    shell_.log("touch", "enabled", label);
+    utils_.log("touch", "enabled", label);
     auto block = touchBlocks_.find(label);
     if (block != touchBlocks_.end() && --block->second <= 0) touchBlocks_.erase(block);
     if (!touchBlocks_.empty() || !blocker_) return;
@@ -205,7 +204,7 @@ void UxUtils::enableTouch(const std::string& label, double delayMs) {
     blocker_.reset();
   };
   if (delayMs > 0) {
-    shell_.tntManager->newTimer("touchEnablerTimer", delayMs, step, 1, true);
+    tnt_.newTimer("touchEnablerTimer", delayMs, step, 1, true);
   } else {
     step();
   }
@@ -232,7 +231,7 @@ engine::DisplayObjectPtr UxUtils::createCloseButton(const engine::DisplayObjectP
 
 engine::DisplayObjectPtr UxUtils::createFadePlate(const engine::DisplayObjectPtr& parent, std::function<void()> tapAction,
                                                   bool fadeIn) {
-  auto& vu = *shell_.visualUtils;
+  auto& vu = visualUtils_;
   auto plate = engine::newRect(nullptr, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
   paintBlack(plate, 0.5);
   vu.fillScreenKept(plate);
@@ -248,7 +247,7 @@ engine::DisplayObjectPtr UxUtils::createFadePlate(const engine::DisplayObjectPtr
   place(plate, parent);
   if (fadeIn) {
     plate->alpha = 0;
-    shell_.tntManager->newTransition("screenFadeIn", plate, tweenTo({{Prop::Alpha, 1}}, 300, Easing::OutQuad));
+    tnt_.newTransition("screenFadeIn", plate, tweenTo({{Prop::Alpha, 1}}, 300, Easing::OutQuad));
   }
   return plate;
 }
@@ -261,10 +260,10 @@ constexpr double kLoaderStep = kLoaderPeriod / 3;
 }  // namespace
 
 void UxUtils::showLoader(const std::string& label) {
-  shell_.log("loader", "try to show!", label);
+  utils_.log("loader", "try to show!", label);
   if (loader_) return;
-  shell_.log("loader", "will show!");
-  auto& vu = *shell_.visualUtils;
+  utils_.log("loader", "will show!");
+  auto& vu = visualUtils_;
   loader_ = engine::newGroup();
   loader_->name = "loader";
   auto backdrop = engine::newRect(loader_, vu.centerX(), vu.centerY(), vu.screenWidth() * 2, vu.screenHeight() * 2);
@@ -281,12 +280,12 @@ void UxUtils::showLoader(const std::string& label) {
 
   loaderCycle();
   loader_->alpha = 0;
-  shell_.tntManager->newTransition("transInLoader", loader_, tweenTo({{Prop::Alpha, 1}}, 100, Easing::Linear), true);
+  tnt_.newTransition("transInLoader", loader_, tweenTo({{Prop::Alpha, 1}}, 100, Easing::Linear), true);
 }
 
 void UxUtils::loaderCycle() {
   if (!loader_ || !loader_->isOnStage() || loaderDots_.empty() || !loaderDots_.front()->isOnStage()) return;
-  auto& tnt = *shell_.tntManager;
+  auto& tnt = tnt_;
   loaderTimer_ = tnt.newTimer("loaderDotAnimationTimer", kLoaderPeriod * 0.95, [this] { loaderCycle(); }, 1, true);
   for (size_t i = 0; i < loaderDots_.size(); ++i) {
     const auto& dot = loaderDots_[i];
@@ -303,18 +302,18 @@ void UxUtils::loaderCycle() {
 }
 
 void UxUtils::hideLoader(const std::string& label) {
-  shell_.log("loader", "try to hide!", label);
+  utils_.log("loader", "try to hide!", label);
   if (!loader_ || !loader_->isOnStage()) return;
-  shell_.log("loader", "will hide!");
+  utils_.log("loader", "will hide!");
   std::weak_ptr<engine::DisplayObject> fading = loader_;
-  shell_.tntManager->newTransition(
+  tnt_.newTransition(
       "transOutLoader", loader_,
       tweenTo({{Prop::Alpha, 0}}, 100, Easing::Linear, 0,
               [this, fading] {
                 auto group = fading.lock();
                 if (!group || group != loader_) return;  // an earlier hide already removed it
-                shell_.log("loader", "remove!");
-                shell_.tntManager->cancelTimer(loaderTimer_);
+                utils_.log("loader", "remove!");
+                tnt_.cancelTimer(loaderTimer_);
                 loaderTimer_.reset();
                 group->removeSelf();
                 loader_.reset();
@@ -326,8 +325,8 @@ void UxUtils::hideLoader(const std::string& label) {
 // --- status message ---------------------------------------------------------------------------
 
 void UxUtils::showStatus(const std::optional<std::string>& text) {
-  auto& tnt = *shell_.tntManager;
-  auto& vu = *shell_.visualUtils;
+  auto& tnt = tnt_;
+  auto& vu = visualUtils_;
   if (status_) {
     tnt.cancelTransition(statusIn_);
     tnt.cancelTransition(statusOut_);
@@ -375,14 +374,14 @@ void UxUtils::popEffect(const engine::DisplayObjectPtr& object, double delayMs, 
   if (!object || !object->isOnStage()) return;
   auto pop = [this, durationMs, startScale](const engine::DisplayObjectPtr& o, const char* name) {
     o->xScale = o->yScale = startScale;
-    shell_.tntManager->newTransition(name, o, tweenTo({{Prop::XScale, 1}, {Prop::YScale, 1}}, durationMs, Easing::OutElastic));
+    tnt_.newTransition(name, o, tweenTo({{Prop::XScale, 1}, {Prop::YScale, 1}}, durationMs, Easing::OutElastic));
   };
   if (delayMs <= 0) {
     pop(object, "popTransition");
     return;
   }
   std::weak_ptr<engine::DisplayObject> weak = object;
-  shell_.tntManager->newTimer("popEffect", delayMs, [weak, pop] {
+  tnt_.newTimer("popEffect", delayMs, [weak, pop] {
     auto o = weak.lock();
     if (o && o->isOnStage()) pop(o, "popTransitionFromTimer");
   });

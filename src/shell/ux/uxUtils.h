@@ -14,12 +14,12 @@
 #include <string>
 
 #include "engine/display/displayObject.h"
+#include "engine/app/runtime.h"
 #include "shell/tntManager.h"
+#include "shell/utils.h"
 #include "shell/ux/visualUtils.h"
 
 namespace shell {
-
-class Shell;
 
 // The fields a pressable object carries: the press function (replaceable), `disabled` (touches
 // are swallowed and ignored), `disabledToFalse` (touches pass through), the rest position `xx`,
@@ -52,7 +52,9 @@ struct ShadowText {
 
 class UxUtils {
  public:
-  explicit UxUtils(Shell& shell) : shell_(shell) {}
+  // `runtime` gives the stage, where objects made without a parent go.
+  UxUtils(Utils& utils, engine::Runtime& runtime, VisualUtils& visualUtils, TntManager& tnt)
+      : utils_(utils), runtime_(runtime), visualUtils_(visualUtils), tnt_(tnt) {}
   ~UxUtils();
   UxUtils(const UxUtils&) = delete;
   UxUtils& operator=(const UxUtils&) = delete;
@@ -116,7 +118,10 @@ class UxUtils {
  private:
   void loaderCycle();
 
-  Shell& shell_;
+  Utils& utils_;
+  engine::Runtime& runtime_;
+  VisualUtils& visualUtils_;
+  TntManager& tnt_;
   // Press fields by object; an entry whose object has gone is dropped on the next lookup or sweep.
   struct PressEntry {
     std::weak_ptr<engine::DisplayObject> object;

@@ -32,6 +32,8 @@ class VisualUtils {
   double getMarginTop() const { return kMarginTop; }
   double getMarginLeft() const { return kMarginLeft; }
   // The visible screen in content units.
+  // What texts made for the screen are measured with: the fonts the screen is drawn with.
+  const engine::TextMeasurerPtr& textMeasurer() const { return runtime_.textMeasurer(); }
   double screenWidth() const { return runtime_.screen().actualContentWidth(); }
   double screenHeight() const { return runtime_.screen().actualContentHeight(); }
   // The design canvas.

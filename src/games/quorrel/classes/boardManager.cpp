@@ -6,21 +6,19 @@
 #include "games/quorrel/classes/sideGridObject.h"
 #include "games/quorrel/gameEvent.h"
 #include "games/quorrel/gameSettings.h"
-#include "games/quorrel/gameShellHooks.h"
 
 namespace quorrel {
 
 TutorialSteps* BoardManager::tutorial() {
-  auto module = shell_.gameIncludeManager->includeGameFile("classes.tutorialManager");
+  auto module = host_.module("classes.tutorialManager");
   return dynamic_cast<TutorialSteps*>(module.get());
 }
 
 BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::ScreenParams& options) {
   const auto& settings = get<GameSettingsModule>().settings;
-  auto& hooks = get<GameShellHooksModule>().hooks;
   auto& events = get<GameEvent>();
 
-  // 1: the group and its background.
+  // The group and its background.
   auto board = std::make_shared<Board>();
   board->view = engine::newGroup();
   board->view->name = "board";
@@ -29,13 +27,13 @@ BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::Scre
     if (auto b = weak.lock()) b->removed = true;
   };
   auto background = engine::newRect(board->view, engine::ScreenMetrics::kContentWidth / 2,
-                                     engine::ScreenMetrics::kContentHeight / 2, hooks.screenWidth(),
-                                     hooks.screenHeight());
+                                     engine::ScreenMetrics::kContentHeight / 2, host_.layout().screenWidth(),
+                                     host_.layout().screenHeight());
   background->fill = hexToRgb(settings.backgroundColor).toColor();
-  if (hooks.fillScreenKept) hooks.fillScreenKept(background);
+  host_.layout().fillScreenKept(background);
   board->isActive = false;
 
-  // 2: options.
+  // Options.
   board->isTutorial = options.isTutorial == true;
   int id = options.levelId ? *options.levelId : levelId.value_or(1);
   board->isDailyPuzzleValue = options.isDailyPuzzle;
@@ -46,25 +44,25 @@ BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::Scre
   board->themeId = id;
 
   // 3, 4.
-  shell_.log("game", "board level id", id, "startScore", options.startScore, "levelMechanic", board->levelMechanic);
+  host_.log("game", "board level id", id, "startScore", options.startScore, "levelMechanic", board->levelMechanic);
   if (options.isRestart == true) {
     board->isRestart = true;
     events.dispatch("restart", board);
   }
 
-  // 5: the level's setup.
+  // The level's setup.
   auto& scores = get<LevelScoreManager>();
   LevelEntry setup = scores.getLevelSetup(*board, id, board->levelMechanic);
   board->levelIcon = setup.levelIcon;
   board->targetPoints = setup.targetPoints.value_or(0);
   board->pieceOdds = setup.pieceOdds.value_or(std::map<std::string, int>{});
 
-  // 6, 7: the content and its side slots.
+  // The content and its side slots.
   board->contentGroup = engine::newGroup(board->view);
   board->contentGroup->name = "contentGroup";
   board->sideGridObjects = get<SideGridObjectManager>().createAllSideGridObjects(*board);
 
-  // 8: the score bar in its own group above the content.
+  // The score bar in its own group above the content.
   board->scoreBarGroup = engine::newGroup(board->view);
   board->scoreBarGroup->name = "scoreBarGroup";
   board->scoreBar = scores.createScoreBar(*board, board->scoreBarGroup, board->targetPoints, options.startScore,
@@ -101,9 +99,9 @@ void BoardManager::endRound(Board& board, const MiddleGridObjectPtr&, const Side
   auto& slots = get<SideGridObjectManager>();
   auto& scores = get<LevelScoreManager>();
   events.dispatch("endRound", board.shared_from_this());
-  shell_.log("game", "points from from placing", placedPoints);
+  host_.log("game", "points from from placing", placedPoints);
 
-  // 2, 3: a full slot is emptied and its neighbours cleared.
+  // A full slot is emptied and its neighbours cleared.
   const bool full = slot && slots.isGridSideObjectFull(board, *slot);
   int bonus = 0;
   if (full) {
@@ -111,14 +109,14 @@ void BoardManager::endRound(Board& board, const MiddleGridObjectPtr&, const Side
     bonus += slots.clearNeighbors(board, slot, board.sideGridObjects);
   }
 
-  // 4, 5: the round's points.
+  // The round's points.
   double points = 0;
   if (board.levelMechanic == "collectBlockBreaks") points = full ? 1 : 0;
   else points = placedPoints.value_or(0) + bonus;
-  shell_.log("game", "totalPointsToGet", points);
+  host_.log("game", "totalPointsToGet", points);
   if (points > 0) scores.incrementScore(board, board.scoreBar, points);
 
-  // 6: the floating numbers. A daily puzzle shows them only for a slot that became full, and
+  // The floating numbers. A daily puzzle shows them only for a slot that became full, and
   // until then the round points map goes on adding up.
   if (board.levelMechanic == "collectBlockBreaks") {
     if (full) scores.showRoundPointsPerSideGridObject(board, RoundPointsMap{{std::to_string(slot->id), 1}});

@@ -8,7 +8,6 @@
 #include "games/quorrel/classes/sideGridObject.h"
 #include "games/quorrel/gameEvent.h"
 #include "games/quorrel/gameSettings.h"
-#include "games/quorrel/gameShellHooks.h"
 #include "shell/ux/visualUtils.h"
 
 namespace quorrel {
@@ -37,7 +36,7 @@ bool GridInputManager::canPlaceGridObject(const Board& board, const MiddleGridOb
 void GridInputManager::placeGridObject(Board& board, const MiddleGridObjectPtr& piece, const SideGridObjectPtr& slot,
                                        const std::optional<PiecePattern>& positions) {
   if (!piece || !slot) return;
-  get<GameShellHooksModule>().hooks.disableTouch("pieceInput");
+  host_.display().disableTouch("pieceInput");
   const PiecePattern filled = positions ? *positions : piece->filledGridPositions;
 
   if (positions) {
@@ -64,7 +63,7 @@ void GridInputManager::placeGridObject(Board& board, const MiddleGridObjectPtr& 
     if (auto group = weakFlight.lock()) group->removeSelf();
     auto b = weakBoard.lock();
     if (!b || !b->isShown()) {
-      get<GameShellHooksModule>().hooks.enableTouch("pieceInput", 10);
+      host_.display().enableTouch("pieceInput", 10);
       return;
     }
     completePlacement(*b, piece, slot, filled);
@@ -85,17 +84,17 @@ void GridInputManager::completePlacement(Board& board, const MiddleGridObjectPtr
   }
   get<LevelScoreManager>().addRoundPointsPerSideGridObject(board, slot.get(), count, "placeGridObject");
   get<BoardManager>().endRound(board, piece, slot, count);
-  get<GameShellHooksModule>().hooks.enableTouch("pieceInput", 10);
+  host_.display().enableTouch("pieceInput", 10);
 }
 
 void GridInputManager::cannotPlaceGridObjectAnimation(Board& board, const MiddleGridObjectPtr& piece,
                                                       const SideGridObjectPtr& slot) {
   if (!piece || !slot) return;
-  get<GameShellHooksModule>().hooks.disableTouch("pieceInputWrong");
+  host_.display().disableTouch("pieceInputWrong");
   std::weak_ptr<Board> weakBoard = board.weak_from_this();
   flyGridPieces(board, *piece, *slot, true, [this, weakBoard]() {
     // The return flight is still under way; the player may tap again already.
-    get<GameShellHooksModule>().hooks.enableTouch("pieceInputWrong", 10);
+    host_.display().enableTouch("pieceInputWrong", 10);
     if (get<GameSettingsModule>().settings.gridObjectType == "dotGrid") return;
     get<GameEvent>().dispatch("releasePiece", weakBoard.lock());
   });
@@ -103,7 +102,7 @@ void GridInputManager::cannotPlaceGridObjectAnimation(Board& board, const Middle
 
 void GridInputManager::flyGridPieces(Board&, const MiddleGridObject& piece, const SideGridObject& slot, bool refusal,
                                      std::function<void()> done) {
-  auto& tnt = *shell_.tntManager;
+  auto& tnt = host_.registry();
   const bool turn = get<GameSettingsModule>().settings.gridObjectType == "rings";
   const double outward = refusal ? kRefuseTime : kPlaceTime;
 

@@ -8,25 +8,20 @@
 
 namespace quorrel {
 
-GridPieceObject::GridPieceObject(shell::Shell& shell) : PackageModule(shell) {
+GridPieceObject::GridPieceObject(shell::GameHost& host) : PackageModule(host) {
   const auto& settings = get<GameSettingsModule>().settings;
   size_ = settings.gridObjectSize;
   amount_ = settings.gridPieceAmount;
 }
 
 std::string GridPieceObject::imagePath(const std::string& relative) const {
-  return shell_.gameIncludeManager->getGameFolder() + "/images/" + relative;
+  return host_.gameFolder() + "/images/" + relative;
 }
 
 GridPiecePtr GridPieceObject::createGridPiece(const Board& board, const std::optional<std::string>& pieceType,
                                               bool isMiddle, const DisplayObjectPtr& parent, int position, double cx,
                                               double cy, int col, int row, bool indicator) {
-  const auto& settings = get<GameSettingsModule>().settings;
-  const auto& themes = get<ColorThemeManager>();
-  const std::string& style = settings.gridObjectType;
-  const double S = size_;
-  const int P = amount_;
-
+  const std::string& style = get<GameSettingsModule>().settings.gridObjectType;
   auto piece = std::make_shared<GridPiece>();
   piece->id = position;
   piece->colPos = col;
@@ -38,55 +33,19 @@ GridPiecePtr GridPieceObject::createGridPiece(const Board& board, const std::opt
   piece->view = view;
 
   if (style == "pies") {
-    // A picture cut to one slice by the mask, turned by 60 degrees per position.
-    DisplayObjectPtr picture;
-    if (indicator) {
-      picture = engine::newCircle(view, 0, 0, 0.45 * S);
-      picture->fill = hexToRgb(settings.indicatorPieceColor.value_or("#000000")).toColor();
-    } else if (board.isDailyPuzzle()) {
-      picture = engine::newGroup(view);
-      engine::newCircle(picture, 0, 0, S / 2)->fill =
-          hexToRgb(settings.backgroundCircleColor.value_or("#ffffff")).toColor();
-      engine::newImageRect(picture, imagePath("dailypuzzlesPies/" + board.levelIcon.value_or("") + ".png"), 0.7 * S,
-                           0.7 * S);
-    } else {
-      picture = engine::newImageRect(view, imagePath("dailypuzzles/" + board.levelIcon.value_or("") + ".png"), S, S);
-    }
-    picture->mask = engine::Mask{.image = imagePath(indicator ? "pieceMaskIndicator.png" : "pieceMask.png"),
-                                 .xScale = 0.1,
-                                 .yScale = 0.1,
-                                 .rotation = 60.0 * position};
+    drawPieSlice(board, *piece, indicator);
     view->x = cx;
     view->y = cy;
   } else if (style == "rings") {
-    const double step = std::floor(S / 2 / P);
-    auto ring = engine::newCircle(view, 0, 0, step * position);
-    ring->fill = {0, 0, 0, 0};
-    ring->strokeWidth = step - 2;
-    const auto& colors = settings.gridRingColors;
-    if (!colors.empty()) ring->stroke = colors[static_cast<size_t>(position - 1) % colors.size()].toColor();
-    piece->colorObject = ring;
+    drawRing(*piece);
     view->x = cx;
     view->y = cy;
   } else {
     // "squares" and "dotGrid": one cell of an S × S grid around the slot centre.
-    const double cw = S / 3, ch = S / (P / 3.0);
-    const double iw = cw - 3, ih = ch - 3;
-    const double radius = 0.1 * ih;
-    auto cell = engine::newRect(view, 0, 0, cw, ch);
-    cell->alpha = 0;
-    engine::newRoundedRect(view, 0, -1.5, iw, ih, radius)->fill = settings.highlightColor.toColor();
-    engine::newRoundedRect(view, 0, 3, iw, ih, radius)->fill = settings.shadowColor.toColor();
-    Rgb faceColor = isMiddle ? themes.getColorFromHex(board, settings.pieceColor(pieceType))
-                             : themes.getColorFromHex(board, settings.emptyGridObjectColor);
-    auto face = engine::newRoundedRect(view, 0, 0, iw, ih - 1.5, radius);
-    face->fill = faceColor.toColor();
-    piece->colorObject = face;
-    piece->objectColor = faceColor;
-    piece->highlightPiece = engine::newRoundedRect(view, 0, 0, iw, ih - 1.5, radius);
-    piece->highlightPiece->alpha = 0;
-    view->x = cx + col * cw - S / 2 - cw / 2;
-    view->y = cy + row * ch - S / 2 - ch / 2;
+    drawCell(board, *piece);
+    const double cw = size_ / 3, ch = size_ / (amount_ / 3.0);
+    view->x = cx + col * cw - size_ / 2 - cw / 2;
+    view->y = cy + row * ch - size_ / 2 - ch / 2;
   }
 
   piece->startX = view->x;
@@ -97,6 +56,64 @@ GridPiecePtr GridPieceObject::createGridPiece(const Board& board, const std::opt
   }
   if (parent) parent->insert(view);
   return piece;
+}
+
+void GridPieceObject::drawPieSlice(const Board& board, GridPiece& piece, bool indicator) {
+  // A picture cut to one slice by the mask, turned by 60 degrees per position.
+  const auto& settings = get<GameSettingsModule>().settings;
+  const double S = size_;
+  const auto& view = piece.view;
+  DisplayObjectPtr picture;
+  if (indicator) {
+    picture = engine::newCircle(view, 0, 0, 0.45 * S);
+    picture->fill = hexToRgb(settings.indicatorPieceColor.value_or("#000000")).toColor();
+  } else if (board.isDailyPuzzle()) {
+    picture = engine::newGroup(view);
+    engine::newCircle(picture, 0, 0, S / 2)->fill = hexToRgb(settings.backgroundCircleColor.value_or("#ffffff")).toColor();
+    engine::newImageRect(picture, imagePath("dailypuzzlesPies/" + board.levelIcon.value_or("") + ".png"), 0.7 * S,
+                         0.7 * S);
+  } else {
+    picture = engine::newImageRect(view, imagePath("dailypuzzles/" + board.levelIcon.value_or("") + ".png"), S, S);
+  }
+  picture->mask = engine::Mask{.image = imagePath(indicator ? "pieceMaskIndicator.png" : "pieceMask.png"),
+                               .xScale = 0.1,
+                               .yScale = 0.1,
+                               .rotation = 60.0 * piece.id};
+}
+
+void GridPieceObject::drawRing(GridPiece& piece) {
+  // Position 1 is the innermost ring; each is one step wider than the last.
+  const auto& settings = get<GameSettingsModule>().settings;
+  const double step = std::floor(size_ / 2 / amount_);
+  auto ring = engine::newCircle(piece.view, 0, 0, step * piece.id);
+  ring->fill = {0, 0, 0, 0};
+  ring->strokeWidth = step - 2;
+  const auto& colors = settings.gridRingColors;
+  if (!colors.empty()) ring->stroke = colors[static_cast<size_t>(piece.id - 1) % colors.size()].toColor();
+  piece.colorObject = ring;
+}
+
+void GridPieceObject::drawCell(const Board& board, GridPiece& piece) {
+  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& themes = get<ColorThemeManager>();
+  const auto& view = piece.view;
+  const double cw = size_ / 3, ch = size_ / (amount_ / 3.0);
+  const double iw = cw - 3, ih = ch - 3;
+  const double radius = 0.1 * ih;
+  // An invisible full cell keeps the cells' spacing in the bounds; lit rim and shadow raise the face.
+  auto cell = engine::newRect(view, 0, 0, cw, ch);
+  cell->alpha = 0;
+  engine::newRoundedRect(view, 0, -1.5, iw, ih, radius)->fill = settings.highlightColor.toColor();
+  engine::newRoundedRect(view, 0, 3, iw, ih, radius)->fill = settings.shadowColor.toColor();
+  Rgb faceColor = piece.isMiddle ? themes.getColorFromHex(board, settings.pieceColor(piece.pieceType))
+                                 : themes.getColorFromHex(board, settings.emptyGridObjectColor);
+  auto face = engine::newRoundedRect(view, 0, 0, iw, ih - 1.5, radius);
+  face->fill = faceColor.toColor();
+  piece.colorObject = face;
+  piece.objectColor = faceColor;
+  // Lit while a dragged piece hovers over the cell.
+  piece.highlightPiece = engine::newRoundedRect(view, 0, 0, iw, ih - 1.5, radius);
+  piece.highlightPiece->alpha = 0;
 }
 
 bool GridPieceObject::isGridSpotAvailable(const Board&, const GridPiecePtr& piece) const {
@@ -119,7 +136,7 @@ void GridPieceObject::fillGridPiece(Board& board, const GridPiecePtr& piece, con
 void GridPieceObject::emptyGridPiece(Board& board, const GridPiecePtr& piece) {
   if (!piece || !board.isShown(piece->view)) return;
   const auto& settings = get<GameSettingsModule>().settings;
-  // 1, 2: the burst, added to the board above everything in it.
+  // The burst, added to the board above everything in it.
   if (piece->highlightPiece) piece->highlightPiece->alpha = 0;
   ExplosionOptions burst{.x = piece->view->x, .y = piece->view->y, .animationTime = 700};
   if (settings.gridObjectType == "pies") {
@@ -131,7 +148,7 @@ void GridPieceObject::emptyGridPiece(Board& board, const GridPiecePtr& piece) {
     burst.color = piece->fillColor;
   }
   get<GameUtils>().createExplosion(board.view, burst);
-  // 3, 4: back to the empty face.
+  // Back to the empty face.
   if (piece->colorObject) {
     Rgb empty = get<ColorThemeManager>().getColorFromHex(board, settings.emptyGridObjectColor);
     if (piece->colorObject->strokeWidth > 0 && piece->colorObject->fill.a == 0) piece->colorObject->stroke = empty.toColor();

@@ -13,7 +13,7 @@ namespace quorrel {
 class GridPieceObject : public PackageModule {
  public:
   static constexpr const char* kName = "classes.gridPieceObject";
-  explicit GridPieceObject(shell::Shell& shell);
+  explicit GridPieceObject(shell::GameHost& host);
 
   // A grid piece at grid position `position` of the slot centred at (cx, cy), inserted into the
   // parent. Middle pieces (isMiddle) are drawn in their type's colour and have no availability;
@@ -30,6 +30,11 @@ class GridPieceObject : public PackageModule {
   std::string imagePath(const std::string& relative) const;
 
  private:
+  // The drawing of each style into the piece's view, around its origin.
+  void drawPieSlice(const Board& board, GridPiece& piece, bool indicator);
+  void drawRing(GridPiece& piece);
+  void drawCell(const Board& board, GridPiece& piece);
+
   double size_;   // S
   int amount_;    // P
 };

@@ -5,18 +5,18 @@
 
 namespace quorrel {
 
-GridPieceTypes::GridPieceTypes(shell::Shell& shell) : PackageModule(shell) {
-  runningSeed_ = shell.runtime.random().range(1, shell.runtime.clock().wallSecondsWhole());
+GridPieceTypes::GridPieceTypes(shell::GameHost& host) : PackageModule(host) {
+  runningSeed_ = host.random().range(1, host.clock().wallSecondsWhole());
 }
 
 DealtPiece GridPieceTypes::getRotatedPiece(const Board& board) {
   const auto& settings = get<GameSettingsModule>().settings;
-  auto& random = shell_.runtime.random();
+  auto& random = host_.random();
   // Modes without piece types of their own deal the pie patterns.
   static const PieceTypes kPieTypes = piePieceTypes();
   const PieceTypes& types = settings.pieceTypes ? *settings.pieceTypes : kPieTypes;
 
-  // 1, 2: the bag holds every type as often as its weight.
+  // The bag holds every type as often as its weight.
   ++runningSeed_;
   std::vector<const std::string*> bag;
   for (const auto& [name, patterns] : types) {
@@ -26,22 +26,22 @@ DealtPiece GridPieceTypes::getRotatedPiece(const Board& board) {
   }
   if (bag.empty()) {
     // No type with a positive weight: every type of the mode once.
-    shell_.log("game", "no piece type has a weight, dealing uniformly", "level", board.levelIdValue);
+    host_.log("game", "no piece type has a weight, dealing uniformly", "level", board.levelIdValue);
     for (const auto& [name, patterns] : types) bag.push_back(&name);
   }
-  // 3: the first element of the shuffled bag is the type.
-  shell_.utils->tableShuffle(bag, runningSeed_);
+  // The first element of the shuffled bag is the type.
+  host_.utils().tableShuffle(bag, runningSeed_);
   const std::string& type = *bag.front();
 
-  // 4: one of the type's patterns.
+  // One of the type's patterns.
   ++runningSeed_;
   random.reseed(static_cast<uint64_t>(runningSeed_));
   const auto& patterns = types.at(type);
   int64_t k = random.range(1, static_cast<int64_t>(patterns.size()));
   DealtPiece piece{patterns[static_cast<size_t>(k - 1)], type};
 
-  // 5: leave the generator on a seed of its own.
-  random.reseed(static_cast<uint64_t>(random.range(1, shell_.runtime.clock().wallSecondsWhole())));
+  // Leave the generator on a seed of its own.
+  random.reseed(static_cast<uint64_t>(random.range(1, host_.clock().wallSecondsWhole())));
   return piece;
 }
 

@@ -19,7 +19,7 @@ class GridPieceTypes : public PackageModule {
  public:
   static constexpr const char* kName = "classes.gridPieceTypes";
   // The running seed starts at a random whole number from 1 to the current time in seconds.
-  explicit GridPieceTypes(shell::Shell& shell);
+  explicit GridPieceTypes(shell::GameHost& host);
 
   // Deals one piece: the type with probability weight / sum of weights, then one of its
   // patterns with equal chance. Advances the running seed by 2.

@@ -3,7 +3,6 @@
 #include "games/quorrel/classes/gridInputManager.h"
 #include "games/quorrel/classes/tutorialManager.h"
 #include "games/quorrel/gameEvent.h"
-#include "games/quorrel/gameShellHooks.h"
 #include "games/quorrel/gameUtils.h"
 
 namespace quorrel {
@@ -169,9 +168,8 @@ ShapeMatch GridTouchManager::highlightPiecesFromFoundPiece(const Board&, const M
 }
 
 void GridTouchManager::sendPieceHome(Board&, const MiddleGridObject& piece) {
-  auto& hooks = get<GameShellHooksModule>().hooks;
-  auto& tnt = *shell_.tntManager;
-  hooks.disableTouch("dragPieceBack");
+  auto& tnt = host_.registry();
+  host_.display().disableTouch("dragPieceBack");
   for (const auto& gp : piece.gridPieces) {
     tnt.newTransition("gridPieceAniBack", gp->view,
                       {.time = kDragBackTime,
@@ -179,7 +177,7 @@ void GridTouchManager::sendPieceHome(Board&, const MiddleGridObject& piece) {
                        .to = {{engine::Prop::X, gp->startX}, {engine::Prop::Y, gp->startY}}});
   }
   tnt.newTimer("dragPieceBackTimer", kDragBackTime,
-               [this]() { get<GameShellHooksModule>().hooks.enableTouch("dragPieceBack", 10); });
+               [this]() { host_.display().enableTouch("dragPieceBack", 10); });
 }
 
 }  // namespace quorrel

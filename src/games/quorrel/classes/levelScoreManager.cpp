@@ -4,17 +4,16 @@
 
 #include "games/quorrel/classes/colorThemeManager.h"
 #include "games/quorrel/gameSettings.h"
-#include "games/quorrel/gameShellHooks.h"
 #include "shell/value.h"
 
 namespace quorrel {
 
-LevelInfoModule::LevelInfoModule(shell::Shell& shell)
-    : PackageModule(shell), table(levelInfoFor(packageModule<GameSettingsModule>(shell).settings.gridObjectType)) {}
+LevelInfoModule::LevelInfoModule(shell::GameHost& host)
+    : PackageModule(host), table(levelInfoFor(packageModule<GameSettingsModule>(host).settings.gridObjectType)) {}
 
-DailyPuzzleLevelInfoModule::DailyPuzzleLevelInfoModule(shell::Shell& shell)
-    : PackageModule(shell),
-      table(dailyPuzzleLevelInfoFor(packageModule<GameSettingsModule>(shell).settings.gridObjectType)) {}
+DailyPuzzleLevelInfoModule::DailyPuzzleLevelInfoModule(shell::GameHost& host)
+    : PackageModule(host),
+      table(dailyPuzzleLevelInfoFor(packageModule<GameSettingsModule>(host).settings.gridObjectType)) {}
 
 std::optional<std::string> DailyPuzzleLevelInfoModule::dailyPuzzleLevelIcon(int dayId) const {
   if (auto it = table.days.find(dayId); it != table.days.end() && it->second.levelIcon) return it->second.levelIcon;
@@ -64,24 +63,23 @@ LevelEntry LevelScoreManager::getLevelSetup(const Board&, int levelId, const std
 ScoreBarPtr LevelScoreManager::createScoreBar(Board& board, const DisplayObjectPtr& group,
                                               std::optional<double> /*targetPoints*/, std::optional<double> startScore,
                                               const std::string& mechanic) {
-  auto& hooks = get<GameShellHooksModule>().hooks;
   const auto& themes = get<ColorThemeManager>();
   const auto& settings = get<GameSettingsModule>().settings;
 
-  // 1: the score starts at the start score; nothing is drawn yet, so nothing shows.
+  // The score starts at the start score; nothing is drawn yet, so nothing shows.
   auto bar = std::make_shared<ScoreBar>();
   bar->view = engine::newGroup();
   bar->view->name = "scoreBar";
   incrementScore(board, bar, startScore.value_or(0));
 
-  // 2: colours.
+  // Colours.
   Rgb emptyColor = themes.getColorFromHex(board, settings.pointBarEmptyColor);
   bar->barColor = themes.getColorFromHex(board, settings.pointBarColor);
   const Rgb shadow{0, 0, 0, 0.25};
   const Rgb numberColor{0, 0, 0, 1};
   auto& g = bar->view;
 
-  // 3: the bar with its two level circles ("regular" only).
+  // The bar with its two level circles ("regular" only).
   if (mechanic == "regular") {
     const double w = 120, h = 8;
     const double radius = std::floor(h * 1.45);
@@ -96,29 +94,29 @@ ScoreBarPtr LevelScoreManager::createScoreBar(Board& board, const DisplayObjectP
     engine::newCircle(g, -circleX, 0, radius)->fill = bar->barColor.toColor();
     bar->rightCircle = engine::newCircle(g, circleX, 0, radius);
     bar->rightCircle->fill = emptyColor.toColor();
-    const std::string bold = hooks.getFont("bold");
+    const std::string bold = host_.layout().getFont("bold");
     const double numberSize = std::floor(radius * 1.1);
-    engine::newText(g, shell::numberText(board.levelIdValue), -circleX, 0, bold, numberSize)->fill =
+    engine::newText(host_.textMeasurer(), g, shell::numberText(board.levelIdValue), -circleX, 0, bold, numberSize)->fill =
         numberColor.toColor();
-    engine::newText(g, shell::numberText(board.levelIdValue + 1), circleX, 0, bold, numberSize)->fill =
+    engine::newText(host_.textMeasurer(), g, shell::numberText(board.levelIdValue + 1), circleX, 0, bold, numberSize)->fill =
         numberColor.toColor();
   }
 
-  // 4: the score over the bar, with its shadow 4 points lower.
-  const std::string black = hooks.getFont("black");
+  // The score over the bar, with its shadow 4 points lower.
+  const std::string black = host_.layout().getFont("black");
   const double size = 32;
-  bar->scoreTextShadow = engine::newText(g, "", 0, -size * 1.15 + 4, black, size);
+  bar->scoreTextShadow = engine::newText(host_.textMeasurer(), g, "", 0, -size * 1.15 + 4, black, size);
   bar->scoreTextShadow->fill = shadow.toColor();
-  bar->scoreText = engine::newText(g, "", 0, -size * 1.15, black, size);
+  bar->scoreText = engine::newText(host_.textMeasurer(), g, "", 0, -size * 1.15, black, size);
   bar->scoreText->name = "scoreText";
 
-  // 5, 6: show the start state and place the bar.
+  // Show the start state and place the bar.
   updateScoreBar(board, bar, true);
   g->x = engine::ScreenMetrics::kContentWidth / 2;
   g->y = 2.75 * 20 + 16;
   if (group) group->insert(g);
   roundPoints_.clear();
-  shell_.log("game", "create scorebar", "startScore", startScore);
+  host_.log("game", "create scorebar", "startScore", startScore);
   return bar;
 }
 
@@ -135,14 +133,14 @@ void LevelScoreManager::updateScoreBar(Board& board, const ScoreBarPtr& bar, boo
   double ratio = target > 0 ? score / target : (score > 0 ? 1 : 0);
   if (ratio == 0) ratio = 0.01;
   if (ratio > 1) ratio = 1;
-  shell_.log("game", "update scorebar", score, target, ratio);
+  host_.log("game", "update scorebar", score, target, ratio);
 
   std::string text = shell::numberText(score);
   if (bar->topBar) {
     if (instant) {
       bar->topBar->xScale = ratio;
     } else {
-      shell_.tntManager->newTransition(
+      host_.registry().newTransition(
           "scoreBarAnimation", bar->topBar,
           {.time = 250, .easing = engine::Easing::OutQuad, .to = {{engine::Prop::XScale, ratio}}});
     }
@@ -152,9 +150,8 @@ void LevelScoreManager::updateScoreBar(Board& board, const ScoreBarPtr& bar, boo
   bar->scoreText->text = text;
   if (bar->scoreTextShadow) bar->scoreTextShadow->text = text;
   if (!instant) {
-    auto& hooks = get<GameShellHooksModule>().hooks;
-    hooks.popEffect(bar->scoreText);
-    if (bar->scoreTextShadow) hooks.popEffect(bar->scoreTextShadow);
+    host_.display().popEffect(bar->scoreText);
+    if (bar->scoreTextShadow) host_.display().popEffect(bar->scoreTextShadow);
   }
   if (bar->topBar && bar->rightCircle && ratio >= 1) bar->rightCircle->fill = bar->barColor.toColor();
 }
@@ -162,14 +159,14 @@ void LevelScoreManager::updateScoreBar(Board& board, const ScoreBarPtr& bar, boo
 void LevelScoreManager::showScoreText(Board& board, double points, double x, double y) {
   if (!board.isShown(board.contentGroup)) return;
   const auto& settings = get<GameSettingsModule>().settings;
-  const std::string bold = get<GameShellHooksModule>().hooks.getFont("bold");
+  const std::string bold = host_.layout().getFont("bold");
   auto group = engine::newGroup(board.contentGroup);
   group->name = "roundPoints";
   const std::string text = shell::numberText(points);
-  engine::newText(group, text, x, y - 4, bold, 42)->fill = settings.shadowColor.toColor();
-  engine::newText(group, text, x, y - 8, bold, 42);
+  engine::newText(host_.textMeasurer(), group, text, x, y - 4, bold, 42)->fill = settings.shadowColor.toColor();
+  engine::newText(host_.textMeasurer(), group, text, x, y - 8, bold, 42);
   std::weak_ptr<engine::DisplayObject> weak = group;
-  shell_.tntManager->newTransition("scoreTextTransitionOut", group,
+  host_.registry().newTransition("scoreTextTransitionOut", group,
                                    {.time = 1000,
                                     .to = {{engine::Prop::Y, group->y - 32}, {engine::Prop::Alpha, 0}},
                                     .onComplete = [weak]() {
@@ -182,7 +179,7 @@ void LevelScoreManager::addRoundPointsPerSideGridObject(const Board&, const Side
   std::string key = slot && slot->id > 0 ? std::to_string(slot->id) : "noId";
   double& total = roundPoints_[key];
   total += points.value_or(0);
-  shell_.log("game", "pointsPerSideGridObject", reason, "id", key, "pointsToGet", points.value_or(0), "total",
+  host_.log("game", "pointsPerSideGridObject", reason, "id", key, "pointsToGet", points.value_or(0), "total",
              total);
 }
 

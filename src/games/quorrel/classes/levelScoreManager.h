@@ -18,7 +18,7 @@ namespace quorrel {
 class LevelInfoModule : public PackageModule {
  public:
   static constexpr const char* kName = "classes.levelInfo";
-  explicit LevelInfoModule(shell::Shell& shell);
+  explicit LevelInfoModule(shell::GameHost& host);
   const LevelTable& table;
 };
 
@@ -26,7 +26,7 @@ class LevelInfoModule : public PackageModule {
 class DailyPuzzleLevelInfoModule : public PackageModule, public shell::DailyPuzzleIconSource {
  public:
   static constexpr const char* kName = "classes.dailyPuzzleLevelInfo";
-  explicit DailyPuzzleLevelInfoModule(shell::Shell& shell);
+  explicit DailyPuzzleLevelInfoModule(shell::GameHost& host);
   const DailyPuzzleTable& table;
   // The day's picture name, or the default entry's when the day has none.
   std::optional<std::string> dailyPuzzleLevelIcon(int dayId) const override;

@@ -14,7 +14,7 @@ namespace quorrel {
 class MiddleGridObjectManager : public PackageModule {
  public:
   static constexpr const char* kName = "classes.middleGridObject";
-  explicit MiddleGridObjectManager(shell::Shell& shell);
+  explicit MiddleGridObjectManager(shell::GameHost& host);
 
   // The round's piece: the stored next piece, or a newly dealt one. When it fits in no side
   // slot the level is lost at once and the stored next piece is cleared.
@@ -38,6 +38,18 @@ class MiddleGridObjectManager : public PackageModule {
   void clearStoredNextPiece() { next_.reset(); }
 
  private:
+  double discRadius() const;
+  // The given pattern and type, or a newly dealt piece; its colour from the board's theme.
+  void takeOrDealShape(Board& board, MiddleGridObject& piece, const std::optional<PiecePattern>& pattern,
+                       const std::optional<std::string>& type);
+  void addDisc(const Board& board, MiddleGridObject& piece, double cx, double cy);
+  // The pattern's cells, growing in.
+  void addGridPieces(const Board& board, MiddleGridObject& piece, double cx, double cy);
+  // An invisible rectangle over the whole screen that takes the drag.
+  void addTouchPlate(MiddleGridObject& piece);
+  void centreInItsBox(MiddleGridObject& piece);
+  void addPreviewLabel(MiddleGridObject& piece, double cx, double cy);
+
   std::optional<DealtPiece> next_;
   int amount_;  // P
 };

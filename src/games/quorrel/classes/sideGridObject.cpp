@@ -12,7 +12,7 @@
 
 namespace quorrel {
 
-SideGridObjectManager::SideGridObjectManager(shell::Shell& shell) : PackageModule(shell) {
+SideGridObjectManager::SideGridObjectManager(shell::GameHost& host) : PackageModule(host) {
   const auto& settings = get<GameSettingsModule>().settings;
   size_ = settings.gridObjectSize;
   amount_ = settings.sideGridObjectsAmount;
@@ -50,7 +50,7 @@ SideGridObjectPtr SideGridObjectManager::createSideGridObject(Board& board, int 
   slot->view = engine::newGroup();
   slot->view->name = "sideGridObject_" + std::to_string(id);
 
-  // 1: the disc of an empty slot (or an invisible square).
+  // The disc of an empty slot (or an invisible square).
   if (style == "rings" || style == "pies") {
     auto disc = engine::newCircle(slot->view, c.x, c.y, size_ / 2);
     disc->fill = {1, 1, 1, 0.25f};
@@ -59,7 +59,7 @@ SideGridObjectPtr SideGridObjectManager::createSideGridObject(Board& board, int 
     square->alpha = 0;
     square->isHitTestable = true;
   }
-  // 2: the faint marks of the six empty places.
+  // The faint marks of the six empty places.
   if (style == "pies") {
     for (int position = 1; position <= 6; ++position) {
       auto mark = pieces.createGridPiece(board, std::nullopt, false, slot->view, position, c.x, c.y,
@@ -67,7 +67,7 @@ SideGridObjectPtr SideGridObjectManager::createSideGridObject(Board& board, int 
       mark->view->alpha = 0.1;
     }
   }
-  // 3: the grid pieces.
+  // The grid pieces.
   const bool showGrid = settings.showGrid.value_or(false);
   for (int position = 1; position <= pieces_; ++position) {
     auto piece = pieces.createGridPiece(board, std::nullopt, false, slot->view, position, c.x, c.y,
@@ -75,7 +75,7 @@ SideGridObjectPtr SideGridObjectManager::createSideGridObject(Board& board, int 
     piece->view->alpha = showGrid ? 1 : 0;
     slot->gridPieces.push_back(piece);
   }
-  // 4, 5: the tap listener, then into the board.
+  // The tap listener, then into the board.
   if (!settings.isDragMechanic.value_or(false)) get<GridTouchManager>().addSideGridObjectTouchListener(board, slot);
   get<BoardManager>().insertObject(board, slot->view);
   slot->id = id;
@@ -123,7 +123,7 @@ int SideGridObjectManager::emptySideGridObject(Board& board, const SideGridObjec
     ++count;
   }
   get<LevelScoreManager>().addRoundPointsPerSideGridObject(board, slot.get(), count, "emptySideGridObject");
-  shell_.log("game", "points from from emptying", count);
+  host_.log("game", "points from from emptying", count);
   return count;
 }
 
@@ -144,7 +144,7 @@ int SideGridObjectManager::clearNeighbors(Board& board, const SideGridObjectPtr&
     if (count > 0) scores.addRoundPointsPerSideGridObject(board, neighbor.get(), count, "clearNeighbors");
     total += count;
   }
-  shell_.log("game", "points from from neighors", total);
+  host_.log("game", "points from from neighors", total);
   return total;
 }
 

@@ -12,7 +12,7 @@ namespace quorrel {
 class SideGridObjectManager : public PackageModule {
  public:
   static constexpr const char* kName = "classes.sideGridObject";
-  explicit SideGridObjectManager(shell::Shell& shell);
+  explicit SideGridObjectManager(shell::GameHost& host);
 
   // Slots 1..n, each with its neighbours set once all are made.
   std::vector<SideGridObjectPtr> createAllSideGridObjects(Board& board);

@@ -5,7 +5,7 @@
 
 #include "games/quorrel/classes/middleGridObject.h"
 #include "games/quorrel/gameSettings.h"
-#include "shell/shell.h"
+#include "shell/ux/visualUtils.h"
 #include "shell/ux/uxUtils.h"
 #include "shell/ux/visualUtils.h"
 
@@ -89,14 +89,14 @@ void TutorialManager::showTutorialSlide(Board& board, int slideNumber, const Mid
   if (!board.tutorialGroup) return;
   const auto& settings = get<GameSettingsModule>().settings;
 
-  // 1: the slide, on top of everything else in the content.
+  // The slide, on top of everything else in the content.
   auto slide = engine::newGroup();
   slide->name = "tutorialSlide_" + std::to_string(slideNumber);
   board.tutorialSlide = slide;
   board.tutorialGroup->insert(slide);
   board.tutorialGroup->toFront();
 
-  // 2: from the piece to the planned slot.
+  // From the piece to the planned slot.
   auto loop = std::make_shared<Loop>();
   loop->u = timeUnit();
   loop->slide = slide;
@@ -119,14 +119,8 @@ void TutorialManager::showTutorialSlide(Board& board, int slideNumber, const Mid
     loop->copy = copy->view;
   }
 
-  // 3: the hand, its fingertip on the point.
-  engine::DisplayObjectPtr hand;
-  if (shell_.uxUtils) {
-    hand = shell_.uxUtils->newImageRect(slide, "tutorialhand", 200, 200);
-  } else {
-    const double side = shell::VisualUtils::scaleSize(200);
-    hand = engine::newImageRect(slide, "images/large/tutorialhand.png", side, side);
-  }
+  // The hand, its fingertip on the point.
+  engine::DisplayObjectPtr hand = host_.display().newImageRect(slide, "tutorialhand", 200, 200);
   hand->name = "tutorialHand";
   hand->anchorX = 0.45;
   hand->anchorY = 0.15;
@@ -145,14 +139,14 @@ void TutorialManager::runTapLoop(const std::shared_ptr<Loop>& loop) {
   if (!loop->alive()) return;
   auto hand = loop->hand.lock();
   if (!hand) return;
-  auto& tnt = *shell_.tntManager;
+  auto& tnt = host_.registry();
   loop->stopTweens();
   hand->x = loop->target.x;
   hand->y = loop->target.y;
   hand->xScale = hand->yScale = 2;
   hand->alpha = 0;
 
-  // 4: the next pass starts when the last pulse ends.
+  // The next pass starts when the last pulse ends.
   const double u = loop->u;
   tnt.newTimer("tutorialSlideTimer", u + u + kPulses * u, [this, loop]() { runTapLoop(loop); });
 
@@ -173,7 +167,7 @@ void TutorialManager::tapPulse(const std::shared_ptr<Loop>& loop, int pulse) {
   const double scale = pulse % 2 == 1 ? 1.5 : 1;
   const double alpha = pulse == kPulses ? 0 : 1;
   loop->tweens.clear();
-  loop->track(shell_.tntManager->newTransition(
+  loop->track(host_.registry().newTransition(
       "tutorialAniHandUpDown_" + std::to_string(pulse), hand,
       {.time = loop->u,
        .easing = kEase,
@@ -189,7 +183,7 @@ void TutorialManager::runDragLoop(const std::shared_ptr<Loop>& loop) {
   auto hand = loop->hand.lock();
   auto copy = loop->copy.lock();
   if (!hand) return;
-  auto& tnt = *shell_.tntManager;
+  auto& tnt = host_.registry();
   loop->stopTweens();
   hand->x = loop->start.x;
   hand->y = loop->start.y;
@@ -205,10 +199,10 @@ void TutorialManager::runDragLoop(const std::shared_ptr<Loop>& loop) {
   const double u = loop->u;
   tnt.newTimer("tutorialSlideTimer", 6 * u, [this, loop]() { runDragLoop(loop); });
 
-  // 2: in; 3: across to the slot over 3 u; 4: out.
+  // In, across to the slot over 3 u, out.
   auto out = [this, loop, u]() {
     if (!loop->alive()) return;
-    auto& tnt = *shell_.tntManager;
+    auto& tnt = host_.registry();
     loop->tweens.clear();
     if (auto h = loop->hand.lock())
       loop->track(
@@ -223,7 +217,7 @@ void TutorialManager::runDragLoop(const std::shared_ptr<Loop>& loop) {
   };
   auto drag = [this, loop, u, out]() {
     if (!loop->alive()) return;
-    auto& tnt = *shell_.tntManager;
+    auto& tnt = host_.registry();
     loop->tweens.clear();
     const std::vector<engine::PropTarget> to = {{engine::Prop::X, loop->target.x}, {engine::Prop::Y, loop->target.y}};
     if (auto h = loop->hand.lock())
@@ -245,7 +239,7 @@ void TutorialManager::runDragLoop(const std::shared_ptr<Loop>& loop) {
 
 void TutorialManager::triggerAnimateOutTutorialSlide(Board& board) {
   if (!board.tutorialSlide || !board.isShown(board.tutorialSlide)) return;
-  shell_.tntManager->newTransition("tutorialSlideOut", board.tutorialSlide,
+  host_.registry().newTransition("tutorialSlideOut", board.tutorialSlide,
                                    {.time = 250, .easing = kEase, .to = {{engine::Prop::Alpha, 0}}});
 }
 

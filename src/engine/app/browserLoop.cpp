@@ -1,0 +1,61 @@
+#include "engine/app/browserLoop.h"
+
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "engine/platform/browserStorage.h"
+
+namespace engine {
+
+namespace {
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
+  static_cast<BrowserLoop*>(self)->visibilityChanged(event->hidden != 0);
+  return EM_FALSE;
+}
+
+void onFrame(void* self) { static_cast<BrowserLoop*>(self)->frame(); }
+
+}  // namespace
+
+bool BrowserLoop::open(Runtime& runtime, const WindowOptions& options, std::string& error) {
+  runtime_ = &runtime;
+  // The page's style sizes the canvas (the whole page, portrait); the desktop loop's resizable
+  // HiDPI window follows it, its drawable the CSS size times the device's pixel ratio.
+  if (!window_.open(runtime, options, error)) return false;
+  emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
+  return true;
+}
+
+void BrowserLoop::visibilityChanged(bool hidden) {
+  // A hidden page gets no animation frames, so the events go out here and now: the player may
+  // never come back.
+  if (hidden && !suspended_) {
+    suspended_ = true;
+    runtime_->systemEvents().suspend();
+    browser::persistDocuments();
+  } else if (!hidden && suspended_) {
+    suspended_ = false;
+    runtime_->systemEvents().resume();
+  }
+}
+
+void BrowserLoop::frame() {
+  // The browser calls every animation frame whatever happens; the desktop frame neither draws
+  // nor presents one whose screen did not change, and the canvas keeps the last one shown.
+  window_.frame(*runtime_);
+}
+
+int BrowserLoop::run(Runtime& runtime) {
+  runtime_ = &runtime;
+  // 0 frames per second: the browser's animation frames. The last argument makes this call
+  // never return, like a loop that runs forever.
+  emscripten_set_main_loop_arg(onFrame, this, 0, 1);
+  return 0;
+}
+
+}  // namespace engine
+
+#endif  // __EMSCRIPTEN__

@@ -1,0 +1,15 @@
+// In a web browser the documents folder is a mount of the browser's storage (IndexedDB) that
+// the page loads before the program starts. Every write is in memory until it is copied back;
+// persistDocuments() starts that copy (the page runs one at a time and repeats it when more
+// writes came meanwhile). Elsewhere it does nothing: the file system keeps what is written.
+#pragma once
+
+namespace engine::browser {
+
+#ifdef __EMSCRIPTEN__
+void persistDocuments();
+#else
+inline void persistDocuments() {}
+#endif
+
+}  // namespace engine::browser

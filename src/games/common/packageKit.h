@@ -1,0 +1,181 @@
+// What every game package is built from: the base of its modules, the table that makes them by
+// name, the frame, the mode records and the mode manager, and the event dispatcher's fixed order.
+// Each package instantiates these with its own board, settings and mode records, under its own
+// module names; all of it reaches the shell only through the game host.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "shell/gameHost.h"
+#include "shell/gameInterfaces.h"
+
+namespace games {
+
+// A module of the package by its declared name. The package's own modules always exist: its
+// table makes every name it declares.
+template <typename T>
+T& packageModule(shell::GameHost& host) {
+  return *std::dynamic_pointer_cast<T>(host.module(T::kName));
+}
+
+// Base of every module of a package: keeps the host and finds the other modules.
+class PackageModule : public shell::GameModule {
+ public:
+  explicit PackageModule(shell::GameHost& host) : host_(host) {}
+  shell::GameHost& host() const { return host_; }
+
+ protected:
+  template <typename T>
+  T& get() const {
+    return packageModule<T>(host_);
+  }
+  shell::GameHost& host_;
+};
+
+// Makes one module; modules that need nothing of the shell are made without the host.
+using ModuleMaker = std::function<std::shared_ptr<shell::GameModule>(shell::GameHost&)>;
+
+template <typename T>
+std::pair<const std::string, ModuleMaker> entry() {
+  return {T::kName, [](shell::GameHost& host) -> std::shared_ptr<shell::GameModule> {
+            if constexpr (std::is_constructible_v<T, shell::GameHost&>) return std::make_shared<T>(host);
+            else return std::make_shared<T>();
+          }};
+}
+
+// A package's modules by name. The frame loads the whole package as soon as it is made, so
+// that the modules it loads can already find it.
+template <typename Frame>
+class ModuleTable {
+ public:
+  ModuleTable(std::initializer_list<std::pair<const std::string, ModuleMaker>> makers) : makers_(makers) {}
+
+  std::shared_ptr<shell::GameModule> make(const std::string& name, shell::GameHost& host) const {
+    auto it = makers_.find(name);
+    if (it == makers_.end()) return nullptr;
+    auto module = it->second(host);
+    if (auto frame = std::dynamic_pointer_cast<Frame>(module)) frame->load();
+    return module;
+  }
+
+ private:
+  std::map<std::string, ModuleMaker> makers_;
+};
+
+// Adds a package to a program's game packages under its folder name.
+template <typename Frame>
+void addPackage(shell::GamePackages& packages, const std::string& folder, ModuleTable<Frame> table) {
+  auto shared = std::make_shared<const ModuleTable<Frame>>(std::move(table));
+  packages.add(folder, [shared](const std::string& name, shell::GameHost& host) { return shared->make(name, host); });
+}
+
+// The game frame `gameMain`: keeps the current board of type Board.
+template <typename Board>
+class Frame : public shell::GameFrame {
+ public:
+  static constexpr const char* kName = "gameMain";
+  explicit Frame(shell::GameHost& host) : host_(host) {}
+
+  // Loads every module of the package in the package's order; the module table calls it right
+  // after construction.
+  virtual void load() = 0;
+  shell::BoardPtr getCurrentBoard() override { return current_; }
+  const std::shared_ptr<Board>& currentBoard() const { return current_; }
+
+ protected:
+  // Makes the named modules in this order (a name the package does not have is skipped).
+  void include(std::initializer_list<const char*> names) {
+    for (const char* name : names) host_.module(name);
+  }
+  shell::GameHost& host_;
+  std::shared_ptr<Board> current_;
+};
+
+// The mode records `gameModes`: each field a record names is written over the settings.
+template <typename Record>
+class ModeTable : public shell::GameModule {
+ public:
+  static constexpr const char* kName = "gameModes";
+  // The record of a mode, or null for a name without one.
+  const Record* find(const std::string& mode) const {
+    auto it = modes.find(mode);
+    return it == modes.end() ? nullptr : &it->second;
+  }
+  std::map<std::string, Record> modes;
+};
+
+// `gameModeManager`: applies a mode by laying its record over the loaded settings.
+template <typename SettingsModule, typename Modes>
+class ModeManager : public PackageModule {
+ public:
+  static constexpr const char* kName = "gameModeManager";
+  using PackageModule::PackageModule;
+
+  // Records the mode (absent = "regular") and lays its record over the loaded settings. A second
+  // call keeps the fields of the first mode that the second does not name.
+  void set(const std::optional<std::string>& mode) {
+    mode_ = mode.value_or("regular");
+    if (const auto* record = packageModule<Modes>(host_).find(mode_))
+      record->applyTo(packageModule<SettingsModule>(host_).settings);
+  }
+  const std::string& get() const { return mode_; }
+
+ private:
+  std::string mode_ = "regular";
+};
+
+// The game event dispatcher `gameEvent`. Every event is logged, counted in the data store and in
+// the session, turned into the game's own effects and then, where the game says so, reported to
+// analytics and made a checkpoint of the data file, in that order. `Extra` is what the game's
+// effects read of the record the shell hands on.
+template <typename Board, typename Extra = shell::ScreenParams>
+class EventDispatcher : public shell::GameEventDispatcher {
+ public:
+  static constexpr const char* kName = "gameEvent";
+  explicit EventDispatcher(shell::GameHost& host) : host_(host) {}
+
+  void dispatch(const std::string& name, const shell::BoardPtr& board = nullptr,
+                const shell::ScreenParams* extra = nullptr) override {
+    dispatchGame(name, dynamic_cast<Board*>(board.get()), extraOf(extra));
+  }
+
+  void dispatchGame(const std::string& name, Board* board, const Extra* extra = nullptr) {
+    host_.log("gameEvent", name);
+    auto& data = host_.data();
+    if (isFrequent(name)) {
+      // Such events come many a second: the counter changes without a write of the data file.
+      const bool autoSave = data.isAutoSaveOn();
+      data.setAutoSave(false);
+      data.increment("gameEvent", name);
+      data.setAutoSave(autoSave);
+    } else {
+      data.increment("gameEvent", name);
+    }
+    host_.incrementSessionData("gameEvent", name);
+    ownEffects(name, board, extra);
+    if (isReported(name))
+      host_.analytics().trackEvent(
+          {.category = "gameEvent", .name = name, .token = shell::Utils::makeLowercase("game_" + name)});
+    if (isCheckpoint(name)) host_.data().checkpoint();
+  }
+
+ protected:
+  virtual const Extra* extraOf(const shell::ScreenParams* params) const = 0;
+  virtual void ownEffects(const std::string& name, Board* board, const Extra* extra) = 0;
+  // Reported to analytics.
+  virtual bool isReported(const std::string& name) const = 0;
+  // A moment after which the data file must be on the disk (a level won or lost).
+  virtual bool isCheckpoint(const std::string& name) const = 0;
+  virtual bool isFrequent(const std::string&) const { return false; }
+
+  shell::GameHost& host_;
+};
+
+}  // namespace games

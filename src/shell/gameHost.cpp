@@ -1,0 +1,65 @@
+#include "shell/gameHost.h"
+
+#include "shell/shell.h"
+
+namespace shell {
+
+GameHost::GameHost(Shell& shell, GameIncludeManager& modules)
+    : runtime_(shell.runtime),
+      flags_(shell.flags),
+      modules_(modules),
+      utils_(*shell.utils),
+      layout_(*shell.visualUtils),
+      display_(*shell.uxUtils),
+      lang_(*shell.lang),
+      registry_(*shell.tntManager),
+      sound_(*shell.soundManager),
+      vibration_(*shell.vibrationManager),
+      data_(*shell.data),
+      userInfo_(*shell.userInfo),
+      session_(*shell.sessionManager),
+      analytics_(*shell.analyticsManager),
+      screens_(*shell.screenManager),
+      rewardedVideos_(*shell.rewardedVideoManager),
+      ratePopup_(*shell.ratePopupManager),
+      dailyPuzzles_(*shell.dailyPuzzleManager) {}
+
+engine::DisplayObjectPtr GameHost::captureScreen() {
+  std::string picture = runtime_.captureScreen();
+  if (picture.empty()) return nullptr;
+  const auto& metrics = runtime_.screen();
+  auto image = engine::newImageRect(nullptr, picture, metrics.actualContentWidth(), metrics.actualContentHeight());
+  image->x = engine::ScreenMetrics::kContentWidth / 2;
+  image->y = engine::ScreenMetrics::kContentHeight / 2;
+  return image;
+}
+
+std::string GameHost::localize(const std::string& key) const { return lang_.get(key); }
+
+void GameHost::playSound(const std::string& path, std::optional<double> delayMs) { sound_.playSound(path, delayMs); }
+
+void GameHost::vibrate(const std::string& reason) { vibration_.vibrate(reason); }
+
+void GameHost::incrementSessionData(const std::string& category, const std::string& name) {
+  session_.incrementSessionData(DataKey(category), DataKey(name));
+}
+
+void GameHost::transition(const std::string& screen, const std::string& event,
+                          const std::optional<ScreenParams>& params) {
+  screens_.transition(screen, event, params ? makeScreenParams(*params) : nullptr);
+}
+
+void GameHost::show(const std::string& screen, const std::string& event, const ScreenParams& params,
+                    const engine::DisplayObjectPtr& capture) {
+  screens_.show(screen, event, makeScreenParams(params), capture);
+}
+
+engine::DisplayObjectPtr GameHost::currentScreen() const { return screens_.getCurrentScreen(); }
+
+void GameHost::preloadRewardedVideo(const std::string& placement) { rewardedVideos_.preload(placement); }
+
+void GameHost::tryRatingPopup(const std::string& origin) { ratePopup_.tryRatingPopup(origin); }
+
+void GameHost::completeDailyPuzzle(int64_t id) { dailyPuzzles_.onCompleteDailyPuzzle(id); }
+
+}  // namespace shell

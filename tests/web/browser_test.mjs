@@ -1,0 +1,439 @@
+// The browser build in headless Chromium, driven over the DevTools protocol (playwright-core
+// with the Chromium installed on this machine; it downloads no browser). For each product:
+//   - the first screen is drawn (the page's pixels are not a blank canvas),
+//   - on the puzzle products, a finger on the tutorial's side slot places the piece (the log),
+//     and that first touch starts the sound (the audio context runs only after a gesture),
+//   - after a reload, and after the browser is closed and opened again on the same profile, the
+//     main menu opens (the documents folder survived in IndexedDB).
+//
+//   - with --native, the headless driver in the browser gives the same dumps, screenshot, data
+//     file and log as the native executable for the same script, seed, clock and window.
+//
+// usage: node browser_test.mjs [--native DIR_OF_EXECUTABLES] WEB_DIR [PRODUCT...]
+// ZV_BROWSER_SHOTS=DIR keeps each product's screenshots there.
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const argv = process.argv.slice(2);
+let nativeDir = '';
+if (argv[0] === '--native') {
+  nativeDir = path.resolve(argv[1]);
+  argv.splice(0, 2);
+}
+const webDir = path.resolve(argv[0] || 'build/web');
+const products = argv.length > 1 ? argv.slice(1) : ['zolvane', 'trevicle', 'skarrow'];
+const scenarioDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../scenarios');
+const shotsDir = process.env.ZV_BROWSER_SHOTS || '';
+const VIEWPORT = { width: 360, height: 640 };  // a phone, in CSS pixels
+const DEVICE_SCALE = 3;                         // ... at 1080 x 1920 device pixels
+const STEP_TIMEOUT_MS = 90_000;                 // SwiftShader on a busy 2-core machine is slow
+
+// What each product shows. Points are in content units: the tutorial's target side slot (3 on
+// the pie board, 2 on the dot-grid board) and the middle piece, where the first level lays them.
+const PLAN = {
+  zolvane: {
+    firstScreen: 'screens\tCreating\tgameScreen\tonStartTutorial',
+    // Pie mode: a tap on side slot 3 (right of the centre) takes the first piece.
+    place: 'tap',
+    slots: { slot: [265, 258], middle: [160, 259] },
+    placed: 'gameEvent\tplacePiece',
+    secondStart: 'screens\tCreating\tmainMenu\tonStart',
+  },
+  trevicle: {
+    firstScreen: 'screens\tCreating\tgameScreen\tonStartTutorial',
+    // Dot-grid mode: the piece (with --seed 1 a row of three cells) is dragged by its middle
+    // cell onto the middle row of side slot 2.
+    place: 'drag',
+    slots: { slot: [264, 258.75], middle: [160, 258.75] },
+    placed: 'gameEvent\tplacePiece',
+    secondStart: 'screens\tCreating\tmainMenu\tonStart',
+  },
+  // The flying game has no tutorial: every start opens its main menu.
+  skarrow: {
+    firstScreen: 'screens\tCreating\tmainMenu\tonStart',
+    place: null,
+    secondStart: 'screens\tCreating\tmainMenu\tonStart',
+  },
+};
+
+function findChromium() {
+  if (process.env.ZV_CHROMIUM) return process.env.ZV_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch { /* try the next name */ }
+  }
+  throw new Error('no chromium on PATH (scripts/build-web.sh installs it)');
+}
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png' };
+
+// A static server for WEB_DIR on 127.0.0.1 only; nothing outside the folder is served.
+// /scenarios/ serves the driver scripts of tests/scenarios.
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    let file, base = root;
+    try {
+      let rel = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+      if (rel.startsWith('/scenarios/')) {
+        base = scenarioDir;
+        rel = rel.substring('/scenarios'.length);
+      }
+      file = path.resolve(base, '.' + rel);
+    } catch {
+      res.writeHead(400).end();
+      return;
+    }
+    if (!file.startsWith(base + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// One start of a product: a browser on `profile`, the page, its console lines.
+async function start(executablePath, profile, url) {
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
+  // Chromium refuses to start its sandbox as root.
+  if (typeof process.geteuid === 'function' && process.geteuid() === 0) args.push('--no-sandbox');
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath, headless: true, args, viewport: VIEWPORT, deviceScaleFactor: DEVICE_SCALE,
+    hasTouch: true, isMobile: true, timeout: STEP_TIMEOUT_MS,
+  });
+  const page = context.pages()[0] || await context.newPage();
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
+  await page.goto(url, { timeout: STEP_TIMEOUT_MS });
+  return { context, page, lines };
+}
+
+async function waitForLine(run, text, what) {
+  const deadline = Date.now() + STEP_TIMEOUT_MS;
+  while (Date.now() < deadline) {
+    if (run.lines.some((l) => l.includes(text))) return;
+    const fatal = run.lines.find((l) => l.startsWith('pageerror') || l.includes('Aborted('));
+    if (fatal) throw new Error(`${what}: the page failed: ${fatal}`);
+    await run.page.waitForTimeout(100);
+  }
+  throw new Error(`${what}: no console line with ${JSON.stringify(text)}; last lines:\n` +
+    run.lines.slice(-15).join('\n'));
+}
+
+// Lets `frames` animation frames of the page run.
+async function frames(page, count) {
+  await page.evaluate((n) => new Promise((done) => {
+    let left = n;
+    const step = () => (--left <= 0 ? done() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), count);
+}
+
+// The page's pixels as the compositor shows them: how much is not black, and how many colours.
+async function pixelSummary(page, name) {
+  const png = await page.screenshot({ type: 'png' });
+  if (shotsDir) fs.writeFileSync(path.join(shotsDir, name + '.png'), png);
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    let lit = 0;
+    const colours = new Set();
+    for (let i = 0; i < d.length; i += 4) {
+      if (d[i] + d[i + 1] + d[i + 2] > 30) lit++;
+      colours.add((d[i] >> 4) << 8 | (d[i + 1] >> 4) << 4 | (d[i + 2] >> 4));
+    }
+    return { width: c.width, height: c.height, lit: lit / (d.length / 4), colours: colours.size };
+  }, png.toString('base64'));
+}
+
+// Content units -> the page's CSS pixels, as the engine letter-boxes 320 x 568 onto the canvas.
+async function toPage(page, cx, cy) {
+  return page.evaluate(([x, y]) => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    const scale = Math.min(r.width / 320, r.height / 568);
+    const left = (r.width / scale - 320) / 2, top = (r.height / scale - 568) / 2;
+    return [r.left + (x + left) * scale, r.top + (y + top) * scale];
+  }, [cx, cy]);
+}
+
+// A finger on the page through the DevTools protocol's touch events (a tap or a drag).
+async function finger(page, from, to) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = ([x, y]) => [{ x, y, id: 1, radiusX: 2, radiusY: 2, force: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
+  await frames(page, 2);
+  const steps = to ? 12 : 0;
+  for (let i = 1; i <= steps; i++) {
+    const p = [from[0] + (to[0] - from[0]) * i / steps, from[1] + (to[1] - from[1]) * i / steps];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(p) });
+    await frames(page, 1);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+// The state of the browser's audio context that SDL opened ('suspended' until a gesture).
+async function audioState(page) {
+  return page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+}
+
+// Waits until every write of the program has reached IndexedDB.
+async function documentsSaved(page) {
+  await page.waitForFunction(() => window.Module && Module.zvDocumentsSaved && Module.zvDocumentsSaved() &&
+    Module.zvDocumentsSaves() > 0, null, { timeout: STEP_TIMEOUT_MS });
+}
+
+// The data file as the browser stores it: IndexedDB database <mount>, store FILE_DATA, one
+// record per path (the layout of emscripten's IDBFS).
+async function storedDataFile(page, product) {
+  return page.evaluate((mount) => new Promise((resolve, reject) => {
+    const open = indexedDB.open(mount);
+    open.onerror = () => reject(new Error('cannot open ' + mount));
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(null);
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(mount + '/cache');
+      get.onerror = () => reject(new Error('cannot read the data file'));
+      get.onsuccess = () => {
+        const rec = get.result;
+        resolve(rec && rec.contents ? JSON.parse(new TextDecoder().decode(rec.contents)) : null);
+      };
+    };
+  }), `/persistent/${product}`);
+}
+
+async function launchesStored(page, product, launches) {
+  const data = await storedDataFile(page, product);
+  check(data && data.usr_launches === launches, `${product}: the data file in IndexedDB counts ${launches} launches ` +
+    `(${data ? data.usr_launches : 'no data file'})`);
+}
+
+async function testProduct(executablePath, base, product) {
+  const plan = PLAN[product];
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `zv-browser-${product}-`));
+  const url = `${base}/${product}.html?--test-build&--seed&1`;
+  try {
+    // First start.
+    let run = await start(executablePath, profile, url);
+    try {
+      await waitForLine(run, plan.firstScreen, `${product} first start`);
+      // The splash fades and the board's entrance ends: the dot-grid board takes its cells'
+      // places at the first drag, and a drag during the entrance misses them.
+      await frames(run.page, 90);
+      await run.page.waitForTimeout(1500);
+      const px = await pixelSummary(run.page, `${product}-first`);
+      check(px.width === VIEWPORT.width * DEVICE_SCALE && px.height === VIEWPORT.height * DEVICE_SCALE,
+        `${product}: the page is ${px.width} x ${px.height} device pixels`);
+      check(px.lit > 0.2 && px.colours > 20,
+        `${product}: the first screen is drawn (${(px.lit * 100).toFixed(0)} % lit, ${px.colours} colours)`);
+      if (plan.place) {
+        const slots = plan.slots;
+        const target = await toPage(run.page, ...slots.slot);
+        const middle = await toPage(run.page, ...slots.middle);
+        const soundBefore = await audioState(run.page);
+        if (plan.place === 'tap') await finger(run.page, target, null);
+        else await finger(run.page, middle, target);
+        await waitForLine(run, plan.placed, `${product} placing the tutorial's piece`);
+        check(true, `${product}: the finger on the tutorial's slot placed the piece`);
+        const soundAfter = await audioState(run.page);
+        check(soundBefore === 'suspended' && soundAfter === 'running',
+          `${product}: sound starts with the first touch (${soundBefore} -> ${soundAfter})`);
+        await frames(run.page, 30);
+        await pixelSummary(run.page, `${product}-placed`);
+      }
+      await documentsSaved(run.page);
+      // A reload of the page: the saved launch counter skips the tutorial.
+      run.lines.length = 0;
+      await run.page.reload({ timeout: STEP_TIMEOUT_MS });
+      await waitForLine(run, plan.secondStart, `${product} start after a reload`);
+      check(!run.lines.some((l) => l.includes('onStartTutorial')), `${product}: after a reload the main menu opens`);
+      await documentsSaved(run.page);
+      await launchesStored(run.page, product, 2);
+    } finally {
+      await run.context.close();
+    }
+    // The browser closed and opened again on the same profile.
+    run = await start(executablePath, profile, url);
+    try {
+      await waitForLine(run, plan.secondStart, `${product} third start`);
+      check(!run.lines.some((l) => l.includes('onStartTutorial')), `${product}: after the browser was closed the main menu opens`);
+      await documentsSaved(run.page);
+      await launchesStored(run.page, product, 3);
+      await frames(run.page, 90);
+      await pixelSummary(run.page, `${product}-second`);
+    } finally {
+      await run.context.close();
+    }
+  } finally {
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// The log lines (tab-separated, as the program's log forms them) of a text.
+const logLines = (lines) => lines.filter((l) => l.includes('\t'));
+
+// The files a driver script writes (its dumps and screenshots), by the names it gives them.
+const scriptOutputs = (script) => fs.readFileSync(path.join(scenarioDir, script), 'utf8').split('\n')
+  .map((l) => l.trim().split(/\s+/)).filter((w) => (w[0] === 'dump' || w[0] === 'screenshot') && w[1]).map((w) => w[1]);
+
+// Files of the program's file system in the page (emscripten's FS is a global of the page), as
+// base64: the driver's outputs in the working folder and every file of the documents folder.
+async function browserFiles(page, outputs, documents) {
+  return page.evaluate(([outputs, documents]) => {
+    const b64 = (bytes) => {
+      let s = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      return btoa(s);
+    };
+    const read = (p) => { try { return b64(FS.readFile(p)); } catch { return null; } };
+    const docs = {};
+    for (const name of FS.readdir(documents)) {
+      if (name === '.' || name === '..' || !FS.isFile(FS.stat(documents + '/' + name).mode)) continue;
+      docs[name] = read(documents + '/' + name);
+    }
+    return { outputs: Object.fromEntries(outputs.map((o) => [o, read('/' + o)])), docs };
+  }, [outputs, documents]);
+}
+
+const nativeFile = (file) => (fs.existsSync(file) ? fs.readFileSync(file).toString('base64') : null);
+
+// The most a channel of a screenshot may differ between the browser and the desktop.
+const kBlendRounding = 8;
+
+// The pixels of two PNG pictures (base64), decoded by the page: the same size and how many
+// pixels differ. Their bytes may differ where the pixels do not (another PNG encoder).
+async function samePixels(page, a, b) {
+  return page.evaluate(async ([a, b]) => {
+    const pixels = async (b64) => {
+      // As stored: no colour management (one encoder may write a gamma chunk, the other not).
+      const bytes = Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
+      const img = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+        { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return g.getImageData(0, 0, c.width, c.height);
+    };
+    const [p, q] = [await pixels(a), await pixels(b)];
+    if (p.width !== q.width || p.height !== q.height) return { sameSize: false, differing: -1 };
+    let differing = 0, most = 0;
+    for (let i = 0; i < p.data.length; i += 4) {
+      let d = 0;
+      for (let k = 0; k < 4; k++) d = Math.max(d, Math.abs(p.data[i + k] - q.data[i + k]));
+      if (d) differing++;
+      most = Math.max(most, d);
+    }
+    return { sameSize: true, differing, most, width: p.width, height: p.height };
+  }, [a, b]);
+}
+
+// The same driver script, seed, clock and window in the browser's headless driver and in the
+// native executable give the same dumps, the same screenshots, the same documents folder (the
+// data file and whatever else is kept there) and the same log.
+async function testHeadlessLikeNative(executablePath, base, product, script) {
+  const opts = ['--headless', '--test-build', '--seed', '1', '--now', '1767268800', '--window', '640x1136'];
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `zv-browser-${product}-`));
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), `zv-native-${product}-`));
+  const documents = path.join(work, 'documents');
+  const outputs = scriptOutputs(script);
+  try {
+    const native = execFileSync(path.join(nativeDir, product),
+      [...opts, '--documents', documents, '--script', path.join(scenarioDir, script)],
+      { cwd: work, encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
+    const query = [...opts, '--script', `url:scenarios/${script}`].map(encodeURIComponent).join('&');
+    const run = await start(executablePath, profile, `${base}/${product}.html?${query}`);
+    try {
+      await run.page.waitForFunction(() => window.Module && Module.zvMainReturned, null, { timeout: STEP_TIMEOUT_MS });
+      const browser = await browserFiles(run.page, outputs, `/persistent/${product}`);
+      const browserLog = logLines(run.lines), nativeLog = logLines(native.split('\n'));
+      const firstDiff = nativeLog.findIndex((l, i) => l !== browserLog[i]);
+      check(nativeLog.length > 20 && browserLog.length === nativeLog.length && firstDiff < 0,
+        `${product}: ${script} headless in the browser logs what the native build logs ` +
+        `(${browserLog.length} / ${nativeLog.length} lines` +
+        (firstDiff >= 0 ? `; first difference at ${firstDiff}: ${JSON.stringify(browserLog[firstDiff])} ` +
+          `instead of ${JSON.stringify(nativeLog[firstDiff])}` : '') + ')');
+      for (const o of outputs) {
+        const mine = nativeFile(path.join(work, o)), theirs = browser.outputs[o];
+        if (mine === null || theirs === null) {
+          check(false, `${product}: ${script}: ${o} ${mine === null ? 'missing natively' : 'missing in the browser'}`);
+        } else if (o.endsWith('.png')) {
+          const px = await samePixels(run.page, theirs, mine);
+          // SDL's software blitters round a blend differently with and without SIMD (the desktop
+          // has it, WebAssembly here has not): a few levels in a channel (5 seen), never a shape.
+          check(px.sameSize && px.most <= kBlendRounding, `${product}: ${script}: ${o} in the browser has the native ` +
+            `one's pixels (${px.sameSize ? `${px.differing} of ${px.width} x ${px.height} differ, by up to ${px.most}` : 'another size'})`);
+        } else {
+          check(theirs === mine, `${product}: ${script}: ${o} in the browser is the native one, byte for byte`);
+        }
+      }
+      const nativeDocs = fs.readdirSync(documents).filter((n) => fs.statSync(path.join(documents, n)).isFile()).sort();
+      const browserDocs = Object.keys(browser.docs).sort();
+      check(nativeDocs.includes('cache') && JSON.stringify(nativeDocs) === JSON.stringify(browserDocs),
+        `${product}: ${script}: the documents folder holds the same files (${browserDocs.join(', ')} / ${nativeDocs.join(', ')})`);
+      for (const n of nativeDocs) {
+        check(browser.docs[n] === nativeFile(path.join(documents, n)),
+          `${product}: ${script}: documents/${n} in the browser is the native one`);
+      }
+    } finally {
+      await run.context.close();
+    }
+  } finally {
+    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+let passed = 0, failed = 0;
+function check(ok, what) {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
+}
+
+async function main() {
+  for (const p of products) {
+    if (!PLAN[p]) throw new Error(`unknown product ${p}`);
+    if (!fs.existsSync(path.join(webDir, `${p}.html`))) throw new Error(`${webDir}/${p}.html missing (run scripts/build-web.sh)`);
+  }
+  const executablePath = findChromium();
+  const server = await serve(webDir);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  try {
+    for (const p of products) {
+      try {
+        await testProduct(executablePath, base, p);
+        if (nativeDir) await testHeadlessLikeNative(executablePath, base, p, 'tutorialTap.txt');
+      } catch (e) {
+        check(false, `${p}: ${e.message}`);
+      }
+    }
+  } finally {
+    server.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exitCode = failed ? 1 : 0;
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exitCode = 1;
+});

@@ -54,7 +54,7 @@ struct StartedApp {
     runtime = std::make_unique<engine::Runtime>(o);
     shell::BuildFlags flags{true, gameId, gameMode, false};
     shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir),
-                                            games::linkedGamePackages());
+                                           games::linkedGamePackages());
     shell->start();
   }
   // Without starting: the caller may give the runtime a window's renderer first.
@@ -66,7 +66,7 @@ struct StartedApp {
     runtime = std::make_unique<engine::Runtime>(o);
     shell::BuildFlags flags{true, gameId, gameMode, false};
     shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir),
-                                            games::linkedGamePackages());
+                                           games::linkedGamePackages());
     if (start) shell->start();
   }
   BenchFolder folder;

@@ -11,8 +11,8 @@
 #include <SDL.h>
 #include <malloc.h>
 #include <sys/resource.h>
-#include <unistd.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -97,7 +97,8 @@ struct BareScene {
       shapes.push_back({{cx, cy}, c, {0, 0}});
       for (int k = 0; k <= 24; ++k) {
         double a = k * 2 * 3.14159265 / 24;
-        shapes.push_back({{cx + 30 * static_cast<float>(std::cos(a)), cy + 30 * static_cast<float>(std::sin(a))}, c, {0, 0}});
+        shapes.push_back(
+            {{cx + 30 * static_cast<float>(std::cos(a)), cy + 30 * static_cast<float>(std::sin(a))}, c, {0, 0}});
         if (k > 0) shapeIndices.insert(shapeIndices.end(), {base, base + k, base + k + 1});
       }
     }
@@ -142,7 +143,7 @@ struct WindowApp {
     opened = loop.open(*runtime, w, error);
     if (!opened) return;
     shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir),
-                                            games::linkedGamePackages());
+                                           games::linkedGamePackages());
   }
   ~WindowApp() {
     shell.reset();
@@ -309,11 +310,14 @@ void BM_StillScreenCpu(benchmark::State& state) {
     if (state.range(0) == 1) SDL_AddTimer(1000, tapPlay, nullptr);
     // Settle: the splash, the menu's entrance (and the board's) run on their own.
     static double settledCpu = 0, settledWall = 0;
-    SDL_AddTimer(3000, [](Uint32, void*) -> Uint32 {
-      settledCpu = processCpuSeconds();
-      settledWall = wallMs();
-      return 0;
-    }, nullptr);
+    SDL_AddTimer(
+        3000,
+        [](Uint32, void*) -> Uint32 {
+          settledCpu = processCpuSeconds();
+          settledWall = wallMs();
+          return 0;
+        },
+        nullptr);
     SDL_AddTimer(static_cast<Uint32>(3000 + kStillSeconds * 1000), pushQuit, nullptr);
     uint64_t presentedBefore = 0;
     app.loop.run(*app.runtime);

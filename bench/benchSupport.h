@@ -46,17 +46,8 @@ class BenchFolder {
 
 // The real start-up of one product; members go in reverse order: the shell, the runtime, the folder.
 struct StartedApp {
-  StartedApp(const std::string& gameId, const std::string& gameMode, uint64_t seed) {
-    engine::RuntimeOptions o;
-    o.documentsDir = folder.path();
-    o.resourceDir = ZV_RESOURCE_DIR;
-    o.seed = seed;
-    runtime = std::make_unique<engine::Runtime>(o);
-    shell::BuildFlags flags{true, gameId, gameMode, false};
-    shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir),
-                                            games::linkedGamePackages());
-    shell->start();
-  }
+  StartedApp(const std::string& gameId, const std::string& gameMode, uint64_t seed)
+      : StartedApp(gameId, gameMode, seed, engine::RuntimeOptions{}, true) {}
   // Without starting: the caller may give the runtime a window's renderer first.
   StartedApp(const std::string& gameId, const std::string& gameMode, uint64_t seed, engine::RuntimeOptions o,
              bool start) {
@@ -66,7 +57,7 @@ struct StartedApp {
     runtime = std::make_unique<engine::Runtime>(o);
     shell::BuildFlags flags{true, gameId, gameMode, false};
     shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir),
-                                            games::linkedGamePackages());
+                                           games::linkedGamePackages());
     if (start) shell->start();
   }
   BenchFolder folder;

@@ -20,7 +20,6 @@
 
 namespace {
 
-
 struct Store {
   Store() {
     engine::RuntimeOptions o;
@@ -39,10 +38,10 @@ struct Store {
     guard = std::make_unique<shell::DataIntegrityManager>(*utils, product);
     data = std::make_unique<shell::Data>(runtime->documents(), *utils, product.cfg, *guard);
     data->setAutoSave(false);
-    data->setNumber("score", "level", 37);      // with its digest: 2 keys
-    data->setNumber("score", "score", 41250);   // 4 keys
-    const char* usr[] = {"randomSeed", "installedTime", "firstVersion", "lastLaunchVersion", "lastLaunch",
-                         "launches", "sessions", "gameStarts", "gameDeaths", "rewardedStarted",
+    data->setNumber("score", "level", 37);     // with its digest: 2 keys
+    data->setNumber("score", "score", 41250);  // 4 keys
+    const char* usr[] = {"randomSeed",      "installedTime", "firstVersion", "lastLaunchVersion", "lastLaunch",
+                         "launches",        "sessions",      "gameStarts",   "gameDeaths",        "rewardedStarted",
                          "rewardedWatched", "rateShowTries", "ratedRating"};
     for (const char* f : usr) data->setNumber("usr", f, 1767268800);  // 17 keys
     data->setBool("usr", "rateShown", true);
@@ -99,8 +98,7 @@ void BM_BareWriteSyncRename60Keys(benchmark::State& state) {
   const std::string temp = target + ".tmp";
   for (auto _ : state) {
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-              ::fsync(fd) == 0;
+    bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
     if (fd >= 0) ok = ::close(fd) == 0 && ok;
     ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {

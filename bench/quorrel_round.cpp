@@ -8,7 +8,6 @@
 // (untimed). A second benchmark runs the round as play does, frames and drawing included.
 #include <benchmark/benchmark.h>
 
-
 #include <memory>
 #include <string>
 
@@ -46,9 +45,11 @@ struct Game : bench_support::StartedApp {
       if (!input.canPlaceGridObject(*board, *piece, *slot)) continue;
       bench_support::gameModule<GameEvent>(*shell).dispatch("placePiece", board);
       auto& pieces = bench_support::gameModule<GridPieceObject>(*shell);
-      for (int position : piece->filledGridPositions) pieces.fillGridPiece(*board, slot->pieceAt(position), piece->objectColor);
+      for (int position : piece->filledGridPositions)
+        pieces.fillGridPiece(*board, slot->pieceAt(position), piece->objectColor);
       double count = static_cast<double>(piece->filledGridPositions.size());
-      bench_support::gameModule<LevelScoreManager>(*shell).addRoundPointsPerSideGridObject(*board, slot.get(), count, "placeGridObject");
+      bench_support::gameModule<LevelScoreManager>(*shell).addRoundPointsPerSideGridObject(*board, slot.get(), count,
+                                                                                           "placeGridObject");
       bench_support::gameModule<BoardManager>(*shell).endRound(*board, piece, slot, count);
       return;
     }
@@ -73,7 +74,13 @@ void BM_QuorrelRound(benchmark::State& state) {
   }
   state.SetItemsProcessed(rounds);
 }
-BENCHMARK(BM_QuorrelRound)->ArgName("fileWrites")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QuorrelRound)
+    ->ArgName("fileWrites")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The same round as play runs it: the registry is never cleared (its records pile up until the
 // board changes, as on the game screen), and the round's 20 frames are stepped and drawn at
@@ -95,8 +102,8 @@ void BM_QuorrelRoundInPlay(benchmark::State& state) {
     if (!game.board->isActive) game.newBoard();
   }
   state.SetItemsProcessed(rounds);
-  state.counters["registryRecords"] = static_cast<double>(game.shell->tntManager->transitions().size() +
-                                                          game.shell->tntManager->timers().size());
+  state.counters["registryRecords"] =
+      static_cast<double>(game.shell->tntManager->transitions().size() + game.shell->tntManager->timers().size());
   state.counters["maskCompositions"] = static_cast<double>(renderer->stats().maskCompositions);
 }
 BENCHMARK(BM_QuorrelRoundInPlay)->Iterations(100)->Unit(benchmark::kMillisecond);

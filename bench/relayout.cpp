@@ -41,7 +41,8 @@ void turn(benchmark::State& state, bool level, bool layOutAgain) {
       app.runtime->screen().pixelHeight = h;
     }
     app.runtime->stepFrame();
-    worst = std::max(worst, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    worst =
+        std::max(worst, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["worst_us"] = worst;
 }

@@ -96,7 +96,8 @@ Scene buildScene(const TextMeasurerPtr& fonts) {
       case 2: o = newCircle(sc.stage, x, y, size * 0.5); break;
       case 3: {
         std::vector<Point> hex;
-        for (int k = 0; k < 6; ++k) hex.push_back({size * 0.5 * std::cos(k * kPi / 3), size * 0.5 * std::sin(k * kPi / 3)});
+        for (int k = 0; k < 6; ++k)
+          hex.push_back({size * 0.5 * std::cos(k * kPi / 3), size * 0.5 * std::sin(k * kPi / 3)});
         o = newPolygon(sc.stage, x, y, hex);
         break;
       }
@@ -126,7 +127,8 @@ Scene buildScene(const TextMeasurerPtr& fonts) {
     sc.masked.push_back(g);
   }
   for (int i = 0; i < 10; ++i) {
-    auto t = newText(fonts, sc.stage, "Score " + std::to_string(1000 + i * 137), 160, 40 + i * 52, "SourceSansPro-Bold", 18);
+    auto t =
+        newText(fonts, sc.stage, "Score " + std::to_string(1000 + i * 137), 160, 40 + i * 52, "SourceSansPro-Bold", 18);
     t->fill = {1, 1, 0.8f, 1};
     sc.texts.push_back(t);
   }
@@ -229,7 +231,8 @@ struct BareFrame {
         SDL_UpdateTexture(tex, nullptr, out.data(), w * 4);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         owned.push_back(tex);
-        Affine ct = Affine{m.scale(), 0, 0, m.scale(), 0, 0} * o.contentTransform() * Affine{1, 0, 0, 1, b.xMin, b.yMin};
+        Affine ct =
+            Affine{m.scale(), 0, 0, m.scale(), 0, 0} * o.contentTransform() * Affine{1, 0, 0, 1, b.xMin, b.yMin};
         quad(tex, ct, b.width(), b.height(), {255, 255, 255, 255});
         SDL_FreeSurface(pic), SDL_FreeSurface(scaled), SDL_FreeSurface(mask);
       } else {

@@ -5,7 +5,6 @@
 // loose obstacles do not pile up past what a real game holds.
 #include <benchmark/benchmark.h>
 
-
 #include <memory>
 #include <string>
 
@@ -19,11 +18,8 @@
 
 namespace {
 
-
 struct Game : bench_support::StartedApp {
-  Game() : StartedApp("skarrow", "regular", 7) {
-    newBoard();
-  }
+  Game() : StartedApp("skarrow", "regular", 7) { newBoard(); }
   void newBoard() {
     auto& frame = bench_support::gameModule<skarrow::GameMain>(*shell);
     if (board) bench_support::gameModule<skarrow::BoardManager>(*shell).cleanBoard(*board);

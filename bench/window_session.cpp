@@ -11,8 +11,8 @@
 #include <SDL.h>
 #include <malloc.h>
 #include <sys/resource.h>
-#include <unistd.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -100,7 +100,8 @@ struct BareScene {
       shapes.push_back({{cx, cy}, c, {0, 0}});
       for (int k = 0; k <= 24; ++k) {
         double a = k * 2 * 3.14159265 / 24;
-        shapes.push_back({{cx + 30 * static_cast<float>(std::cos(a)), cy + 30 * static_cast<float>(std::sin(a))}, c, {0, 0}});
+        shapes.push_back(
+            {{cx + 30 * static_cast<float>(std::cos(a)), cy + 30 * static_cast<float>(std::sin(a))}, c, {0, 0}});
         if (k > 0) shapeIndices.insert(shapeIndices.end(), {base, base + k, base + k + 1});
       }
     }
@@ -147,7 +148,7 @@ struct WindowApp {
     opened = loop.open(*runtime, w, error);
     if (!opened) return;
     shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, o.resourceDir),
-                                            games::linkedGamePackages());
+                                           games::linkedGamePackages());
   }
   ~WindowApp() {
     shell.reset();
@@ -205,7 +206,8 @@ void BM_LevelFrameTimes(benchmark::State& state) {
     // ZV_BENCH_FRAMES=FILE keeps every frame's CPU and wall time, in order, for a closer look.
     if (const char* keep = std::getenv("ZV_BENCH_FRAMES")) {
       if (FILE* f = std::fopen((std::string(keep) + (state.range(0) ? ".gpu" : ".cpu")).c_str(), "w")) {
-        for (size_t i = 0; i < cpu.values.size(); ++i) std::fprintf(f, "%zu %.3f %.3f\n", i, cpu.values[i], wall.values[i]);
+        for (size_t i = 0; i < cpu.values.size(); ++i)
+          std::fprintf(f, "%zu %.3f %.3f\n", i, cpu.values[i], wall.values[i]);
         std::fclose(f);
       }
     }
@@ -321,11 +323,14 @@ void BM_StillScreenCpu(benchmark::State& state) {
     if (state.range(0) == 1) SDL_AddTimer(1000, tapPlay, nullptr);
     // Settle: the splash, the menu's entrance (and the board's) run on their own.
     static double settledCpu = 0, settledWall = 0;
-    SDL_AddTimer(3000, [](Uint32, void*) -> Uint32 {
-      settledCpu = processCpuSeconds();
-      settledWall = wallMs();
-      return 0;
-    }, nullptr);
+    SDL_AddTimer(
+        3000,
+        [](Uint32, void*) -> Uint32 {
+          settledCpu = processCpuSeconds();
+          settledWall = wallMs();
+          return 0;
+        },
+        nullptr);
     SDL_AddTimer(static_cast<Uint32>(3000 + kStillSeconds * 1000), pushQuit, nullptr);
     uint64_t presentedBefore = 0;
     app.loop.run(*app.runtime);

@@ -46,8 +46,8 @@ bool parseNumber(const std::string& s, T& out) {
 bool parseSize(const std::string& s, int& w, int& h) {
   size_t x = s.find('x');
   if (x == std::string::npos) return false;
-  return parseNumber(s.substr(0, x), w) && parseNumber(s.substr(x + 1), h) && w > 0 && h > 0 &&
-         w <= kMaxWindowPixels && h <= kMaxWindowPixels;
+  return parseNumber(s.substr(0, x), w) && parseNumber(s.substr(x + 1), h) && w > 0 && h > 0 && w <= kMaxWindowPixels &&
+         h <= kMaxWindowPixels;
 }
 
 std::string lowerCase(std::string s) {
@@ -73,7 +73,9 @@ std::string helpText(const std::string& program, const std::string& product) {
          "  --test-build          development build: log lines on standard output\n"
          "  --trailer             trailer-recording mode (development builds only)\n"
          "  --documents DIR       documents folder (player data); default: the product's own preference folder\n"
-         "  --resources DIR       resource tree; default: ../share/" + product + " beside the executable, or the build's\n"
+         "  --resources DIR       resource tree; default: ../share/" +
+         product +
+         " beside the executable, or the build's\n"
          "  --window WxH          window size in pixels (default 375x667)\n"
          "  --fullscreen          full-screen window (F11 toggles it)\n"
          "  --device              report a device instead of the simulator\n"
@@ -153,8 +155,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   return cl;
 }
 
-int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title,
-                   GamePackages packages) {
+int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title, GamePackages packages) {
   // The product's own name: its executable, its installed resource folder, its screenshots.
   const std::string productId = lowerCase(title);
   std::string program = argc > 0 ? argv[0] : productId;
@@ -178,8 +179,8 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   }
 
   // Without its resource tree the game cannot show anything: stop before any window opens.
-  engine::ResourceLookup resources = engine::locateResources(
-      cl->resourcesDir, productId, engine::executableFolder(), ZV_BUILD_DIR, ZV_DEFAULT_RESOURCE_DIR);
+  engine::ResourceLookup resources = engine::locateResources(cl->resourcesDir, productId, engine::executableFolder(),
+                                                             ZV_BUILD_DIR, ZV_DEFAULT_RESOURCE_DIR);
   if (resources.folder.empty()) {
     std::cerr << program << ": " << resources.problem << "\n";
     return 1;

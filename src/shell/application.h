@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "shell/buildFlags.h"
-#include "shell/productConfig.h"
 #include "shell/gameIncludeManager.h"
+#include "shell/productConfig.h"
 
 namespace shell {
 
@@ -37,7 +37,6 @@ std::vector<std::string> requiredResources(const BuildFlags& flags, const Produc
 // display name; its lower-case form names the executable's installed resource folder and its
 // screenshots. `packages` holds the game package of the product (the executable links only its
 // own).
-int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title,
-                   GamePackages packages);
+int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title, GamePackages packages);
 
 }  // namespace shell

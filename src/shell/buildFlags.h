@@ -6,10 +6,10 @@
 namespace shell {
 
 struct BuildFlags {
-  bool releaseBuild = true;      // _RELEASEBUILD
+  bool releaseBuild = true;        // _RELEASEBUILD
   std::string gameId = "quorrel";  // _CURRENTGAMEID
   std::string gameMode = "pies";   // _CURRENTGAMEMODE
-  bool trailerMode = false;      // _TRAILERMODE
+  bool trailerMode = false;        // _TRAILERMODE
 };
 
 }  // namespace shell

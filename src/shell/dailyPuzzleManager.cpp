@@ -61,9 +61,7 @@ void DailyPuzzleManager::onCompleteDailyPuzzle(int64_t id) {
   data_.setJson(kCategory, kField, scores_);
 }
 
-bool DailyPuzzleManager::isDailyPuzzleAvailable() {
-  return !solvedForKey(todayKey());
-}
+bool DailyPuzzleManager::isDailyPuzzleAvailable() { return !solvedForKey(todayKey()); }
 
 bool DailyPuzzleManager::isDailyPuzzleCompletedForId(int64_t id) { return solvedForKey(dayKeyForId(id)); }
 

@@ -288,9 +288,7 @@ Data::Json Data::getJson(const DataKey& category, const DataKey& field) const {
   return copy;
 }
 
-void Data::setJson(const DataKey& category, const DataKey& field, Json map) {
-  set(category, field, std::move(map));
-}
+void Data::setJson(const DataKey& category, const DataKey& field, Json map) { set(category, field, std::move(map)); }
 
 bool Data::getBool(const DataKey& category, const DataKey& field) const {
   const Json* v = find(getFieldName(category, field));
@@ -299,8 +297,8 @@ bool Data::getBool(const DataKey& category, const DataKey& field) const {
 }
 
 void Data::setBool(const DataKey& category, const DataKey& field, const Json& value) {
-  bool on = (value.is_boolean() && value.get<bool>()) ||
-            (value.is_string() && value.get_ref<const std::string&>() == "true");
+  bool on =
+      (value.is_boolean() && value.get<bool>()) || (value.is_string() && value.get_ref<const std::string&>() == "true");
   set(category, field, Json(on));
 }
 

@@ -32,8 +32,7 @@ struct DataKey {
   DataKey(std::string s) : text(std::move(s)) {}
   DataKey(std::string_view s) : text(s) {}
   template <typename T>
-    requires std::is_arithmetic_v<T>
-  DataKey(T n) {
+  requires std::is_arithmetic_v<T> DataKey(T n) {
     if constexpr (std::is_same_v<T, bool>) text = n ? "true" : "false";
     else text = numberText(static_cast<double>(n));
   }

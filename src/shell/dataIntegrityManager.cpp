@@ -14,8 +14,7 @@ constexpr const char* kDigestCategory = "ckr";
 
 // An entry's own text, else the product's default, else the built-in default. An empty text
 // counts as not given.
-std::string pick(const std::string& own, const std::optional<std::string>& productDefault,
-                 const std::string& builtin) {
+std::string pick(const std::string& own, const std::optional<std::string>& productDefault, const std::string& builtin) {
   if (!own.empty()) return own;
   if (productDefault && !productDefault->empty()) return *productDefault;
   return builtin;
@@ -54,8 +53,7 @@ DataIntegrityManager::DataIntegrityManager(Utils& utils, const ProductConfig& pr
   if (missingTexts) utils_.log(kChannel, "WARNING! integrity texts missing from the product settings");
 }
 
-const DataIntegrityManager::Entry* DataIntegrityManager::entryFor(const DataKey& category,
-                                                                  const DataKey& field) const {
+const DataIntegrityManager::Entry* DataIntegrityManager::entryFor(const DataKey& category, const DataKey& field) const {
   auto it = table_.find(Data::getFieldName(category, field));
   return it == table_.end() ? nullptr : &it->second;
 }

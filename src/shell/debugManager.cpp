@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-
 namespace shell {
 
 namespace {
@@ -57,9 +56,11 @@ void DebugManager::init() {
   rect->fill = {0, 0, 0, 0.25f};
   double textY = 4 + 36 * 0.5 - 4;  // the visible middle of the bar
   memoryText_ = engine::newText(runtime_.textMeasurer(), bar_, "Memory: ", 0, textY, font, 12);
-  textureText_ = engine::newText(runtime_.textMeasurer(), bar_, "Texture: ", left + 10 - bar_->x, textY, font, 12, 0, engine::TextAlign::Left);
+  textureText_ = engine::newText(runtime_.textMeasurer(), bar_, "Texture: ", left + 10 - bar_->x, textY, font, 12, 0,
+                                 engine::TextAlign::Left);
   textureText_->anchorX = 0;
-  fpsText_ = engine::newText(runtime_.textMeasurer(), bar_, "Fps: ", left + width - 10 - bar_->x, textY, font, 12, 0, engine::TextAlign::Right);
+  fpsText_ = engine::newText(runtime_.textMeasurer(), bar_, "Fps: ", left + width - 10 - bar_->x, textY, font, 12, 0,
+                             engine::TextAlign::Right);
   fpsText_->anchorX = 1;
   rect->addTouchListener([this](const engine::TouchEvent& e) {
     if (e.phase == engine::TouchEvent::Phase::Ended) openPanel();
@@ -104,12 +105,13 @@ void DebugManager::openPanel() {
     const Line& line = lines_[lines_.size() - i];
     if (line.empty) continue;
     double y = panelTop + vu.getMarginTop() + 14 * 1.35 * static_cast<double>(i);
-    auto secs = engine::newText(runtime_.textMeasurer(), panel_, std::to_string(line.seconds) + " sec", left + vu.getMarginLeft(), y, font, 14, 0,
-                                engine::TextAlign::Left);
+    auto secs = engine::newText(runtime_.textMeasurer(), panel_, std::to_string(line.seconds) + " sec",
+                                left + vu.getMarginLeft(), y, font, 14, 0, engine::TextAlign::Left);
     secs->anchorX = 0;
     secs->alpha = 0.5;
     double textX = secs->x + secs->localWidth() + 4;
-    auto body = engine::newText(runtime_.textMeasurer(), panel_, line.text, textX, y, font, 14, 0, engine::TextAlign::Left);
+    auto body =
+        engine::newText(runtime_.textMeasurer(), panel_, line.text, textX, y, font, 14, 0, engine::TextAlign::Left);
     body->anchorX = 0;
   }
   back->addTouchListener([this](const engine::TouchEvent& e) {

@@ -16,9 +16,9 @@ namespace shell {
 // it) and receives back, marked isRestart, for a continued game.
 struct ScoreObject {
   double score = 0;
-  int level = 0;              // blocks reached
-  std::string levelFile;      // the newest block's level file
-  double playTime = 0;        // ms since the start while the game runs, else 0
+  int level = 0;                        // blocks reached
+  std::string levelFile;                // the newest block's level file
+  double playTime = 0;                  // ms since the start while the game runs, else 0
   std::optional<double> finalPlaytime;  // play time measured at death
   bool isRestart = false;
 };

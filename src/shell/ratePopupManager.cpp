@@ -1,6 +1,5 @@
 #include "shell/ratePopupManager.h"
 
-
 namespace shell {
 
 namespace {
@@ -23,9 +22,7 @@ RatePopupManager::RatePopupManager(Utils& utils, const ProductConfig& product, e
   if (!dialog_) dialog_ = std::make_unique<engine::OutboxRatingDialog>(outbox);
 }
 
-int RatePopupManager::threshold() const {
-  return product_.cfg.showRatingAfterTries.value_or(kDefaultThreshold);
-}
+int RatePopupManager::threshold() const { return product_.cfg.showRatingAfterTries.value_or(kDefaultThreshold); }
 
 void RatePopupManager::tryRatingPopup(const std::optional<std::string>& source) {
   std::string src = source.value_or("general");
@@ -63,8 +60,8 @@ void RatePopupManager::showRatePopup(const std::optional<std::string>& source) {
 
   // The content is built off the display and handed to the popup, so it is made with the
   // engine's factories directly.
-  auto question = engine::newText(visualUtils_.textMeasurer(), content, lang_.get("ratepoup_howwouldyourate"), 0, 0, vu.getFont("light"), 18,
-                                  areaW - 2 * margin, engine::TextAlign::Center);  // 200 wide
+  auto question = engine::newText(visualUtils_.textMeasurer(), content, lang_.get("ratepoup_howwouldyourate"), 0, 0,
+                                  vu.getFont("light"), 18, areaW - 2 * margin, engine::TextAlign::Center);  // 200 wide
   question->fill = {0, 0, 0, 0.8f};
   question->anchorY = 0;
   question->y = -areaH * 0.5 + vu.getMarginTop();
@@ -85,12 +82,11 @@ void RatePopupManager::showRatePopup(const std::optional<std::string>& source) {
     star->alpha = 0;
     star->isHitTestable = true;  // the whole square counts, also while it fades in
     tnt_.newTransition("starAniIn_" + std::to_string(n), star,
-                                     {.time = 1000,
-                                      .delay = 75.0 * n,
-                                      .easing = engine::Easing::OutElastic,
-                                      .to = {{engine::Prop::XScale, 1}, {engine::Prop::YScale, 1},
-                                             {engine::Prop::Alpha, alpha}}},
-                                     true);
+                       {.time = 1000,
+                        .delay = 75.0 * n,
+                        .easing = engine::Easing::OutElastic,
+                        .to = {{engine::Prop::XScale, 1}, {engine::Prop::YScale, 1}, {engine::Prop::Alpha, alpha}}},
+                       true);
     star->addTouchListener([this, n, src](const engine::TouchEvent& e) {
       if (e.phase == engine::TouchEvent::Phase::Ended) onStar(n, src);
       return true;

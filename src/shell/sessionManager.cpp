@@ -61,8 +61,8 @@ void SessionManager::setSessionData(const std::optional<DataKey>& category, cons
   session_.sessionEvents[sessionDataKey(category, field)] = value;
 }
 
-void SessionManager::incrementSessionData(const std::optional<DataKey>& category,
-                                          const std::optional<DataKey>& field, std::optional<double> amount) {
+void SessionManager::incrementSessionData(const std::optional<DataKey>& category, const std::optional<DataKey>& field,
+                                          std::optional<double> amount) {
   double by = amount && std::isfinite(*amount) ? *amount : 1;
   session_.sessionEvents[sessionDataKey(category, field)] += by;  // 0 when absent
 }
@@ -75,7 +75,8 @@ void SessionManager::trackSessionData() {
 }
 
 int64_t SessionManager::getCurrentSessionLength() const {
-  return static_cast<int64_t>(std::floor(runtime_.clock().wallSeconds() - static_cast<double>(session_.sessionStarted)));
+  return static_cast<int64_t>(
+      std::floor(runtime_.clock().wallSeconds() - static_cast<double>(session_.sessionStarted)));
 }
 
 void SessionManager::onSuspend() {

@@ -58,8 +58,7 @@ class SessionManager {
 
   // Session reports go to the analytics manager's trackEvent (category, name, value, detailed).
   // The Shell wires this once the analytics manager exists; until then reports are only logged.
-  std::function<void(const std::string& category, const std::string& name, double value, bool detailed)>
-      trackEvent;
+  std::function<void(const std::string& category, const std::string& name, double value, bool detailed)> trackEvent;
 
  private:
   void beginSession();

@@ -80,8 +80,8 @@ void Shell::bringUpRecords() {
   // 6, 7 unhandled-error reporter and analytics fan-out
   outbox = std::make_unique<engine::Outbox>(runtime.documents());
   errorTrackingManager = std::make_unique<ErrorTrackingManager>(runtime.systemEvents());
-  analyticsManager = std::make_unique<AnalyticsManager>(*utils, product, runtime, *tntManager, *outbox,
-                                                         *errorTrackingManager);
+  analyticsManager =
+      std::make_unique<AnalyticsManager>(*utils, product, runtime, *tntManager, *outbox, *errorTrackingManager);
   analyticsManager->init();  // starts the trackers, then the error tracking manager
   // 8 message-digest library: linked in (OpenSSL libcrypto)
   // 9 integrity digests
@@ -140,8 +140,8 @@ void Shell::bringUpScreensAndGame() {
   adManager->routeRewardedOutcomesTo(*rewardedVideoManager);
   adManager->init();
   // 23 screen manager
-  screenManager = std::make_unique<ScreenManager>(*utils, runtime, layers, product.visualCfg, *tntManager,
-                                                  *visualUtils, *uxUtils, *popupManager, *buttonFunctions);
+  screenManager = std::make_unique<ScreenManager>(*utils, runtime, layers, product.visualCfg, *tntManager, *visualUtils,
+                                                  *uxUtils, *popupManager, *buttonFunctions);
   registerShellScreens(*screenManager, *this);
   // 24 rating prompt
   ratePopupManager = std::make_unique<RatePopupManager>(*utils, product, *outbox, *userInfo, *visualUtils, *lang,
@@ -162,8 +162,8 @@ void Shell::bringUpScreensAndGame() {
   dailyPuzzleManager = std::make_unique<DailyPuzzleManager>(*utils, runtime.clock(), *data, *userInfo, *sessionManager);
   dailyPuzzleManager->init();
   // 27 daily reminders (init)
-  localNotificationsManager = std::make_unique<LocalNotificationsManager>(
-      *utils, runtime.documents(), runtime.clock(), product.cfg, *lang, *sessionManager);
+  localNotificationsManager = std::make_unique<LocalNotificationsManager>(*utils, runtime.documents(), runtime.clock(),
+                                                                          product.cfg, *lang, *sessionManager);
   localNotificationsManager->init();
   // 28 game-package resolver
   gameIncludeManager = std::make_unique<GameIncludeManager>(*this, packages, flags.gameId);

@@ -52,7 +52,7 @@ void SoundManager::playSound(const std::string& path, std::optional<double> dela
   if (!active_) return;
   if (delayMs && *delayMs > 0) {
     tnt_.newTimer("soundTimer_" + path, *delayMs,
-                                [this, path, loops, onComplete] { playNow(path, loops, onComplete); });
+                  [this, path, loops, onComplete] { playNow(path, loops, onComplete); });
     return;
   }
   playNow(path, loops, std::move(onComplete));

@@ -11,8 +11,7 @@ engine::DisplayObjectPtr SplashScreenManager::createSplashScreen() {
   auto group = engine::newGroup(rt.stage());
   group->name = "splash";
   double fullHeight = rt.screen().actualContentHeight();
-  auto picture = engine::newImageRect(
-      group, imageName(flags_), 0.75 * fullHeight, fullHeight);
+  auto picture = engine::newImageRect(group, imageName(flags_), 0.75 * fullHeight, fullHeight);
   picture->x = engine::ScreenMetrics::kContentWidth * 0.5;
   picture->y = engine::ScreenMetrics::kContentHeight * 0.5;
   return group;

@@ -14,8 +14,8 @@ std::string addressText(const char* kind, const void* p) {
 }
 }  // namespace
 
-TimerRecordPtr TntManager::newTimer(std::string name, double delay, std::function<void()> listener,
-                                    int iterations, bool exempt) {
+TimerRecordPtr TntManager::newTimer(std::string name, double delay, std::function<void()> listener, int iterations,
+                                    bool exempt) {
   auto record = std::make_shared<TimerRecord>();
   if (name.empty()) {
     name = std::to_string(runtime_.clock().wallSecondsWhole()) + "_" + addressText("function", record.get());

@@ -28,8 +28,8 @@ int64_t UserInfo::getDaysSinceInstall(std::optional<int64_t> first, std::optiona
   if (first) {
     from = *first;
   } else {
-    std::optional<double> installed = data_.hasValue(kCategory, "installedTime") ? getNumber("installedTime")
-                                                                                 : std::nullopt;
+    std::optional<double> installed =
+        data_.hasValue(kCategory, "installedTime") ? getNumber("installedTime") : std::nullopt;
     from = installed ? static_cast<int64_t>(std::floor(Data::clampNumber(*installed, 0, Data::kMaxStoredTime))) : 0;
   }
   if (from < 10000) from = now;  // nothing plausible installed: count from today
@@ -41,8 +41,8 @@ int64_t UserInfo::getDaysSinceInstall(std::optional<int64_t> first, std::optiona
 
 int64_t UserInfo::getTimeSinceInstall(std::optional<double> moment) const {
   double at = moment.value_or(runtime_.clock().wallSeconds());
-  std::optional<double> installed = data_.hasValue(kCategory, "installedTime") ? getNumber("installedTime")
-                                                                               : std::nullopt;
+  std::optional<double> installed =
+      data_.hasValue(kCategory, "installedTime") ? getNumber("installedTime") : std::nullopt;
   if (!installed) return 0;
   const double since = at - Data::clampNumber(*installed, 0, Data::kMaxStoredTime);
   return static_cast<int64_t>(std::floor(Data::clampNumber(since, -Data::kMaxStoredTime, Data::kMaxStoredTime)));

@@ -27,10 +27,7 @@ inline std::string logText(bool b) { return b ? "true" : "false"; }
 inline std::string logText(const Value& v) { return v.toText(); }
 inline std::string logText(std::nullptr_t) { return "nil"; }
 template <typename T>
-  requires std::is_arithmetic_v<T>
-std::string logText(T n) {
-  return numberText(static_cast<double>(n));
-}
+requires std::is_arithmetic_v<T> std::string logText(T n) { return numberText(static_cast<double>(n)); }
 template <typename T>
 std::string logText(const std::optional<T>& o) {
   return o ? logText(*o) : "nil";

@@ -1,7 +1,7 @@
 // Every file of the JSON parsing test suite used as the data file: it loads without a crash,
 // whatever is not a JSON object loads as an empty store, loading never writes (a damaged file
-// is kept aside byte for byte), and the next change replaces the file with valid JSON. Our own fixtures cover the same when the shared
-// test data is absent.
+// is kept aside byte for byte), and the next change replaces the file with valid JSON. Our own fixtures cover the same
+// when the shared test data is absent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +25,8 @@ std::string readBytes(const fs::path& p) {
 }
 
 bool looksLikeObject(const std::string& text) {
-  auto it = std::find_if(text.begin(), text.end(), [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
+  auto it =
+      std::find_if(text.begin(), text.end(), [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
   return it != text.end() && *it == '{';
 }
 

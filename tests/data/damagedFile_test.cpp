@@ -30,7 +30,9 @@ std::vector<fs::path> filesStartingWith(const std::string& folder, const std::st
   return found;
 }
 
-std::string nested(int depth) { return "{\"usr_launches\":4,\"deep\":" + std::string(depth, '[') + std::string(depth, ']') + "}"; }
+std::string nested(int depth) {
+  return "{\"usr_launches\":4,\"deep\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
 
 // Each of these loads as an empty store when there is no previous version; the file itself is
 // kept, byte for byte, under a name that says why (the virtual clock gives the time).
@@ -63,7 +65,8 @@ TEST(DamagedDataFile, SetAsideBeforeTheFirstSaveAndTheStoreStartsEmpty) {
     ASSERT_EQ(aside.size(), 1u) << c.name;
     EXPECT_TRUE(readAll(aside[0]) == c.contents) << c.name;
     EXPECT_NE(h.app.logText().find(std::string("data\tset aside\t") + c.why + "\tcache"), std::string::npos)
-        << c.name << "\n" << h.app.logText();
+        << c.name << "\n"
+        << h.app.logText();
     EXPECT_NE(h.app.logText().find("no previous version: starting empty"), std::string::npos) << c.name;
   }
 }
@@ -216,7 +219,8 @@ TEST(ExtremeStoredNumbers, StartAndPlayStayDefined) {
     frame->newBoard({});
     const double expected = std::clamp(extreme, 0.0, quorrel::GameMain::kMaxLevel) + 1;
     EXPECT_NE(app.logText().find("level to start\t" + shell::numberText(expected)), std::string::npos)
-        << extreme << "\n" << app.logText();
+        << extreme << "\n"
+        << app.logText();
     app.wait(500);
   }
 }

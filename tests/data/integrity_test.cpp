@@ -20,20 +20,26 @@ TEST(Digest, Rfc4231HmacSha512Vectors) {
   };
   const Case cases[] = {
       {"1", bytes(0x0b, 20), "Hi There",
-       "87aa7cdea5ef619d4ff0b4241a1d6cb02379f4e2ce4ec2787ad0b30545e17cdedaa833b7d6b8a702038b274eaea3f4e4be9d914eeb61f1702e696c203a126854"},
+       "87aa7cdea5ef619d4ff0b4241a1d6cb02379f4e2ce4ec2787ad0b30545e17cdedaa833b7d6b8a702038b274eaea3f4e4be9d914eeb61f17"
+       "02e696c203a126854"},
       {"2", "Jefe", "what do ya want for nothing?",
-       "164b7a7bfcf819e2e395fbe73b56e0a387bd64222e831fd610270cd7ea2505549758bf75c05a994a6d034f65f8f0e6fdcaeab1a34d4a6b4b636e070a38bce737"},
+       "164b7a7bfcf819e2e395fbe73b56e0a387bd64222e831fd610270cd7ea2505549758bf75c05a994a6d034f65f8f0e6fdcaeab1a34d4a6b4"
+       "b636e070a38bce737"},
       {"3", bytes(0xaa, 20), bytes(0xdd, 50),
-       "fa73b0089d56a284efb0f0756c890be9b1b5dbdd8ee81a3655f83e33b2279d39bf3e848279a722c806b485a47e67c807b946a337bee8942674278859e13292fb"},
+       "fa73b0089d56a284efb0f0756c890be9b1b5dbdd8ee81a3655f83e33b2279d39bf3e848279a722c806b485a47e67c807b946a337bee8942"
+       "674278859e13292fb"},
       {"4", key4, bytes(0xcd, 50),
-       "b0ba465637458c6990e5a8c5f61d4af7e576d97ff94b872de76f8050361ee3dba91ca5c11aa25eb4d679275cc5788063a5f19741120c4f2de2adebeb10a298dd"},
+       "b0ba465637458c6990e5a8c5f61d4af7e576d97ff94b872de76f8050361ee3dba91ca5c11aa25eb4d679275cc5788063a5f19741120c4f2"
+       "de2adebeb10a298dd"},
       {"5 (truncated to 128 bits)", bytes(0x0c, 20), "Test With Truncation", "415fad6271580a531d4179bc891d87a6"},
       {"6", bytes(0xaa, 131), "Test Using Larger Than Block-Size Key - Hash Key First",
-       "80b24263c7c1a3ebb71493c1dd7be8b49b46d1f41b4aeec1121b013783f8f3526b56d037e05f2598bd0fd2215d6a1e5295e64f73f63f0aec8b915a985d786598"},
+       "80b24263c7c1a3ebb71493c1dd7be8b49b46d1f41b4aeec1121b013783f8f3526b56d037e05f2598bd0fd2215d6a1e5295e64f73f63f0ae"
+       "c8b915a985d786598"},
       {"7", bytes(0xaa, 131),
        "This is a test using a larger than block-size key and a larger than block-size data. The key needs to be "
        "hashed before being used by the HMAC algorithm.",
-       "e37b6a775dc87dbaa4dfa9f96e5e3ffddebd71f8867289865df5a32d20cdc944b6022cac3c4982b10d5eeb55c3e4de15134676fb6de0446065c97440fa8c6a58"},
+       "e37b6a775dc87dbaa4dfa9f96e5e3ffddebd71f8867289865df5a32d20cdc944b6022cac3c4982b10d5eeb55c3e4de15134676fb6de0446"
+       "065c97440fa8c6a58"},
   };
   for (const auto& c : cases) {
     std::string got = engine::hmacSha512Hex(c.key, c.data);
@@ -45,10 +51,10 @@ TEST(Digest, Rfc4231HmacSha512Vectors) {
 
 TEST(Integrity, DigestIsSaltedValueUnderJoinedKey) {
   StoreHarness h;
-  EXPECT_EQ(h.guard->digest("score", "level", 3),
-            engine::hmacSha512Hex("LvlKeyPartOne0000003LvlKeyPartTwo0000004", "LvlSaltBefore00000013LvlSaltAfter00000002"));
-  EXPECT_EQ(h.guard->digest("score", "level", -7),
-            engine::hmacSha512Hex("LvlKeyPartOne0000003LvlKeyPartTwo0000004", "LvlSaltBefore0000001-7LvlSaltAfter00000002"));
+  EXPECT_EQ(h.guard->digest("score", "level", 3), engine::hmacSha512Hex("LvlKeyPartOne0000003LvlKeyPartTwo0000004",
+                                                                        "LvlSaltBefore00000013LvlSaltAfter00000002"));
+  EXPECT_EQ(h.guard->digest("score", "level", -7), engine::hmacSha512Hex("LvlKeyPartOne0000003LvlKeyPartTwo0000004",
+                                                                         "LvlSaltBefore0000001-7LvlSaltAfter00000002"));
   EXPECT_NE(h.guard->digest("score", "level", 3), h.guard->digest("score", "score", 3));  // own texts per entry
   EXPECT_EQ(shell::DataIntegrityManager::valueText(1767268800), "1767268800");
   EXPECT_EQ(shell::DataIntegrityManager::valueText(2.5), "2.5");
@@ -91,7 +97,7 @@ TEST(Integrity, FirstStartPassesWithoutWarning) {
 TEST(Integrity, TamperCases) {
   struct Case {
     const char* what;
-    Json level;                  // value written into the file over a valid level 3
+    Json level;  // value written into the file over a valid level 3
     bool keepDigest;
     bool survives;
     std::string reportedPrefix;  // value text before "_" in the report
@@ -155,15 +161,15 @@ TEST(Integrity, BuiltinTableAndDefaultTexts) {
   shell::ProductConfig p = data_test::testProduct();
   p.cfg.fieldsToHash.reset();
   p.builtinHash.scoreScore = {"score", "score", true, "BuiltinSaltBefore001", "", "", "BuiltinKeyPartTwo004"};
-  p.builtinHash.defaults = {"", "", true, "DefaultSaltBefore001", "DefaultSaltAfter0002", "DefaultKeyPartOne003",
-                            "DefaultKeyPartTwo004"};
+  p.builtinHash.defaults = {
+      "", "", true, "DefaultSaltBefore001", "DefaultSaltAfter0002", "DefaultKeyPartOne003", "DefaultKeyPartTwo004"};
   p.cfg.defaultSaltAfter = "ProductSaltAfter0002";
   StoreHarness h(p);
   EXPECT_FALSE(h.guard->shouldUseHash("score", "level"));  // only score_score is guarded
   EXPECT_TRUE(h.guard->shouldUseHash("score", "score"));
   // Own text, else the product's default, else the built-in default.
-  EXPECT_EQ(h.guard->digest("score", "score", 5),
-            engine::hmacSha512Hex("DefaultKeyPartOne003BuiltinKeyPartTwo004", "BuiltinSaltBefore0015ProductSaltAfter0002"));
+  EXPECT_EQ(h.guard->digest("score", "score", 5), engine::hmacSha512Hex("DefaultKeyPartOne003BuiltinKeyPartTwo004",
+                                                                        "BuiltinSaltBefore0015ProductSaltAfter0002"));
 }
 
 TEST(Integrity, SecretsNeverReachTheLog) {

@@ -24,10 +24,20 @@ using Json = nlohmann::json;
 inline shell::ProductConfig testProduct() {
   shell::ProductConfig p = shell::game_quorrel_pies_config();
   auto& table = *p.cfg.fieldsToHash;
-  table["score_level"] = {"score", "level", true, "LvlSaltBefore0000001", "LvlSaltAfter00000002",
-                          "LvlKeyPartOne0000003", "LvlKeyPartTwo0000004"};
-  table["score_score"] = {"score", "score", true, "ScoSaltBefore0000005", "ScoSaltAfter00000006",
-                          "ScoKeyPartOne0000007", "ScoKeyPartTwo0000008"};
+  table["score_level"] = {"score",
+                          "level",
+                          true,
+                          "LvlSaltBefore0000001",
+                          "LvlSaltAfter00000002",
+                          "LvlKeyPartOne0000003",
+                          "LvlKeyPartTwo0000004"};
+  table["score_score"] = {"score",
+                          "score",
+                          true,
+                          "ScoSaltBefore0000005",
+                          "ScoSaltAfter00000006",
+                          "ScoKeyPartOne0000007",
+                          "ScoKeyPartTwo0000008"};
   return p;
 }
 
@@ -71,7 +81,9 @@ class StoreHarness {
   // aside in its place.
   std::string keptBytes() {
     std::string aside = setAsidePath();
-    return aside.empty() ? fileText() : engine::Documents(app.documentsDir()).read(aside.substr(app.documentsDir().size() + 1)).value_or("");
+    return aside.empty()
+               ? fileText()
+               : engine::Documents(app.documentsDir()).read(aside.substr(app.documentsDir().size() + 1)).value_or("");
   }
   void writeFile(const std::string& text) {
     std::ofstream out(path(), std::ios::binary | std::ios::trunc);

@@ -93,9 +93,9 @@ TEST(DataStore, BoolConversions) {
     bool asBool;  // getBool of the stored value, and what setBool stores for it
   };
   const Case cases[] = {
-      {"true", Json(true), true},       {"text true", Json("true"), true}, {"false", Json(false), false},
-      {"number 1", Json(1), false},     {"text TRUE", Json("TRUE"), false}, {"text yes", Json("yes"), false},
-      {"null", Json(nullptr), false},   {"map", Json::object(), false},
+      {"true", Json(true), true},     {"text true", Json("true"), true},  {"false", Json(false), false},
+      {"number 1", Json(1), false},   {"text TRUE", Json("TRUE"), false}, {"text yes", Json("yes"), false},
+      {"null", Json(nullptr), false}, {"map", Json::object(), false},
   };
   StoreHarness h;
   for (const auto& c : cases) {

@@ -115,8 +115,10 @@ TEST(UserInfo, DaysSinceInstallByLocalCalendarDates) {
   const Case cases[] = {
       {"23:50 to 00:10 next day", cal::localEpoch(2026, 1, 10, 23, 50), cal::localEpoch(2026, 1, 11, 0, 10), 1},
       {"same day", cal::localEpoch(2026, 1, 10, 0, 5), cal::localEpoch(2026, 1, 10, 23, 55), 0},
-      {"10 days before spring change to 20 after", cal::localEpoch(2026, 3, 19, 8, 0), cal::localEpoch(2026, 4, 18, 8, 0), 30},
-      {"same, late install and early question", cal::localEpoch(2026, 3, 19, 23, 30), cal::localEpoch(2026, 4, 18, 0, 15), 30},
+      {"10 days before spring change to 20 after", cal::localEpoch(2026, 3, 19, 8, 0),
+       cal::localEpoch(2026, 4, 18, 8, 0), 30},
+      {"same, late install and early question", cal::localEpoch(2026, 3, 19, 23, 30),
+       cal::localEpoch(2026, 4, 18, 0, 15), 30},
       {"across the autumn change", cal::localEpoch(2026, 10, 15, 0, 30), cal::localEpoch(2026, 11, 14, 23, 30), 30},
       {"over the spring night itself", cal::localEpoch(2026, 3, 28, 23, 59), cal::localEpoch(2026, 3, 29, 3, 1), 1},
       {"28th to the 3rd of the next month", cal::localEpoch(2026, 2, 28, 12, 0), cal::localEpoch(2026, 3, 3, 9, 0), 3},
@@ -273,7 +275,7 @@ TEST(Sessions, StartUpWiresSessionsAndIntegrityReportsToAnalytics) {
   EXPECT_FALSE(app.shell().data->hasValue("score", "level"));
   const std::string reported = "[category] => string \"db_hashError\"";
   EXPECT_EQ(app.logText().find(reported), std::string::npos);  // not yet: analytics is not ready
-  app.wait(300);  // the report goes out 200 ms later
+  app.wait(300);                                               // the report goes out 200 ms later
   size_t event = app.logText().find("analytics\tevent");
   ASSERT_NE(event, std::string::npos);
   EXPECT_NE(app.logText().find(reported, event), std::string::npos);

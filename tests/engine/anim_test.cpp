@@ -11,16 +11,15 @@ TEST(Easing, KnownPoints) {
     double t, expected;
   };
   const Case cases[] = {
-      {Easing::Linear, 0.25, 0.25},       {Easing::InQuad, 0.5, 0.25},
-      {Easing::OutQuad, 0.5, 0.75},       {Easing::InOutQuad, 0.25, 0.125},
-      {Easing::InOutQuad, 0.75, 0.875},   {Easing::OutBack, 0.5, 1.0876975},
-      {Easing::OutElastic, 0.1, 1.25},    {Easing::OutElastic, 0.25, 0.9116117},
+      {Easing::Linear, 0.25, 0.25},     {Easing::InQuad, 0.5, 0.25},           {Easing::OutQuad, 0.5, 0.75},
+      {Easing::InOutQuad, 0.25, 0.125}, {Easing::InOutQuad, 0.75, 0.875},      {Easing::OutBack, 0.5, 1.0876975},
+      {Easing::OutElastic, 0.1, 1.25},  {Easing::OutElastic, 0.25, 0.9116117},
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(ease(c.curve, c.t), c.expected, 1e-6) << static_cast<int>(c.curve) << " at " << c.t;
   }
-  for (Easing e : {Easing::Linear, Easing::InQuad, Easing::OutQuad, Easing::InOutQuad, Easing::OutBack,
-                   Easing::OutElastic}) {
+  for (Easing e :
+       {Easing::Linear, Easing::InQuad, Easing::OutQuad, Easing::InOutQuad, Easing::OutBack, Easing::OutElastic}) {
     EXPECT_DOUBLE_EQ(ease(e, 0), 0);
     EXPECT_DOUBLE_EQ(ease(e, 1), 1);
   }
@@ -43,8 +42,11 @@ class SchedulerTest : public ::testing::Test {
 TEST_F(SchedulerTest, TweenMovesPropertiesAfterDelayAndCompletes) {
   auto obj = newRect(nullptr, 0, 0, 10, 10);
   int completed = 0;
-  s_.startTween(now_, obj, {.time = 100, .delay = 50, .easing = Easing::Linear,
-                            .to = {{Prop::X, 100}, {Prop::Alpha, 0}}, .onComplete = [&] { ++completed; }});
+  s_.startTween(
+      now_, obj,
+      {.time = 100, .delay = 50, .easing = Easing::Linear, .to = {{Prop::X, 100}, {Prop::Alpha, 0}}, .onComplete = [&] {
+         ++completed;
+       }});
   runTo(40);
   EXPECT_EQ(obj->x, 0) << "nothing moves during the delay";
   runTo(100);
@@ -85,8 +87,10 @@ TEST_F(SchedulerTest, TweenOfVanishedTargetEndsQuietly) {
 TEST_F(SchedulerTest, TimersFireTheirCount) {
   int once = 0, thrice = 0, forever = 0;
   s_.startTimer(now_, 100, [&] { ++once; });
-  s_.startTimer(now_, 100, [&] { ++thrice; }, 3);
-  auto endless = s_.startTimer(now_, 100, [&] { ++forever; }, -1);
+  s_.startTimer(
+      now_, 100, [&] { ++thrice; }, 3);
+  auto endless = s_.startTimer(
+      now_, 100, [&] { ++forever; }, -1);
   runTo(99);
   EXPECT_EQ(once + thrice + forever, 0);
   runTo(1000);

@@ -48,8 +48,8 @@ TEST(Display, AnchorChildrenPositionsTheChildrenBox) {
   newRect(g, 50, 50, 20, 20);   // children box 40..60
   newRect(g, 100, 80, 20, 20);  // children box to 110, 90
   g->x = 160, g->y = 284;
-  expectBounds(g->contentBounds(), 200, 324, 270, 374) ;  // without anchorChildren the origin is the group's
-  g->anchorChildren = true;  // anchors 0.5: the box's centre lands on (x, y)
+  expectBounds(g->contentBounds(), 200, 324, 270, 374);  // without anchorChildren the origin is the group's
+  g->anchorChildren = true;                              // anchors 0.5: the box's centre lands on (x, y)
   Bounds b = g->contentBounds();
   EXPECT_NEAR((b.xMin + b.xMax) / 2, 160, 1e-9);
   EXPECT_NEAR((b.yMin + b.yMax) / 2, 284, 1e-9);
@@ -123,8 +123,14 @@ TEST(Touch, GroupHearsAfterItsChildrenAndHiddenGroupHidesThem) {
   std::vector<std::string> heard;
   auto g = newGroup(s);
   auto child = newCircle(g, 50, 50, 10);
-  child->addTouchListener([&](const TouchEvent&) { heard.push_back("child"); return false; });
-  g->addTouchListener([&](const TouchEvent&) { heard.push_back("group"); return false; });
+  child->addTouchListener([&](const TouchEvent&) {
+    heard.push_back("child");
+    return false;
+  });
+  g->addTouchListener([&](const TouchEvent&) {
+    heard.push_back("group");
+    return false;
+  });
   dispatchTouch(s, {.x = 52, .y = 48});
   EXPECT_EQ(heard, (std::vector<std::string>{"child", "group"}));
   heard.clear();

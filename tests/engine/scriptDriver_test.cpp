@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include "engine/app/quitSignals.h"
 #include "engine/app/scriptDriver.h"
-#include <filesystem>
 
 using namespace engine;
 
@@ -47,8 +47,10 @@ TEST(ScriptDriver, RunsCommandsOnTheVirtualClock) {
   double wallBefore = rt.clock().wallSeconds();
 
   std::string dumpPath = dir.path() + "/tree.json";
-  std::istringstream script("# comment\n\nwait 1000\ntap 100 100\ntouch moved 110 110\nsuspend\nclock +300\nresume\n"
-                            "dump " + dumpPath + "\nquit\nwait 5000\n");
+  std::istringstream script(
+      "# comment\n\nwait 1000\ntap 100 100\ntouch moved 110 110\nsuspend\nclock +300\nresume\n"
+      "dump " +
+      dumpPath + "\nquit\nwait 5000\n");
   std::ostringstream errors;
   ScriptDriver driver(rt, errors);
   EXPECT_EQ(driver.run(script), 0) << errors.str();
@@ -70,9 +72,8 @@ TEST(ScriptDriver, RunsCommandsOnTheVirtualClock) {
 TEST(ScriptDriver, MalformedLineStopsWithCodeTwoNamingTheLine) {
   const char* bad[] = {"wait", "wait soon", "tap 1", "touch sideways 1 2", "clock 5", "jump 1 2", "dump",
                        // Numbers that are not finite, negative or out of range.
-                       "wait inf", "wait nan", "wait 1e300", "wait 999999999999", "wait -5", "clock +inf",
-                       "clock +nan", "clock +1e300", "tap inf nan", "tap 1e6 2", "touch moved nan inf",
-                       "touch began 1 -infinity"};
+                       "wait inf", "wait nan", "wait 1e300", "wait 999999999999", "wait -5", "clock +inf", "clock +nan",
+                       "clock +1e300", "tap inf nan", "tap 1e6 2", "touch moved nan inf", "touch began 1 -infinity"};
   for (const char* line : bad) {
     Runtime rt(headless());
     std::istringstream script(std::string("wait 10\n") + line + "\nwait 1000\n");

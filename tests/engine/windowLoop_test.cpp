@@ -1,8 +1,8 @@
 // The window's frame loop draws and presents only when what the screen shows changed (or the
 // window asks for it), and tells its sleeping loop when the next frame is due. Runs on SDL's
 // dummy video driver with the virtual clock.
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/app/runtime.h"
 #include "engine/app/windowLoop.h"
@@ -56,7 +56,11 @@ TEST_F(Window, StillScreenIsDrawnOnceAndMovingOneEveryFrame) {
   hidden->isVisible = false;
   frames(1);
   const Change changes[] = {
-      {"fill", [&] { rect->fill = {1, 0, 0, 1}; }, true},
+      {"fill",
+       [&] {
+         rect->fill = {1, 0, 0, 1};
+       },
+       true},
       {"new object", [&] { newCircle(runtime->stage(), 32, 48, 3); }, true},
       {"stacking", [&] { rect->toFront(); }, true},
       {"text", [&] { newText(runtime->textMeasurer(), runtime->stage(), "a", 5, 5, "", 10)->text = "b"; }, true},

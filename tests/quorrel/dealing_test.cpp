@@ -20,8 +20,7 @@ TEST(Dealing, LevelOneOfPiesDealsTheSevenTypesEvenlyAndNeverATriple) {
   }
   EXPECT_EQ(types.count("triple"), 0u);
   ASSERT_EQ(types.size(), 7u);
-  for (const auto& [type, count] : types)
-    EXPECT_NEAR(double(count) / kDeals, 1.0 / 7, 0.01) << type;
+  for (const auto& [type, count] : types) EXPECT_NEAR(double(count) / kDeals, 1.0 / 7, 0.01) << type;
   // A double is any of its six patterns with equal chance.
   ASSERT_EQ(doubles.size(), 6u);
   const double doubleCount = types["double"];

@@ -84,9 +84,7 @@ class QuorrelApp {
     return n;
   }
 
-  double counter(const std::string& event) {
-    return app.shell().data->getNumber("gameEvent", event).value_or(0);
-  }
+  double counter(const std::string& event) { return app.shell().data->getNumber("gameEvent", event).value_or(0); }
 
   // The texts of the floating round points currently on the board, by the slot under them.
   std::vector<std::pair<int, std::string>> floatingPoints(const Board& board) {

@@ -177,7 +177,8 @@ TEST(WholeLevel, DailyPuzzleWinCompletesTheDayAndKeepsTheStoredLevel) {
   auto board = q.newBoard({.isDailyPuzzle = true, .levelId = 1});  // target 3 full slots
   const double completed = q.counter("completedDailyPuzzle");
   // Single slices from here on, so that slots can always be completed.
-  board->pieceOdds = {{"topRight", 1}, {"right", 1}, {"bottomRight", 1}, {"bottomLeft", 1}, {"left", 1}, {"topLeft", 1}};
+  board->pieceOdds = {{"topRight", 1},   {"right", 1}, {"bottomRight", 1},
+                      {"bottomLeft", 1}, {"left", 1},  {"topLeft", 1}};
   int rounds = playOut(q, *board, true);
   ASSERT_FALSE(board->isActive);
   EXPECT_EQ(board->score.value(), 3) << rounds << " rounds";

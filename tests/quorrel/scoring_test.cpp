@@ -22,8 +22,7 @@ TEST(RoundScoring, DoubleThatFillsASlotScoresItsSlicesAndBothNeighbours) {
   q.place(*board, board->sideGridObjects[2], {1, 2});
 
   EXPECT_EQ(board->score.value() - before, 2 + 6 + 4);
-  EXPECT_EQ(q.floatingPoints(*board),
-            (std::vector<std::pair<int, std::string>>{{2, "3"}, {3, "8"}, {4, "1"}}));
+  EXPECT_EQ(q.floatingPoints(*board), (std::vector<std::pair<int, std::string>>{{2, "3"}, {3, "8"}, {4, "1"}}));
   EXPECT_EQ(q.filledCount(*board, 3), 0);
   EXPECT_EQ(q.filledCount(*board, 2), 0);
   EXPECT_EQ(q.filledCount(*board, 4), 0);
@@ -111,8 +110,8 @@ TEST(LevelSetup, PieLevelOneAndThePastTheTableEscalation) {
   auto board = q.newBoard({.levelId = 1});
   EXPECT_EQ(board->targetPoints, 35);
   EXPECT_EQ(board->levelIcon, "1f609");
-  std::map<std::string, int> expected = {{"topRight", 1}, {"right", 1}, {"bottomRight", 1}, {"topLeft", 1},
-                                         {"left", 1},     {"bottomLeft", 1}, {"double", 1}, {"triple", 0}};
+  std::map<std::string, int> expected = {{"topRight", 1}, {"right", 1},      {"bottomRight", 1}, {"topLeft", 1},
+                                         {"left", 1},     {"bottomLeft", 1}, {"double", 1},      {"triple", 0}};
   EXPECT_EQ(board->pieceOdds, expected);
 
   auto& scores = q.module<LevelScoreManager>();
@@ -128,7 +127,7 @@ TEST(LevelSetup, DotGridLevelTwentyEscalatesFromLevelEight) {
   QuorrelApp q("dotGrid");
   auto board = q.newBoard({.levelId = 20});
   EXPECT_EQ(board->targetPoints, 320);
-  std::map<std::string, int> level8 = {{"single", 5}, {"double", 10}, {"triple", 7},
+  std::map<std::string, int> level8 = {{"single", 5}, {"double", 10},      {"triple", 7},
                                        {"four", 5},   {"smallcorner", 11}, {"longcorner", 9}};
   EXPECT_EQ(board->pieceOdds, level8);
   EXPECT_FALSE(board->levelIcon);
@@ -140,7 +139,7 @@ TEST(LevelSetup, DailyEntryWithoutWeightsTakesTheDefaultOnes) {
   auto board = q.newBoard({.isDailyPuzzle = true, .levelId = 5});
   EXPECT_EQ(board->levelIcon, "1f644");
   EXPECT_EQ(board->targetPoints, 4);
-  std::map<std::string, int> defaults = {{"single", 7}, {"double", 10}, {"triple", 8},
+  std::map<std::string, int> defaults = {{"single", 7}, {"double", 10},     {"triple", 8},
                                          {"four", 4},   {"smallcorner", 8}, {"longcorner", 5}};
   EXPECT_EQ(board->pieceOdds, defaults);
   // A day past the table takes the default entry whole.

@@ -44,16 +44,15 @@ TEST(Screenshots, PiesBoardMidLevel) {
   Shot shot(path, q.app.runtime().screen());
   ASSERT_TRUE(shot.loaded());
 
-  const std::map<int, std::set<int>> filled = {{1, {1, 2, 3}}, {2, {6}}, {3, {3, 4}}, {4, {2, 3, 4, 5}},
-                                                {5, {}},        {6, {1, 5}}};
+  const std::map<int, std::set<int>> filled = {{1, {1, 2, 3}},    {2, {6}}, {3, {3, 4}},
+                                               {4, {2, 3, 4, 5}}, {5, {}},  {6, {1, 5}}};
   for (const auto& [slotId, positions] : filled) {
     for (int position = 1; position <= 6; ++position) {
       const auto p = sliceCentre(*board->sideGridObjects[slotId - 1], position);
       const double warm = shot.shareAround(p.x, p.y, 3, testing_support::isWarm);
       if (positions.count(position))
         EXPECT_GT(warm, 0.6) << "slot " << slotId << " position " << position << " shows the picture";
-      else
-        EXPECT_LT(warm, 0.05) << "slot " << slotId << " position " << position << " stays grey";
+      else EXPECT_LT(warm, 0.05) << "slot " << slotId << " position " << position << " stays grey";
     }
   }
 }
@@ -79,8 +78,7 @@ TEST(Screenshots, DotGridBoard) {
           shot.shareAround((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, 4, testing_support::isBright);
       if (positions.count(position))
         EXPECT_GT(bright, 0.9) << "slot " << slotId << " cell " << position << " is filled white";
-      else
-        EXPECT_LT(bright, 0.05) << "slot " << slotId << " cell " << position << " stays dark";
+      else EXPECT_LT(bright, 0.05) << "slot " << slotId << " cell " << position << " stays dark";
     }
   }
   // The piece to place, in its own colour, fills the middle disc.

@@ -85,8 +85,7 @@ TEST(TouchScreenshots, TutorialHandDraggingOnTheDotGrid) {
   ASSERT_TRUE(cell);
   const auto c = centreOf(*cell);
   EXPECT_GT(c.x, 175) << "off the middle disc";
-  EXPECT_GT(shot.shareAround(c.x, c.y, 3, [](Pixel p) { return !testing_support::isGrey(p); }), 0.8)
-      << "a tinted cell";
+  EXPECT_GT(shot.shareAround(c.x, c.y, 3, [](Pixel p) { return !testing_support::isGrey(p); }), 0.8) << "a tinted cell";
 }
 
 TEST(TouchScreenshots, PieceInMidFlight) {
@@ -126,10 +125,8 @@ TEST(TouchScreenshots, DraggedPieceOverLitCells) {
   for (int position = 1; position <= 9; ++position) {
     const auto c = centreOf(*board->sideGridObjects[1]->pieceAt(position)->view);
     const double green = shot.shareAround(c.x, c.y, 4, [](Pixel p) { return p.g - p.b > 40; });
-    if (lit.count(position))
-      EXPECT_GT(green, 0.9) << "cell " << position << " is lit";
-    else
-      EXPECT_LT(green, 0.05) << "cell " << position << " is not";
+    if (lit.count(position)) EXPECT_GT(green, 0.9) << "cell " << position << " is lit";
+    else EXPECT_LT(green, 0.05) << "cell " << position << " is not";
   }
 }
 

@@ -39,9 +39,7 @@ class DesktopKeys : public ::testing::Test {
   shell::Shell& shell() { return app_.shell(); }
   shell::ScreenManager& screens() { return *app_.shell().screenManager; }
   bool back() { return app_.runtime().systemEvents().back(); }
-  double count(const std::string& gameEvent) {
-    return shell().data->getNumber("gameEvent", gameEvent).value_or(0);
-  }
+  double count(const std::string& gameEvent) { return shell().data->getNumber("gameEvent", gameEvent).value_or(0); }
   void showMenu() {
     screens().show("mainMenu", "test");
     app_.wait(500);
@@ -232,11 +230,9 @@ TEST_P(Relayout, TheFlyingGamesScoresStayInTheTopCorners) {
   expectCovers(findNamed(menu, "firstBackground"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, Relayout,
-                         ::testing::Values(Shape{1136, 640}, Shape{1080, 2400}, Shape{1536, 2048}),
+INSTANTIATE_TEST_SUITE_P(Screens, Relayout, ::testing::Values(Shape{1136, 640}, Shape{1080, 2400}, Shape{1536, 2048}),
                          [](const auto& info) {
-                           return std::to_string(info.param.pixelWidth) + "x" +
-                                  std::to_string(info.param.pixelHeight);
+                           return std::to_string(info.param.pixelWidth) + "x" + std::to_string(info.param.pixelHeight);
                          });
 
 }  // namespace

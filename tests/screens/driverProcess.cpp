@@ -17,9 +17,7 @@ namespace scenario {
 namespace fs = std::filesystem;
 
 std::string zolvaneBinary() { return std::string(ZV_BINARY_DIR) + "/src/apps/zolvane"; }
-std::string scenarioScript(const std::string& name) {
-  return std::string(ZV_SOURCE_DIR) + "/tests/scenarios/" + name;
-}
+std::string scenarioScript(const std::string& name) { return std::string(ZV_SOURCE_DIR) + "/tests/scenarios/" + name; }
 
 namespace {
 
@@ -43,8 +41,7 @@ std::vector<std::string> arguments(const RunOptions& o, const std::string& scrip
 }
 
 // Starts the program in `workDir` with stdout (and stderr) into the log; stdin from `input`.
-pid_t spawn(const std::vector<std::string>& args, const std::string& workDir, const std::string& logPath,
-            int input) {
+pid_t spawn(const std::vector<std::string>& args, const std::string& workDir, const std::string& logPath, int input) {
   pid_t pid = fork();
   if (pid != 0) return pid;
   if (input >= 0) dup2(input, 0);
@@ -181,19 +178,22 @@ void texts(const Json& node, double alpha, std::vector<std::string>& out) {
 
 const Json* findByName(const Json& tree, const std::string& name) {
   std::vector<const Json*> out;
-  collect(tree, [&](const Json& n) { return n.value("name", "") == name; }, out);
+  collect(
+      tree, [&](const Json& n) { return n.value("name", "") == name; }, out);
   return out.empty() ? nullptr : out.front();
 }
 
 const Json* findById(const Json& tree, const std::string& id) {
   std::vector<const Json*> out;
-  collect(tree, [&](const Json& n) { return n.value("id", "") == id; }, out);
+  collect(
+      tree, [&](const Json& n) { return n.value("id", "") == id; }, out);
   return out.empty() ? nullptr : out.front();
 }
 
 std::vector<const Json*> findAllByPrefix(const Json& tree, const std::string& prefix) {
   std::vector<const Json*> out;
-  collect(tree, [&](const Json& n) { return n.value("name", "").rfind(prefix, 0) == 0; }, out);
+  collect(
+      tree, [&](const Json& n) { return n.value("name", "").rfind(prefix, 0) == 0; }, out);
   return out;
 }
 

@@ -16,12 +16,12 @@ namespace scenario {
 using Json = nlohmann::json;
 
 struct RunOptions {
-  std::string documents;         // the documents folder (kept between runs for a second start)
-  std::string workDir;           // dumps and screenshots named without a folder land here
-  long long now = 1767268800;    // 2026-01-01 12:00 UTC
+  std::string documents;       // the documents folder (kept between runs for a second start)
+  std::string workDir;         // dumps and screenshots named without a folder land here
+  long long now = 1767268800;  // 2026-01-01 12:00 UTC
   unsigned long long seed = 4242;
-  std::string window;            // "WxH" in pixels; empty: the default
-  std::string binary;            // empty: zolvane of this build
+  std::string window;  // "WxH" in pixels; empty: the default
+  std::string binary;  // empty: zolvane of this build
 };
 
 // The executable of this build.

@@ -130,8 +130,8 @@ std::optional<std::pair<double, double>> chooseSlot(const BoardState& board, boo
     if (!fits(slots[i], board.piece)) continue;
     Slots after = slots;
     const int emptied = place(after, i, board.piece);
-    const double value = toWin ? 1000.0 * emptied + static_cast<double>(slots[i].size())
-                               : (emptied ? -1000 : -mobility(after));
+    const double value =
+        toWin ? 1000.0 * emptied + static_cast<double>(slots[i].size()) : (emptied ? -1000 : -mobility(after));
     if (value > bestValue) bestValue = value, best = i;
   }
   if (!best) return std::nullopt;

@@ -184,7 +184,8 @@ TEST_F(ScreenManagerTest, CleanUpCancelsRegisteredButNotExempt) {
   manager().show("alpha", "a");
   int fired = 0;
   auto plain = app.shell().tntManager->newTimer("plain", 50, [&] { ++fired; });
-  auto exempt = app.shell().tntManager->newTimer("kept", 50, [&] { fired += 10; }, 1, true);
+  auto exempt = app.shell().tntManager->newTimer(
+      "kept", 50, [&] { fired += 10; }, 1, true);
   manager().cleanUp("test");
   EXPECT_TRUE(app.shell().tntManager->timers().empty());
   EXPECT_TRUE(app.shell().tntManager->transitions().empty());

@@ -69,8 +69,8 @@ TEST_P(MainMenuLayout, FillsTheVisibleScreen) {
   EXPECT_GE(covered.xMax, 160 + shape.visibleWidth / 2);
   EXPECT_NEAR((covered.xMin + covered.xMax) / 2, 160, 1.01);
 
-  for (auto [id, x, y] : {std::tuple{"play", 160.0, 254.0}, {"dailyPuzzle", 160.0, 368.0},
-                          {"dailyPuzzleNotAvailable", 160.0, 368.0}}) {
+  for (auto [id, x, y] :
+       {std::tuple{"play", 160.0, 254.0}, {"dailyPuzzle", 160.0, 368.0}, {"dailyPuzzleNotAvailable", 160.0, 368.0}}) {
     DisplayObjectPtr b = findId(menu, id);
     ASSERT_TRUE(b) << id;
     EXPECT_DOUBLE_EQ(b->x, x) << id;
@@ -170,7 +170,8 @@ TEST(MainMenu, ASolvedDayShowsTheGreyButtonWhichOnlyTellsSo) {
     DisplayObjectPtr status = app.shell().uxUtils->statusMessage();
     ASSERT_TRUE(status) << press;
     bool found = false;
-    for (const auto& c : status->children()) found = found || c->text == "Today's puzzle has already been completed! Come back tomorrow!";
+    for (const auto& c : status->children())
+      found = found || c->text == "Today's puzzle has already been completed! Come back tomorrow!";
     EXPECT_TRUE(found) << press;
     EXPECT_TRUE(menu->isOnStage());
   }

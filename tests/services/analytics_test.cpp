@@ -53,9 +53,9 @@ TEST_P(Analytics, ADetailedEventReachesOnlyTheDetailTrackers) {
   analytics().trackEvent({.category = "buttonPress", .name = "play", .isDetailed = true});
   auto made = calls(app, mark);
   if (android()) {
-    EXPECT_EQ(made, (std::vector<std::string>{
-                        R"(PluginsVemmo GameAnalyticsFuncs ["event","buttonPress:play:General",0])",
-                        R"(PluginsVemmo FirebaseFuncs ["event","play","General",1])"}));
+    EXPECT_EQ(made,
+              (std::vector<std::string>{R"(PluginsVemmo GameAnalyticsFuncs ["event","buttonPress:play:General",0])",
+                                        R"(PluginsVemmo FirebaseFuncs ["event","play","General",1])"}));
   } else {
     EXPECT_EQ(made, (std::vector<std::string>{R"(plugin.gameanalytics event ["buttonPress:play:General",0])",
                                               R"(plugin.firebase event ["play","General",1])"}));
@@ -68,14 +68,15 @@ TEST_P(Analytics, EachTrackerGetsTheLevelInItsOwnForm) {
   size_t mark = outbox(app).size();
   analytics().trackLevel(12);
   std::vector<std::string> expected =
-      android() ? std::vector<std::string>{R"(PluginsVemmo GameAnalyticsFuncs ["levelcomplete","general","general","12"])",
-                                           R"(PluginsVemmo FirebaseFuncs ["level",12])",
-                                           R"(PluginsVemmo ApplovinFuncs ["level","12"])",
-                                           R"(PluginsVemmo FacebookFuncs ["level",12])",
-                                           R"(PluginsVemmo AppsflyerFuncs ["tracklevel",12])"}
-                : std::vector<std::string>{R"(plugin.gameanalytics levelcomplete ["general","general","12"])",
-                                           R"(plugin.firebase level [12])", R"(plugin.applovin level ["12"])",
-                                           R"(plugin.facebookAnalytics level [12])", R"(plugin.appsflyer level [12])"};
+      android()
+          ? std::vector<std::string>{R"(PluginsVemmo GameAnalyticsFuncs ["levelcomplete","general","general","12"])",
+                                     R"(PluginsVemmo FirebaseFuncs ["level",12])",
+                                     R"(PluginsVemmo ApplovinFuncs ["level","12"])",
+                                     R"(PluginsVemmo FacebookFuncs ["level",12])",
+                                     R"(PluginsVemmo AppsflyerFuncs ["tracklevel",12])"}
+          : std::vector<std::string>{R"(plugin.gameanalytics levelcomplete ["general","general","12"])",
+                                     R"(plugin.firebase level [12])", R"(plugin.applovin level ["12"])",
+                                     R"(plugin.facebookAnalytics level [12])", R"(plugin.appsflyer level [12])"};
   EXPECT_EQ(calls(app, mark), expected);
 }
 
@@ -85,7 +86,8 @@ TEST_P(Analytics, EventFormsAndTheAttributionTokens) {
   analytics().trackEvent({.category = "menu", .name = "Big  Button"});
   analytics().trackEvent({.category = "ads_af", .name = "rewardedvideo_watched", .token = "rewardedvideo_watched"});
   analytics().trackEvent({.category = "gameEvent", .name = "pause", .token = "game_pause"});
-  analytics().trackEvent({.category = "gameEvent", .name = "completedDailyPuzzle", .token = "game_completeddailypuzzle"});
+  analytics().trackEvent(
+      {.category = "gameEvent", .name = "completedDailyPuzzle", .token = "game_completeddailypuzzle"});
   analytics().trackEvent({.category = "x", .name = "forced", .token = "custom_token", .forceReport = true});
   analytics().trackEvent({.category = "x", .name = "valued", .value = 7, .amount = 3, .trackValue = true});
   analytics().trackEvent({.category = "x"});  // no name: nothing
@@ -134,9 +136,8 @@ TEST_P(Analytics, AnUnhandledErrorIsReportedAndTheAppGoesOn) {
   const std::string text = "boom\n \nSTACK TRACE\nnone";
   auto made = outboxSince(app, mark);
   auto has = [&](const std::string& plugin, const std::string& call, const Json& args) {
-    return std::any_of(made.begin(), made.end(), [&](const Json& l) {
-      return l["plugin"] == plugin && l["call"] == call && l["args"] == args;
-    });
+    return std::any_of(made.begin(), made.end(),
+                       [&](const Json& l) { return l["plugin"] == plugin && l["call"] == call && l["args"] == args; });
   };
   if (android()) {
     EXPECT_TRUE(has("PluginsVemmo", "GameAnalyticsFuncs", Json::array({"error", text})));
@@ -161,8 +162,8 @@ TEST_P(Analytics, StartUpCallsAndNoSecretInTheClear) {
     EXPECT_EQ(lines[1], R"(plugin.facebook publishInstall [])");
   }
   std::string file = app.runtime().documents().read(engine::Outbox::kFileName).value_or("");
-  for (const std::string* secret : {&p.gameAnalyticsIdAndroid, &p.gameAnalyticsSecretKeyAndroid, &p.appsFlyerId,
-                                    &p.applovinSdkKey}) {
+  for (const std::string* secret :
+       {&p.gameAnalyticsIdAndroid, &p.gameAnalyticsSecretKeyAndroid, &p.appsFlyerId, &p.applovinSdkKey}) {
     ASSERT_GT(secret->size(), 8u);
     EXPECT_FALSE(contains(file, *secret));
     EXPECT_FALSE(contains(app.logText(), *secret));

@@ -69,9 +69,9 @@ TEST_P(DailyPuzzleDst, IdsAdvanceOncePerDateAndKeysStayAtNoon) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, DailyPuzzleDst,
-                         ::testing::Values(DstCase{"Europe/Berlin", 2026, 3, 26, 23},    // spring forward
-                                           DstCase{"Europe/Berlin", 2026, 10, 22, 0},    // fall back
-                                           DstCase{"America/New_York", 2026, 3, 5, 1},   // spring forward
+                         ::testing::Values(DstCase{"Europe/Berlin", 2026, 3, 26, 23},   // spring forward
+                                           DstCase{"Europe/Berlin", 2026, 10, 22, 0},   // fall back
+                                           DstCase{"America/New_York", 2026, 3, 5, 1},  // spring forward
                                            DstCase{"America/New_York", 2026, 10, 29, 22}));
 
 TEST(DailyPuzzle, SolvedDaysSurviveARestart) {
@@ -149,8 +149,8 @@ TEST(DailyPuzzle, AClockSetBeforeTheInstallDayCountsAsTheInstallDay) {
   app.runtime().virtualClock()->jumpWall(-86400);  // a day before the install day
   app.clearLog();
   EXPECT_EQ(daily.getCurrentDailyPuzzleId(), 1);
-  EXPECT_TRUE(contains(app.logText(),
-                       "dailyPuzzle\tclock before install day, days since install\t-1\tplaying id\t1\n"));
+  EXPECT_TRUE(
+      contains(app.logText(), "dailyPuzzle\tclock before install day, days since install\t-1\tplaying id\t1\n"));
   EXPECT_TRUE(daily.isDailyPuzzleAvailable());
   daily.onCompleteDailyPuzzle(1);
   EXPECT_FALSE(daily.isDailyPuzzleAvailable()) << "today is day 1, now solved";

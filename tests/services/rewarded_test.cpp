@@ -187,7 +187,7 @@ TEST_F(RewardedOnDevice, TheNetworkErrorFailsTheRequestAndEveryEventIsReported) 
   EXPECT_EQ(rec.outcomes[0].status, "error");
   auto plugin = outboxSince(app, mark, "plugin.applovin");
   ASSERT_GE(plugin.size(), 2u);
-  EXPECT_EQ(plugin[0]["call"], "load");  // preload first
+  EXPECT_EQ(plugin[0]["call"], "load");      // preload first
   EXPECT_EQ(plugin[1]["call"], "isLoaded");  // then the first try
   std::vector<Json> ga;
   for (const auto& l : outboxSince(app, mark, "PluginsVemmo")) {

@@ -25,10 +25,22 @@ TEST(CommandLine, OptionsOverrideTheProductFlags) {
 TEST(CommandLine, BadOptionsAreRefused) {
   shell::BuildFlags product;
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"--bogus"}, {"--window", "big"}, {"--window"}, {"--seed", "-1"}, {"--now", "x"}, {"--script", "a"},
+           {"--bogus"},
+           {"--window", "big"},
+           {"--window"},
+           {"--seed", "-1"},
+           {"--now", "x"},
+           {"--script", "a"},
            // Numbers that are not finite, negative or beyond what the clock and the renderer take.
-           {"--now", "inf"}, {"--now", "nan"}, {"--now", "-1"}, {"--now", "1e300"}, {"--now", "32503680001"},
-           {"--window", "8193x100"}, {"--window", "100x16384"}, {"--window", "0x10"}, {"--seed", "1e3"},
+           {"--now", "inf"},
+           {"--now", "nan"},
+           {"--now", "-1"},
+           {"--now", "1e300"},
+           {"--now", "32503680001"},
+           {"--window", "8193x100"},
+           {"--window", "100x16384"},
+           {"--window", "0x10"},
+           {"--seed", "1e3"},
            {"--seed", "99999999999999999999"}}) {
     std::string error;
     EXPECT_FALSE(parseCommandLine(args, product, error)) << args[0] << " " << (args.size() > 1 ? args[1] : "");

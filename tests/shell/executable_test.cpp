@@ -1,15 +1,15 @@
 // The real executables, run as a player or a test script would run them.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <csignal>
-#include <filesystem>
-#include <iterator>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "support/testApp.h"
 
@@ -65,8 +65,8 @@ TEST(Executable, HelpVersionAndBadOptions) {
 TEST(Executable, HeadlessScriptScreenshotAndBanner) {
   testing_support::TempDir out;
   std::string png = out.path() + "/shot.png";
-  Outcome r = run("zolvane", "--test-build --window 640x1136 --now 1767268800 --seed 3",
-              "wait 500\nscreenshot " + png + "\n");
+  Outcome r =
+      run("zolvane", "--test-build --window 640x1136 --now 1767268800 --seed 3", "wait 500\nscreenshot " + png + "\n");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("************* THIS IS A TEST BUILD *************"), std::string::npos);
   EXPECT_EQ(pngSize(png), std::make_pair(640, 1136));

@@ -241,8 +241,7 @@ TEST(GamePackages, TheSharedDispatcherCountsThenActsThenReportsAndCheckpoints) {
   TestAppOptions o;
   o.flags.gameId = "kit";
   o.packages = shell::GamePackages{};
-  games::addPackage<KitFrame>(*o.packages, "game_kit",
-                              {games::entry<KitFrame>(), games::entry<KitEvents>()});
+  games::addPackage<KitFrame>(*o.packages, "game_kit", {games::entry<KitFrame>(), games::entry<KitEvents>()});
   TestApp app(o);
   app.start();
   app.wait(1000);
@@ -262,4 +261,3 @@ TEST(GamePackages, TheSharedDispatcherCountsThenActsThenReportsAndCheckpoints) {
   EXPECT_EQ(occurrences(app.logText(), "[category] => string \"gameEvent\""), 1u) << app.logText();
   EXPECT_EQ(occurrences(app.logText(), "gameEvent\ttap"), 2u) << "every event is logged";
 }
-

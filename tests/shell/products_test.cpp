@@ -188,8 +188,8 @@ TEST_F(Installed, EachProductStartsFromAnywhereOnItsOwnTree) {
     SCOPED_TRACE(p.name);
     const fs::path share = prefix() / "share";
     EXPECT_TRUE(fs::is_regular_file(prefix() / "bin" / p.name));
-    EXPECT_TRUE(fs::is_regular_file(share / p.name / "config" / ("game_" + p.flags.gameId + "_" + p.flags.gameMode +
-                                                                "_config.json")));
+    EXPECT_TRUE(fs::is_regular_file(share / p.name / "config" /
+                                    ("game_" + p.flags.gameId + "_" + p.flags.gameMode + "_config.json")));
     // Only its own product settings (they hold its secrets).
     EXPECT_EQ(std::distance(fs::directory_iterator(share / p.name / "config"), fs::directory_iterator{}), 1);
     EXPECT_TRUE(fs::is_regular_file(share / "applications" / (p.appId + ".desktop")));
@@ -232,13 +232,13 @@ TEST_F(Installed, AMissingOrIncompleteTreeStopsWithItsName) {
   EXPECT_NE(incomplete.output.find("fonts/SourceSansPro-Bold.ttf"), std::string::npos) << incomplete.output;
 
   // --resources names a tree of its own; a wrong one is refused the same way.
-  Outcome overridden = shellRun(quoted((bin / "zolvane").string()) + " --headless --resources " +
-                                quoted(copy.path() + "/nowhere"));
+  Outcome overridden =
+      shellRun(quoted((bin / "zolvane").string()) + " --headless --resources " + quoted(copy.path() + "/nowhere"));
   EXPECT_EQ(overridden.exitCode, 1);
   EXPECT_NE(overridden.output.find(copy.path() + "/nowhere"), std::string::npos) << overridden.output;
-  Outcome elsewhere = shellRun(quoted((bin / "zolvane").string()) + " --headless --documents " +
-                               quoted(copy.path() + "/documents") + " --resources " +
-                               quoted((share / "skarrow").string()));
+  Outcome elsewhere =
+      shellRun(quoted((bin / "zolvane").string()) + " --headless --documents " + quoted(copy.path() + "/documents") +
+               " --resources " + quoted((share / "skarrow").string()));
   EXPECT_EQ(elsewhere.exitCode, 1) << "skarrow's tree lacks zolvane's settings\n" << elsewhere.output;
   EXPECT_NE(elsewhere.output.find("config/game_quorrel_pies_config.json"), std::string::npos) << elsewhere.output;
 }
@@ -249,7 +249,8 @@ TEST_F(Installed, DesktopEntriesAndMetadataPassTheirValidators) {
   if (!haveDesktopValidator || !haveAppstream) GTEST_SKIP() << "validators missing: run scripts/setup.sh";
   for (const auto& p : products()) {
     const fs::path share = prefix() / "share";
-    Outcome desktop = shellRun("desktop-file-validate " + quoted((share / "applications" / (p.appId + ".desktop")).string()));
+    Outcome desktop =
+        shellRun("desktop-file-validate " + quoted((share / "applications" / (p.appId + ".desktop")).string()));
     EXPECT_EQ(desktop.exitCode, 0) << desktop.output;
     EXPECT_EQ(desktop.output, "") << "no warnings either";
     Outcome meta = shellRun("appstreamcli validate --no-net " +
@@ -263,9 +264,9 @@ TEST_F(Installed, DesktopEntriesAndMetadataPassTheirValidators) {
 TEST(ProductCommandLine, HelpDescribesEveryOptionAndVersionIsTheProducts) {
   Outcome help = shellRun(builtBinary("zolvane") + " --help");
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* option : {"--test-build", "--trailer", "--documents DIR", "--resources DIR", "--window WxH",
-                             "--fullscreen", "--device", "--headless", "--script FILE|-", "--now EPOCH_SECONDS",
-                             "--seed N", "--help", "--version"}) {
+  for (const char* option :
+       {"--test-build", "--trailer", "--documents DIR", "--resources DIR", "--window WxH", "--fullscreen", "--device",
+        "--headless", "--script FILE|-", "--now EPOCH_SECONDS", "--seed N", "--help", "--version"}) {
     // A line of its own: the option, then its description.
     const std::string start = std::string("\n  ") + option + " ";
     size_t at = help.output.find(start);

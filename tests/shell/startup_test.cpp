@@ -108,8 +108,10 @@ TEST(ProductConfig, TheFlyingGameHasItsOwnRecord) {
   EXPECT_FALSE(pies.cfg.localNotificationsToSchedule.has_value());
   // Ids of its own, in the forms the services expect.
   const auto& p = sk.projectInfo;
-  for (auto [mine, shipped] : {std::pair{p.vemmoId, pies.projectInfo.vemmoId}, {p.androidId, pies.projectInfo.androidId},
-                               {p.shareUrl, pies.projectInfo.shareUrl}, {p.facebookId, pies.projectInfo.facebookId},
+  for (auto [mine, shipped] : {std::pair{p.vemmoId, pies.projectInfo.vemmoId},
+                               {p.androidId, pies.projectInfo.androidId},
+                               {p.shareUrl, pies.projectInfo.shareUrl},
+                               {p.facebookId, pies.projectInfo.facebookId},
                                {p.pushGoogleProjectNo, pies.projectInfo.pushGoogleProjectNo}}) {
     EXPECT_NE(mine, shipped);
   }

@@ -16,13 +16,14 @@ TEST_F(Registry, RecordsOnlyCompletionTweensAndNonExemptTimers) {
   auto obj = engine::newRect(app.runtime().stage(), 0, 0, 10, 10);
   bool completed = false;
   tnt().newTransition("plain", obj, {.time = 100, .to = {{engine::Prop::X, 100}}});
-  tnt().newTransition("withCallback", obj, {.time = 100, .to = {{engine::Prop::Y, 100}},
-                                            .onComplete = [&] { completed = true; }});
+  tnt().newTransition("withCallback", obj,
+                      {.time = 100, .to = {{engine::Prop::Y, 100}}, .onComplete = [&] { completed = true; }});
   tnt().newTransition("exempt", obj, {.time = 100, .to = {{engine::Prop::Alpha, 0.5}}, .onComplete = [] {}}, true);
   int fired = 0, exemptFired = 0;
   tnt().newTimer("t", 50, [&] { ++fired; });
   tnt().newTimer("t", 50, [&] { ++fired; });
-  tnt().newTimer("exemptTimer", 50, [&] { ++exemptFired; }, 1, true);
+  tnt().newTimer(
+      "exemptTimer", 50, [&] { ++exemptFired; }, 1, true);
   ASSERT_EQ(tnt().transitions().size(), 1u);
   EXPECT_EQ(tnt().transitions()[0]->id, "withCallback");
   ASSERT_EQ(tnt().timers().size(), 2u);
@@ -49,7 +50,8 @@ TEST_F(Registry, CancelAllKeepsRecordsAndFinishedRecordsStay) {
   app.wait(50);
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(tnt().timers().size(), 1u) << "records stay after their timer fired";
-  auto endless = tnt().newTimer("endless", 10, [&] { ++fired; }, -1);
+  auto endless = tnt().newTimer(
+      "endless", 10, [&] { ++fired; }, -1);
   tnt().cancelAllTimers();
   tnt().cancelAllTimers();
   EXPECT_EQ(tnt().timers().size(), 2u);
@@ -83,10 +85,12 @@ TEST_F(Registry, FinishedAndCancelledRecordsKeepNoDisplayObjectAlive) {
                                          weakCompletion = inCompletion, weakRepeating = inRepeating;
     int fired = 0;
     auto timer = tnt().newTimer("once", 50, [&fired, inListener] { fired += inListener ? 1 : 0; });
-    tnt().newTimer("repeating", 50, [&fired, inRepeating] { fired += inRepeating ? 1 : 0; }, 2);
+    tnt().newTimer(
+        "repeating", 50, [&fired, inRepeating] { fired += inRepeating ? 1 : 0; }, 2);
     auto transition = tnt().newTransition(
-        "move", tweened,
-        {.time = 100, .to = {{engine::Prop::X, 5}}, .onComplete = [&fired, inCompletion] { fired += inCompletion ? 1 : 0; }});
+        "move", tweened, {.time = 100, .to = {{engine::Prop::X, 5}}, .onComplete = [&fired, inCompletion] {
+                            fired += inCompletion ? 1 : 0;
+                          }});
     inListener.reset(), inCompletion.reset(), inRepeating.reset();
     EXPECT_FALSE(weakCompletion.expired()) << "a running tween keeps its completion";
     EXPECT_FALSE(weakListener.expired()) << "a running timer keeps its listener";

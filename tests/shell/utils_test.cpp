@@ -52,7 +52,11 @@ TEST(Utils, MakeLowercase) {
   EXPECT_EQ(Utils::makeLowercase(std::nullopt), " ");
   EXPECT_EQ(Utils::makeLowercase(std::string("game_") + "pauseRestart"), "game_pauserestart");
   EXPECT_EQ(Utils::makeLowercase("ÄÖÜ ÉÈ ΣΑΣ ДОМ"), "äöü éè σασ дом");
-  EXPECT_EQ(Utils::makeLowercase("AB\xff" "C"), "ab\xff" "c") << "invalid bytes survive";
+  EXPECT_EQ(Utils::makeLowercase("AB\xff"
+                                 "C"),
+            "ab\xff"
+            "c")
+      << "invalid bytes survive";
 }
 
 TEST(Utils, TableCopyKeepsSharingAndSelfReference) {

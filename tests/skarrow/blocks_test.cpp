@@ -51,7 +51,8 @@ TEST(Blocks, PiecesStartAboveTheScreenAndEndBelowIt) {
   auto background = findNamed(block->backGroundGroup, "blockBackground");
   ASSERT_TRUE(background);
   EXPECT_EQ(background->extra.value("startY", 0.0), -852);
-  auto [start, finish] = app.module<skarrow::BackgroundManager>().getStartAndFinishY(*engine::newRect(nullptr, 0, 0, 10, 1704));
+  auto [start, finish] =
+      app.module<skarrow::BackgroundManager>().getStartAndFinishY(*engine::newRect(nullptr, 0, 0, 10, 1704));
   EXPECT_EQ(start, -852);
   EXPECT_EQ(finish, 1420);
   EXPECT_EQ(app.module<skarrow::LevelManager>().spawnThreshold(*block), 852);
@@ -113,7 +114,8 @@ TEST(Blocks, ThreeLevelsComeOncePerPassAndNeverTwiceInARow) {
   app.settings().timesToShowTutorial = 0;
   auto board = app.startedBoard();
   auto files = filesOfBlocks(app, *board, 30);
-  EXPECT_EQ(std::set<std::string>(files.begin(), files.begin() + 3), (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(std::set<std::string>(files.begin(), files.begin() + 3),
+            (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
   for (size_t i = 1; i < files.size(); ++i) EXPECT_NE(files[i], files[i - 1]) << "block " << i + 1;
   EXPECT_EQ(board->totalBlocks, 30);
   EXPECT_EQ(board->currentLevelFile, files.back());
@@ -169,7 +171,8 @@ TEST(Blocks, BadObjectsAreSkippedAndTheGameGoesOn) {
     <object name="slip" x="0" y="0" shape="1"><polygon points="0,0 10,10 20,20"/></object>
     <object x="-1e308" y="1e308" width="1e308" height="1e308" rotation="-1e308" shape="3"/>
     <object x="100" y="200" width="40" height="40"/>)");
-  LevelTree tree({{"index.txt", R"({"hostile": true, "plain": true})"}, {"hostile.txt", hostile},
+  LevelTree tree({{"index.txt", R"({"hostile": true, "plain": true})"},
+                  {"hostile.txt", hostile},
                   {"plain.txt", levelXml(R"(<object x="100" y="100" width="30" height="30"/>)")}});
   SkarrowApp app({.resourceDir = tree.path()});
   app.settings().timesToShowTutorial = 0;
@@ -183,7 +186,8 @@ TEST(Blocks, BadObjectsAreSkippedAndTheGameGoesOn) {
       EXPECT_EQ(block->objects.size(), 1u);
     }
   const std::string& log = app.log();
-  EXPECT_NE(log.find("Level object skipped:\thostile.txt\tobject 1 (id 7): x 1e+308 outside"), std::string::npos) << log;
+  EXPECT_NE(log.find("Level object skipped:\thostile.txt\tobject 1 (id 7): x 1e+308 outside"), std::string::npos)
+      << log;
   EXPECT_NE(log.find("hostile.txt\tobject 4 (name slip): polygon corners on one line"), std::string::npos);
   EXPECT_NE(log.find("hostile.txt\tobject 5"), std::string::npos);
   EXPECT_EQ(log.find("hostile.txt\tobject 6"), std::string::npos) << "the good object is kept";

@@ -31,13 +31,15 @@ RunResult runOnce(const std::string& script) {
   fs::create_directories(dir.path() + "/docs");
   const std::string command = std::string("cd '") + dir.path() + "' && '" + ZV_BINARY_DIR +
                               "/src/apps/skarrow' --headless --test-build --seed 77 --now 1767268800 --window 320x568 "
-                              "--resources '" + testing_support::resourceDir() + "' --documents '" + dir.path() +
-                              "/docs' --script '" + scriptPath + "' > '" + dir.path() + "/log.txt' 2>&1";
+                              "--resources '" +
+                              testing_support::resourceDir() + "' --documents '" + dir.path() + "/docs' --script '" +
+                              scriptPath + "' > '" + dir.path() + "/log.txt' 2>&1";
   RunResult run;
   run.exitCode = std::system(command.c_str());
   run.log = readAll(dir.path() + "/log.txt");
   for (const auto& entry : fs::directory_iterator(dir.path() + "/docs"))
-    if (entry.is_regular_file() && entry.path().filename() != "outbox.jsonl") run.data += readAll(entry.path().string());
+    if (entry.is_regular_file() && entry.path().filename() != "outbox.jsonl")
+      run.data += readAll(entry.path().string());
   run.dump = readAll(dir.path() + "/menu.json");
   return run;
 }

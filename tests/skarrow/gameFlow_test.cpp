@@ -109,7 +109,8 @@ TEST(GameFlow, DeathLaterOffersTheGameOverScreenAndAContinuedGameCountsOn) {
   // "continue!": a new board at the same level with the same file first, counting on.
   shell::ScreenParams params;
   params.isRestart = true;
-  params.scoreObject = shell::ScoreObject{.score = 10, .level = 2, .levelFile = *board->currentLevelFile, .isRestart = true};
+  params.scoreObject =
+      shell::ScoreObject{.score = 10, .level = 2, .levelFile = *board->currentLevelFile, .isRestart = true};
   auto continued = app.newBoard(params);
   EXPECT_TRUE(continued->isActive);
   EXPECT_EQ(continued->totalBlocks, 2);

@@ -1,7 +1,7 @@
 // Level files and the level index: what is read from them, and what a broken or missing file
 // gives.
-#include "games/skarrow/levelBlock.h"
 #include "games/skarrow/levelImport.h"
+#include "games/skarrow/levelBlock.h"
 #include "skarrowFixture.h"
 
 namespace skarrow_test {
@@ -134,11 +134,11 @@ TEST(LevelImport, ObjectsNoBodyCanBeMadeOfAreSkippedWithTheirReason) {
 }
 
 TEST(LevelImport, PolygonsTheEngineTakes) {
-  for (std::vector<double> ok : std::vector<std::vector<double>>{
-           {0, 0, 40, 0, 20, 30},                          // a triangle
-           {0, 0, 10, 0, 10, 10, 5, 2, 0, 10},             // concave: the body is its hull
-           {0, 0, 10, 0, 20, 0, 20, 10},                   // collinear corners on a side
-           {0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 3, 9}})  // eight corners
+  for (std::vector<double> ok :
+       std::vector<std::vector<double>>{{0, 0, 40, 0, 20, 30},               // a triangle
+                                        {0, 0, 10, 0, 10, 10, 5, 2, 0, 10},  // concave: the body is its hull
+                                        {0, 0, 10, 0, 20, 0, 20, 10},        // collinear corners on a side
+                                        {0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 3, 9}})  // eight corners
     EXPECT_FALSE(LevelImport::polygonProblem(ok)) << *LevelImport::polygonProblem(ok);
 }
 

@@ -13,8 +13,9 @@ TEST(ObjectCleaner, ScreenEdges) {
   struct Case {
     double x, y;
     bool onScreen, onTop;
-  } cases[] = {{160, 300, true, false}, {160, -100, true, true}, {160, 578, false, false}, {160, 572, true, false}, {160, 573, false, false},
-               {-11, 300, false, false}, {331, 300, false, false}, {-9, 300, true, false}, {160, -4, true, false}};
+  } cases[] = {{160, 300, true, false},  {160, -100, true, true},  {160, 578, false, false},
+               {160, 572, true, false},  {160, 573, false, false}, {-11, 300, false, false},
+               {331, 300, false, false}, {-9, 300, true, false},   {160, -4, true, false}};
   for (const auto& c : cases) {
     auto rect = engine::newRect(app.runtime().stage(), c.x, c.y, 10, 10);
     EXPECT_EQ(cleaner.checkIfIsOnScreen(*rect), c.onScreen) << c.x << "," << c.y;

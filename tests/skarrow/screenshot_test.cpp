@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "support/pixels.h"
 #include "games/skarrow/boardManager.h"
 #include "games/skarrow/shooterObject.h"
 #include "skarrowFixture.h"
+#include "support/pixels.h"
 
 namespace skarrow_test {
 namespace {

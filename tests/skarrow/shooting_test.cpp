@@ -73,7 +73,9 @@ TEST(Shooting, ATouchFiresABulletThatTurnsToItsDirection) {
     }
   }
   size_t shots = 0;
-  for (size_t at = app.log().find("gameEvent\tshoot\n"); at != std::string::npos; at = app.log().find("gameEvent\tshoot\n", at + 1)) ++shots;
+  for (size_t at = app.log().find("gameEvent\tshoot\n"); at != std::string::npos;
+       at = app.log().find("gameEvent\tshoot\n", at + 1))
+    ++shots;
   EXPECT_EQ(shots, 3u);
   EXPECT_EQ(app.shell().data->getNumber("gameEvent", "shoot"), 3);
   // A bullet fired straight up flies up at the bullet speed, slowed by its damping.

@@ -29,7 +29,8 @@ class LevelTree {
     const fs::path real = testing_support::resourceDir();
     const fs::path root = dir_.path();
     for (const auto& entry : fs::directory_iterator(real))
-      if (entry.path().filename() != "game_skarrow") fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+      if (entry.path().filename() != "game_skarrow")
+        fs::create_directory_symlink(entry.path(), root / entry.path().filename());
     fs::create_directories(root / "game_skarrow" / "levels");
     for (const auto& entry : fs::directory_iterator(real / "game_skarrow"))
       if (entry.path().filename() != "levels")

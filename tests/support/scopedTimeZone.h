@@ -32,8 +32,6 @@ class ScopedTimeZone {
 };
 
 // Whether the system's time zone data has `zone`.
-inline bool haveZone(const char* zone) {
-  return std::filesystem::exists(std::string("/usr/share/zoneinfo/") + zone);
-}
+inline bool haveZone(const char* zone) { return std::filesystem::exists(std::string("/usr/share/zoneinfo/") + zone); }
 
 }  // namespace testing_support

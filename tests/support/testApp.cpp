@@ -40,7 +40,7 @@ TestApp::TestApp(TestAppOptions options) {
   runtime_ = std::make_unique<engine::Runtime>(ro);
   shell::ProductConfig product = shell::loadProductConfig(options.flags, ro.resourceDir);
   shell_ = std::make_unique<shell::Shell>(*runtime_, options.flags, product,
-                                        options.packages ? *options.packages : games::linkedGamePackages());
+                                          options.packages ? *options.packages : games::linkedGamePackages());
   auto log = log_;
   shell_->utils->print = [log](const std::string& text) { *log += text; };
   shell_->utils->printNow = shell_->utils->print;

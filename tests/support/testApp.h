@@ -28,9 +28,9 @@ class TempDir {
 
 struct TestAppOptions {
   shell::BuildFlags flags{false, "quorrel", "pies", false};  // a test build of the shipped game
-  engine::RuntimeOptions runtime;                             // documents and resources filled in
-  std::string documentsDir;                                   // empty: a fresh temporary folder
-  std::optional<shell::GamePackages> packages;                // none: every package the program links
+  engine::RuntimeOptions runtime;                            // documents and resources filled in
+  std::string documentsDir;                                  // empty: a fresh temporary folder
+  std::optional<shell::GamePackages> packages;               // none: every package the program links
 };
 
 class TestApp {

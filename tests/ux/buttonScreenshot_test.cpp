@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "support/pixels.h"
 #include "shell/ux/buttonClass.h"
+#include "support/pixels.h"
 #include "uxTestSupport.h"
 
 namespace {

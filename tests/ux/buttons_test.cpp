@@ -12,8 +12,7 @@ using ux_test::contains;
 namespace {
 
 engine::Color rgb(double r, double g, double b, double a = 1) {
-  return {static_cast<float>(r / 255), static_cast<float>(g / 255), static_cast<float>(b / 255),
-          static_cast<float>(a)};
+  return {static_cast<float>(r / 255), static_cast<float>(g / 255), static_cast<float>(b / 255), static_cast<float>(a)};
 }
 
 class ButtonsTest : public ::testing::Test {
@@ -175,7 +174,7 @@ TEST_F(ButtonsTest, CustomColoursNoGraphicAndBadge) {
   ASSERT_EQ(ghostGraphic->children()[0]->numChildren(), 2u);
   EXPECT_EQ(ghostGraphic->children()[0]->children()[1]->alpha, 0);
   EXPECT_EQ(ghostGraphic->numChildren(), 2u);  // shape layers and label
-  app.tap(100, 100);  // on the face, away from the label
+  app.tap(100, 100);                           // on the face, away from the label
   EXPECT_EQ(presses, 1);
 }
 
@@ -228,8 +227,8 @@ TEST_F(ButtonsTest, PressReportsThenRunsTheActionOnce) {
 
 TEST_F(ButtonsTest, ToggleShowsItsStateAndCallsTheToggleFunction) {
   std::vector<bool> states;
-  auto toggle = buttons().newToggleButton(screen, "toggleSound", "small", 200, 400,
-                                          [&states](bool on) { states.push_back(on); }, false);
+  auto toggle = buttons().newToggleButton(
+      screen, "toggleSound", "small", 200, 400, [&states](bool on) { states.push_back(on); }, false);
   ASSERT_EQ(toggle->numChildren(), 2u);
   auto on = toggle->children()[0], off = toggle->children()[1];
   EXPECT_EQ(on->children()[1]->image, "images/large/icons/icon_toggleSound_on.png");
@@ -258,12 +257,14 @@ TEST_F(ButtonsTest, ActionsAskTheScreensAndTheGame) {
   const Case cases[] = {
       {"play", {"dispatch playFromMainMenu", "hideButtons", "transition gameScreen playFromMainMenu"}},
       {"dailyPuzzle",
-       {"dispatch playDailyPuzzleFromMainMenu", "hideButtons", "transition gameScreen playDailyPuzzleFromMainMenu params"}},
+       {"dispatch playDailyPuzzleFromMainMenu", "hideButtons",
+        "transition gameScreen playDailyPuzzleFromMainMenu params"}},
       {"dailyArchive", {"overlay dailyArchive mainMenu noTap 0.8"}},
       {"closeDailyArchive", {"hideOverlay dailyArchive"}},
       {"pause", {"dispatch pause", "overlay pauseMenu gameScreen tap 0.5"}},
       {"unPause", {"dispatch unpause", "hideOverlay pauseMenu"}},
-      {"restartGame", {"dispatch pauseRestart", "hideOverlay pauseMenu", "transition gameScreen pauseMenuRestart params"}},
+      {"restartGame",
+       {"dispatch pauseRestart", "hideOverlay pauseMenu", "transition gameScreen pauseMenuRestart params"}},
       {"home", {"dispatch goHome", "hideOverlay pauseMenu", "transition mainMenu pauseMenu"}},
       {"backToMainMenu", {"transition gameScreen backToMainForced_nil"}},
   };

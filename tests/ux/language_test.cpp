@@ -9,9 +9,7 @@ namespace {
 
 class LanguageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ux_test::startSettled(app);
-  }
+  void SetUp() override { ux_test::startSettled(app); }
   shell::Language& lang() { return *app.shell().lang; }
   testing_support::TestApp app;
 };
@@ -33,7 +31,11 @@ TEST_F(LanguageTest, EllipsisAndRightQuotationMarkAreSingleCharacters) {
   for (unsigned char c : noThanks) codePoints += (c & 0xC0) != 0x80;
   EXPECT_EQ(codePoints, 10u);
   EXPECT_EQ(lang().get("dailynotification_9"), "It\xE2\x80\x99s time for the Daily Puzzle!");
-  EXPECT_EQ(lang().get("dailynotification_18"), "\xE2\x80\xA6" "3\xE2\x80\xA6" "2\xE2\x80\xA6" "1\xE2\x80\xA6The Daily Puzzle is HERE!");
+  EXPECT_EQ(lang().get("dailynotification_18"),
+            "\xE2\x80\xA6"
+            "3\xE2\x80\xA6"
+            "2\xE2\x80\xA6"
+            "1\xE2\x80\xA6The Daily Puzzle is HERE!");
   EXPECT_EQ(lang().get("dailynotification_1"), "Hey...the Daily Puzzle is waiting! Go solve it!");  // three full stops
 }
 

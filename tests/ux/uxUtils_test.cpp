@@ -12,16 +12,15 @@ namespace {
 
 class UxUtilsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ux_test::startSettled(app);
-  }
+  void SetUp() override { ux_test::startSettled(app); }
   shell::UxUtils& ux() { return *app.shell().uxUtils; }
   engine::Runtime& rt() { return app.runtime(); }
   bool touch(Phase p, double x, double y) { return rt().touch(p, x, y); }
   // A 40 × 40 pressable at (100, 100) in the screen layer, counting its presses.
   engine::DisplayObjectPtr pressable(int& presses, bool once = false) {
     auto obj = engine::newRect(app.shell().layers.mg, 100, 100, 40, 40);
-    ux().touchPop(obj, [&presses] { ++presses; }, once);
+    ux().touchPop(
+        obj, [&presses] { ++presses; }, once);
     return obj;
   }
   testing_support::TestApp app;
@@ -100,8 +99,8 @@ TEST_F(UxUtilsTest, TouchPopPressRules) {
        1},
       {"release outside",
        {{Phase::Began, 100, 100, 102},
-        {Phase::Moved, 110, 100, 100},   // still over it: back at rest
-        {Phase::Moved, 200, 300, 100},   // off it: it hears nothing more
+        {Phase::Moved, 110, 100, 100},  // still over it: back at rest
+        {Phase::Moved, 200, 300, 100},  // off it: it hears nothing more
         {Phase::Ended, 200, 300, 100}},
        0},
       {"cancelled", {{Phase::Began, 100, 100, 102}, {Phase::Cancelled, 100, 100, 100}}, 0},
@@ -279,7 +278,8 @@ TEST_F(UxUtilsTest, LoaderDotsCycleAndHide) {
 TEST_F(UxUtilsTest, CloseButtonAndFadePlate) {
   auto parent = app.shell().layers.mg;
   int closes = 0;
-  auto close = ux().createCloseButton(parent, [&closes] { ++closes; }, 200, 100);
+  auto close = ux().createCloseButton(
+      parent, [&closes] { ++closes; }, 200, 100);
   ASSERT_EQ(close->numChildren(), 3u);
   EXPECT_EQ(close->children()[0]->radius, 16);
   EXPECT_EQ(close->children()[1]->width, 3);
@@ -291,7 +291,8 @@ TEST_F(UxUtilsTest, CloseButtonAndFadePlate) {
   EXPECT_EQ(closes, 1);  // once only
 
   int taps = 0;
-  auto plate = ux().createFadePlate(parent, [&taps] { ++taps; }, true);
+  auto plate = ux().createFadePlate(
+      parent, [&taps] { ++taps; }, true);
   EXPECT_EQ(plate->alpha, 0);
   EXPECT_EQ(plate->fill.a, 0.5f);
   EXPECT_TRUE(touch(Phase::Began, 160, 400));  // swallowed even before it shows

@@ -13,9 +13,7 @@ class VisualUtilsTest : public ::testing::Test {
  protected:
   void SetUp() override { ux_test::startSettled(app); }
   VisualUtils& vu() { return *app.shell().visualUtils; }
-  engine::DisplayObjectPtr square(double side = 28) {
-    return engine::newRect(app.shell().layers.mg, 0, 0, side, side);
-  }
+  engine::DisplayObjectPtr square(double side = 28) { return engine::newRect(app.shell().layers.mg, 0, 0, side, side); }
   testing_support::TestApp app;
 };
 
@@ -24,8 +22,8 @@ TEST(VisualUtilsScale, ScaleSizeAlwaysFloors) {
     std::optional<double> size;
     double expected;
   };
-  for (const Case& c : {Case{600, 154}, Case{400, 102}, Case{150, 38}, Case{10, 2}, Case{1, 0},
-                        Case{std::nullopt, 0}, Case{1031.4, 265}, Case{964.8, 248}}) {
+  for (const Case& c : {Case{600, 154}, Case{400, 102}, Case{150, 38}, Case{10, 2}, Case{1, 0}, Case{std::nullopt, 0},
+                        Case{1031.4, 265}, Case{964.8, 248}}) {
     EXPECT_EQ(VisualUtils::scaleSize(c.size), c.expected) << c.size.value_or(-1);
   }
 }
@@ -64,9 +62,9 @@ TEST_F(VisualUtilsTest, AlignTable) {
       {426, 568, "left", "", 0, 0, -19, NAN},               // 34 right of the visible left edge
       {426, 568, "right", "", 0, 0, 339, NAN},
       {426, 568, "center", "", 0, 0, 160, NAN},
-      {320, 589, "", "top", 0, 0, NAN, 23},                 // gutter 10.5 subtracted inside the floor
-      {320, 589, "", "bottom", 0, 0, NAN, 544.5},           // ... and outside it: the fraction stays
-      {320, 568, "middle", "sideways", 0, 0, NAN, NAN},     // unknown edges leave it alone
+      {320, 589, "", "top", 0, 0, NAN, 23},              // gutter 10.5 subtracted inside the floor
+      {320, 589, "", "bottom", 0, 0, NAN, 544.5},        // ... and outside it: the fraction stays
+      {320, 568, "middle", "sideways", 0, 0, NAN, NAN},  // unknown edges leave it alone
   };
   for (const Case& c : cases) {
     app.runtime().setScreenSize(c.pw, c.ph);

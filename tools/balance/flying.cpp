@@ -55,7 +55,7 @@ struct FlyingApp {
     runtime = std::make_unique<engine::Runtime>(o);
     shell::BuildFlags flags{true, "skarrow", "regular", false};
     shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, resourceDir),
-                                            games::linkedGamePackages());
+                                           games::linkedGamePackages());
     shell->start();
     // Counters are written to the data file in play; the tables do not need them on disk.
     shell->data->setAutoSave(false);

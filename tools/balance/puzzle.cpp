@@ -53,7 +53,7 @@ struct PuzzleTable::Impl {
     runtime = std::make_unique<engine::Runtime>(o);
     shell::BuildFlags flags{true, "quorrel", mode, false};
     shell = std::make_unique<shell::Shell>(*runtime, flags, shell::loadProductConfig(flags, resourceDir),
-                                            games::linkedGamePackages());
+                                           games::linkedGamePackages());
     shell->start();
     // Counters are written to the data file in play; the tables do not need them on disk.
     shell->data->setAutoSave(false);
@@ -122,7 +122,8 @@ struct PuzzleTable::Impl {
     for (const auto& slot : cells) {
       if (!drag) {
         bool ok = true;
-        for (int position : pattern) ok = ok && position >= 1 && position <= static_cast<int>(slot.size()) && slot[position - 1];
+        for (int position : pattern)
+          ok = ok && position >= 1 && position <= static_cast<int>(slot.size()) && slot[position - 1];
         n += ok;
         continue;
       }
@@ -150,11 +151,13 @@ struct PuzzleTable::Impl {
     for (int position : p.positions) cells[index][static_cast<size_t>(position - 1)] = false;
     const int after = filled(*p.slot) + static_cast<int>(p.positions.size());
     const bool full = after == static_cast<int>(p.slot->gridPieces.size());
-    double points = board.levelMechanic == "collectBlockBreaks" ? (full ? 1 : 0) : static_cast<double>(p.positions.size());
+    double points =
+        board.levelMechanic == "collectBlockBreaks" ? (full ? 1 : 0) : static_cast<double>(p.positions.size());
     if (full) {
       std::fill(cells[index].begin(), cells[index].end(), true);
       if (board.levelMechanic != "collectBlockBreaks") points += after;
-      for (const auto& n : module<SideGridObjectManager>().getNeighborsOfGridObject(board, *p.slot, board.sideGridObjects)) {
+      for (const auto& n :
+           module<SideGridObjectManager>().getNeighborsOfGridObject(board, *p.slot, board.sideGridObjects)) {
         if (board.levelMechanic != "collectBlockBreaks") points += filled(*n);
         auto& neighbour = cells[static_cast<size_t>(n->id - 1)];
         std::fill(neighbour.begin(), neighbour.end(), true);
@@ -181,7 +184,8 @@ struct PuzzleTable::Impl {
   engine::DisplayObjectPtr holder;
 };
 
-PuzzleTable::PuzzleTable(const std::string& mode, const std::string& resourceDir) : impl_(new Impl(mode, resourceDir)) {}
+PuzzleTable::PuzzleTable(const std::string& mode, const std::string& resourceDir)
+    : impl_(new Impl(mode, resourceDir)) {}
 PuzzleTable::~PuzzleTable() { delete impl_; }
 
 const char* solverName(Solver solver) { return solver == Solver::Greedy ? "greedy" : "random"; }
@@ -190,7 +194,8 @@ PuzzleResult PuzzleTable::play(int levelOrDay, bool daily, Solver solver, uint64
   auto& m = *impl_;
   // The dealer's running seed decides every piece of the game; games of other seeds or levels
   // start far apart in it.
-  m.module<GridPieceTypes>().setRunningSeed(static_cast<int64_t>(seed * 1000003 + levelOrDay * 7919 + (daily ? 500009 : 0)));
+  m.module<GridPieceTypes>().setRunningSeed(
+      static_cast<int64_t>(seed * 1000003 + levelOrDay * 7919 + (daily ? 500009 : 0)));
   m.module<MiddleGridObjectManager>().clearStoredNextPiece();
   engine::Random dice(seed * 2654435761u + static_cast<uint64_t>(levelOrDay));
 

@@ -80,7 +80,8 @@ std::vector<FlyingRow> flyingTable(const FlyingRun& run) {
     return std::find(levels.tutorial.begin(), levels.tutorial.end(), *f) != levels.tutorial.end();
   });
   if (!run.only.empty())
-    std::erase_if(files, [&](const auto& f) { return std::find(run.only.begin(), run.only.end(), *f) == run.only.end(); });
+    std::erase_if(files,
+                  [&](const auto& f) { return std::find(run.only.begin(), run.only.end(), *f) == run.only.end(); });
   if (run.withWholeGame && run.only.empty()) files.push_back(std::nullopt);
   std::vector<FlyingRow> rows;
   for (const auto& file : files) {
@@ -90,8 +91,8 @@ std::vector<FlyingRow> flyingTable(const FlyingRun& run) {
     for (Flyer flyer : run.flyers) {
       std::vector<FlightResult> results;
       for (int seed = 1; seed <= run.seeds; ++seed) {
-        FlightOptions o{run.resourceDir, file, flyer, static_cast<uint64_t>(seed), run.capSeconds, run.pixelWidth,
-                        run.pixelHeight};
+        FlightOptions o{run.resourceDir, file,           flyer,          static_cast<uint64_t>(seed),
+                        run.capSeconds,  run.pixelWidth, run.pixelHeight};
         if (!run.pictureFolder.empty() && flyer == Flyer::Skilled && seed == 1) {
           std::string name = file.value_or("game");
           if (name.ends_with(".txt")) name.resize(name.size() - 4);
@@ -187,8 +188,8 @@ std::vector<std::string> puzzleProblems(const std::vector<PuzzleRow>& rows, int 
     if (!previous || r.id < firstAuthoredLevel || r.greedy.runs == 0) continue;
     const double p = previous->greedy.winRate(), q = r.greedy.winRate();
     // Two standard errors of the difference of two rates, at least one game's worth.
-    const double noise = std::max(1.0 / r.greedy.runs,
-                                  2 * std::sqrt(p * (1 - p) / previous->greedy.runs + q * (1 - q) / r.greedy.runs));
+    const double noise =
+        std::max(1.0 / r.greedy.runs, 2 * std::sqrt(p * (1 - p) / previous->greedy.runs + q * (1 - q) / r.greedy.runs));
     if (q < p / 2 && p - q > noise)
       problems.push_back(name + format(": a wall, the greedy win rate falls from %.0f%% to %.0f%%", 100 * p, 100 * q));
     if (q > p + noise)

@@ -47,11 +47,21 @@ void setProp(DisplayObject& o, Prop prop, double v) {
     case Prop::Radius: o.radius = v; break;
     case Prop::StrokeWidth: o.strokeWidth = v; break;
     case Prop::FontSize: o.fontSize = v; break;
-    case Prop::MaskX: if (o.mask) o.mask->x = v; break;
-    case Prop::MaskY: if (o.mask) o.mask->y = v; break;
-    case Prop::MaskScaleX: if (o.mask) o.mask->xScale = v; break;
-    case Prop::MaskScaleY: if (o.mask) o.mask->yScale = v; break;
-    case Prop::MaskRotation: if (o.mask) o.mask->rotation = v; break;
+    case Prop::MaskX:
+      if (o.mask) o.mask->x = v;
+      break;
+    case Prop::MaskY:
+      if (o.mask) o.mask->y = v;
+      break;
+    case Prop::MaskScaleX:
+      if (o.mask) o.mask->xScale = v;
+      break;
+    case Prop::MaskScaleY:
+      if (o.mask) o.mask->yScale = v;
+      break;
+    case Prop::MaskRotation:
+      if (o.mask) o.mask->rotation = v;
+      break;
     case Prop::FillR: o.fill.r = static_cast<float>(v); break;
     case Prop::FillG: o.fill.g = static_cast<float>(v); break;
     case Prop::FillB: o.fill.b = static_cast<float>(v); break;
@@ -60,9 +70,10 @@ void setProp(DisplayObject& o, Prop prop, double v) {
 }
 
 const char* propName(Prop prop) {
-  static const char* names[] = {"x", "y", "rotation", "xScale", "yScale", "alpha", "width", "height",
-                                "radius", "strokeWidth", "size", "maskX", "maskY", "maskScaleX",
-                                "maskScaleY", "maskRotation", "fillR", "fillG", "fillB", "fillA"};
+  static const char* names[] = {"x",     "y",          "rotation",   "xScale",       "yScale", "alpha",
+                                "width", "height",     "radius",     "strokeWidth",  "size",   "maskX",
+                                "maskY", "maskScaleX", "maskScaleY", "maskRotation", "fillR",  "fillG",
+                                "fillB", "fillA"};
   return names[static_cast<int>(prop)];
 }
 

@@ -23,9 +23,26 @@
 namespace engine {
 
 enum class Prop {
-  X, Y, Rotation, XScale, YScale, Alpha, Width, Height, Radius, StrokeWidth, FontSize,
-  MaskX, MaskY, MaskScaleX, MaskScaleY, MaskRotation,
-  FillR, FillG, FillB, FillA,
+  X,
+  Y,
+  Rotation,
+  XScale,
+  YScale,
+  Alpha,
+  Width,
+  Height,
+  Radius,
+  StrokeWidth,
+  FontSize,
+  MaskX,
+  MaskY,
+  MaskScaleX,
+  MaskScaleY,
+  MaskRotation,
+  FillR,
+  FillG,
+  FillB,
+  FillA,
 };
 
 double getProp(const DisplayObject& obj, Prop prop);

@@ -47,9 +47,9 @@ nlohmann::json dumpTree(const DisplayObject& o) {
     j["fill"] = {tidy(o.fill.r), tidy(o.fill.g), tidy(o.fill.b), tidy(o.fill.a)};
   }
   if (o.mask) {
-    j["mask"] = {{"image", o.mask->image}, {"x", tidy(o.mask->x)}, {"y", tidy(o.mask->y)},
-                 {"xScale", tidy(o.mask->xScale)}, {"yScale", tidy(o.mask->yScale)},
-                 {"rotation", tidy(o.mask->rotation)}};
+    j["mask"] = {{"image", o.mask->image},         {"x", tidy(o.mask->x)},
+                 {"y", tidy(o.mask->y)},           {"xScale", tidy(o.mask->xScale)},
+                 {"yScale", tidy(o.mask->yScale)}, {"rotation", tidy(o.mask->rotation)}};
   }
   if (!o.id.empty()) j["id"] = o.id;
   if (!o.name.empty()) j["name"] = o.name;

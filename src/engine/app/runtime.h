@@ -25,18 +25,18 @@ namespace engine {
 
 struct RuntimeOptions {
   bool headless = true;
-  bool virtualTime = true;             // headless runs and tests use the virtual clock
-  double nowEpochSeconds = 1767268800; // start of the virtual wall clock (2026-01-01 12:00 UTC)
-  std::optional<uint64_t> seed;        // without one the generator is seeded from the clock
+  bool virtualTime = true;              // headless runs and tests use the virtual clock
+  double nowEpochSeconds = 1767268800;  // start of the virtual wall clock (2026-01-01 12:00 UTC)
+  std::optional<uint64_t> seed;         // without one the generator is seeded from the clock
   int pixelWidth = 375, pixelHeight = 667;
   std::string resourceDir;
-  std::string documentsDir;            // empty: SDL's preference folder of the application below
+  std::string documentsDir;  // empty: SDL's preference folder of the application below
   std::string preferenceOrganisation = "Vemmo";
   std::string preferenceApplication = "Zolvane";  // each product its own
-  bool device = false;                 // report a device instead of the simulator
+  bool device = false;                            // report a device instead of the simulator
   std::string platformName = "Linux";
-  bool withAudio = false;              // open the mixer (dummy driver when headless)
-  bool withRenderer = false;           // create the headless renderer (window runs bring their own)
+  bool withAudio = false;     // open the mixer (dummy driver when headless)
+  bool withRenderer = false;  // create the headless renderer (window runs bring their own)
 };
 
 class Runtime {

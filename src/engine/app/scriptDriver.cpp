@@ -25,8 +25,7 @@ bool number(const std::string& text, double& out) {
   const char* begin = text.data();
   const char* end = begin + text.size();
   if (begin != end && *begin == '+') ++begin;
-  return parseDouble(std::string_view(begin, static_cast<size_t>(end - begin)), out) &&
-         std::isfinite(out);
+  return parseDouble(std::string_view(begin, static_cast<size_t>(end - begin)), out) && std::isfinite(out);
 }
 
 bool coordinate(const std::string& text, double& out) {
@@ -81,11 +80,10 @@ bool ScriptDriver::runLine(const std::string& raw, int n) {
     const Bounds bounds = target->contentBounds();
     tap(runtime_, (bounds.xMin + bounds.xMax) / 2, (bounds.yMin + bounds.yMax) / 2);
   } else if (cmd == "touch") {
-    static const std::pair<const char*, TouchEvent::Phase> phases[] = {
-        {"began", TouchEvent::Phase::Began},
-        {"moved", TouchEvent::Phase::Moved},
-        {"ended", TouchEvent::Phase::Ended},
-        {"cancelled", TouchEvent::Phase::Cancelled}};
+    static const std::pair<const char*, TouchEvent::Phase> phases[] = {{"began", TouchEvent::Phase::Began},
+                                                                       {"moved", TouchEvent::Phase::Moved},
+                                                                       {"ended", TouchEvent::Phase::Ended},
+                                                                       {"cancelled", TouchEvent::Phase::Cancelled}};
     if (w.size() != 4 || !coordinate(w[2], a) || !coordinate(w[3], b))
       return fail(n, line, "expected: touch PHASE X Y");
     const TouchEvent::Phase* phase = nullptr;

@@ -21,7 +21,7 @@ struct WindowOptions {
   int width = 375, height = 667;  // window size in screen coordinates
   bool fullscreen = false;
   std::string screenshotPrefix = "zolvane";  // F12 writes <prefix>-N.png in the working folder
-  bool gpuMasks = true;  // false: masks composed on the CPU (for comparisons)
+  bool gpuMasks = true;                      // false: masks composed on the CPU (for comparisons)
 };
 
 class WindowLoop {

@@ -58,8 +58,8 @@ bool pointInPolygon(const std::vector<Point>& poly, double x, double y) {
 }  // namespace
 
 Affine Affine::operator*(const Affine& o) const {
-  return {a * o.a + c * o.b,       b * o.a + d * o.b,       a * o.c + c * o.d,
-          b * o.c + d * o.d,       a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+  return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+          b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 Affine Affine::inverse() const {
@@ -323,8 +323,8 @@ uint64_t drawnStateHash(const DisplayObject& root) {
 }
 
 Point measureText(const DisplayObject& t) {
-  std::string key = t.text + '\x1f' + t.font + '\x1f' + std::to_string(t.fontSize) + '\x1f' +
-                    std::to_string(t.wrapWidth);
+  std::string key =
+      t.text + '\x1f' + t.font + '\x1f' + std::to_string(t.fontSize) + '\x1f' + std::to_string(t.wrapWidth);
   if (t.measuredKey == key && t.measuredW >= 0) return {t.measuredW, t.measuredH};
   Point size;
   if (t.measurer) {

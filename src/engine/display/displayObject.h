@@ -125,8 +125,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   size_t numChildren() const { return children_.size(); }
 
   // Tree operations (groups only; on other kinds they do nothing and return false).
-  bool insert(const DisplayObjectPtr& child);                 // on top
-  bool insert(size_t index, const DisplayObjectPtr& child);   // 0 = bottom
+  bool insert(const DisplayObjectPtr& child);                // on top
+  bool insert(size_t index, const DisplayObjectPtr& child);  // 0 = bottom
   void toFront();
   void toBack();
   // Removes this object from its parent. Safe on objects without a parent.

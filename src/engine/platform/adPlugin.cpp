@@ -7,8 +7,8 @@ void OutboxAdPlugin::init(Listener listener, const nlohmann::json& params) {
   nlohmann::json shown = nlohmann::json::object();
   if (params.is_object()) {
     for (const auto& [key, value] : params.items()) {
-      shown[key] = (isSecretParam(key) && value.is_string()) ? nlohmann::json(Outbox::redact(value.get<std::string>()))
-                                                             : value;
+      shown[key] =
+          (isSecretParam(key) && value.is_string()) ? nlohmann::json(Outbox::redact(value.get<std::string>())) : value;
     }
   }
   outbox_.append(name_, "init", nlohmann::json::array({shown}));
@@ -21,8 +21,8 @@ void OutboxAdPlugin::load(const std::string& adKind) {
   auto answer = [weak, adKind] {
     auto listener = weak.lock();
     if (!listener || !*listener) return;
-    AdEvent ev{adKind, "failed", true, {{"type", adKind}, {"phase", "failed"}, {"isError", true},
-                                        {"response", "no network"}}};
+    AdEvent ev{
+        adKind, "failed", true, {{"type", adKind}, {"phase", "failed"}, {"isError", true}, {"response", "no network"}}};
     (*listener)(ev);
   };
   if (defer_) {
@@ -37,8 +37,6 @@ bool OutboxAdPlugin::isLoaded(const std::string& adKind) {
   return false;
 }
 
-void OutboxAdPlugin::show(const std::string& adKind) {
-  outbox_.append(name_, "show", nlohmann::json::array({adKind}));
-}
+void OutboxAdPlugin::show(const std::string& adKind) { outbox_.append(name_, "show", nlohmann::json::array({adKind})); }
 
 }  // namespace engine

@@ -8,8 +8,8 @@ namespace engine::calendar {
 
 struct LocalDateTime {
   int year = 1970;
-  int month = 1;   // 1..12
-  int day = 1;     // 1..31
+  int month = 1;  // 1..12
+  int day = 1;    // 1..31
   int hour = 0, minute = 0, second = 0;
   int weekday = 4;  // 0 = Sunday
   int yearDay = 1;  // 1..366

@@ -11,8 +11,7 @@ std::string hmacSha512Hex(std::string_view key, std::string_view message) {
   // HMAC() wants a non-null key pointer even for an empty key.
   static const unsigned char kEmpty = 0;
   const void* keyData = key.empty() ? static_cast<const void*>(&kEmpty) : key.data();
-  const unsigned char* msgData =
-      message.empty() ? &kEmpty : reinterpret_cast<const unsigned char*>(message.data());
+  const unsigned char* msgData = message.empty() ? &kEmpty : reinterpret_cast<const unsigned char*>(message.data());
   if (!HMAC(EVP_sha512(), keyData, static_cast<int>(key.size()), msgData, message.size(), out, &outLen)) {
     return {};
   }

@@ -7,7 +7,7 @@
 namespace engine {
 
 struct Environment {
-  std::string platformName = "Linux";    // "Android", "iOS", ...
+  std::string platformName = "Linux";     // "Android", "iOS", ...
   std::string environment = "simulator";  // or "device"
   bool isSimulator() const { return environment == "simulator"; }
 };

@@ -51,8 +51,8 @@ ResourceLookup locateResources(const std::string& overrideFolder, const std::str
     r.folder = buildResources;
     return r;
   }
-  r.problem = "resource folder not found: " + (installed.empty() ? std::string("(unknown executable folder)")
-                                                                  : installed.string());
+  r.problem = "resource folder not found: " +
+              (installed.empty() ? std::string("(unknown executable folder)") : installed.string());
   return r;
 }
 

@@ -23,9 +23,15 @@ class SystemEvents {
 
   bool hasErrorListeners() const { return !error_.empty(); }
 
-  void suspend() { for (auto fn : suspend_) fn(); }
-  void resume() { for (auto fn : resume_) fn(); }
-  void unhandledError(const std::string& message) { for (auto fn : error_) fn(message); }
+  void suspend() {
+    for (auto fn : suspend_) fn();
+  }
+  void resume() {
+    for (auto fn : resume_) fn();
+  }
+  void unhandledError(const std::string& message) {
+    for (auto fn : error_) fn(message);
+  }
   // True when a listener acted on the back key.
   bool back() {
     for (auto fn : back_) {
@@ -33,7 +39,9 @@ class SystemEvents {
     }
     return false;
   }
-  void resize() { for (auto fn : resize_) fn(); }
+  void resize() {
+    for (auto fn : resize_) fn();
+  }
 
  private:
   std::vector<Listener> suspend_, resume_;

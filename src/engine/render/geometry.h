@@ -19,7 +19,7 @@ struct MeshVertex {
   float x = 0, y = 0;    // position in geometry space
   float dx = 0, dy = 0;  // feather direction (local units per half pixel)
   Paint paint = Paint::Fill;
-  bool opaque = true;      // false: the transparent outside of a feathered edge
+  bool opaque = true;        // false: the transparent outside of a feathered edge
   bool strokeInner = false;  // feather limited to half the stroke width (thin strokes)
 };
 

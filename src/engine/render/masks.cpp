@@ -36,8 +36,8 @@ Affine maskTransform(const Mask& m, int w, int h) {
   return place * Affine{1, 0, 0, 1, -w * 0.5, -h * 0.5};
 }
 
-void applyMask(const uint32_t* src, int srcPitch, int width, int height, const Affine& toLocal,
-               const Luminance& mask, const Affine& maskToLocal, uint32_t* dst) {
+void applyMask(const uint32_t* src, int srcPitch, int width, int height, const Affine& toLocal, const Luminance& mask,
+               const Affine& maskToLocal, uint32_t* dst) {
   // Picture pixel centre -> mask picture coordinates, stepped linearly along each row.
   Affine toMask = maskToLocal.inverse() * toLocal;
   const int mw = mask.width, mh = mask.height;

@@ -27,7 +27,7 @@ Affine maskTransform(const Mask& mask, int pictureWidth, int pictureHeight);
 // `srcPitch` bytes a row) by the mask and writes straight-alpha ARGB8888 to `dst` (tightly
 // packed). `toLocal` maps picture pixel corners to the object's local coordinates. Outside the
 // mask picture the result is transparent.
-void applyMask(const uint32_t* src, int srcPitch, int width, int height, const Affine& toLocal,
-               const Luminance& mask, const Affine& maskToLocal, uint32_t* dst);
+void applyMask(const uint32_t* src, int srcPitch, int width, int height, const Affine& toLocal, const Luminance& mask,
+               const Affine& maskToLocal, uint32_t* dst);
 
 }  // namespace engine::render

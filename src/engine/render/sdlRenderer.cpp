@@ -29,9 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = DisplayObject::Kind;
 
-constexpr int kMaxMaskDepth = 4;      // masked objects inside masked objects
+constexpr int kMaxMaskDepth = 4;  // masked objects inside masked objects
 constexpr int kMaxCompositeSide = 4096;
-constexpr size_t kKeptCaptures = 8;   // older screen captures are let go
+constexpr size_t kKeptCaptures = 8;  // older screen captures are let go
 // A capture is a full-screen picture (8 MB at 1080 × 1920, and as much again as a texture): one
 // that no frame has drawn for kCacheFrames is let go too, unless it is the newest.
 constexpr uint64_t kCacheFrames = 120;  // frames an unused cache entry survives
@@ -192,8 +192,8 @@ struct Composite {
   double x0 = 0, y0 = 0;      // local position of the texture's top-left corner
   int width = 0, height = 0;  // texels; 0 when everything is masked away
   SDL_Texture* texture = nullptr;
-  bool onGpu = false;         // a render target holding premultiplied colour
-  uint64_t checked = 0;       // frame its key was last compared in
+  bool onGpu = false;    // a render target holding premultiplied colour
+  uint64_t checked = 0;  // frame its key was last compared in
   uint64_t lastUsed = 0;
 };
 
@@ -201,13 +201,13 @@ struct Composite {
 // drawn into software contexts (one per nesting level).
 struct Context {
   SDL_Renderer* renderer = nullptr;
-  SDL_Surface* surface = nullptr;  // the drawing surface of a software context (owned)
+  SDL_Surface* surface = nullptr;                          // the drawing surface of a software context (owned)
   std::unordered_map<std::string, ImageSlot> images;       // by image name
   std::unordered_map<std::string, SDL_Texture*> textures;  // by resolved file or capture name
   std::unordered_map<std::string, TextSlot> texts;
   std::unordered_map<const DisplayObject*, Composite> composites;
   std::unordered_map<std::string, SDL_Texture*> maskTextures;  // luminance as alpha, by mask picture
-  std::vector<SDL_Texture*> scratch;                            // GPU drawing targets, by mask depth
+  std::vector<SDL_Texture*> scratch;                           // GPU drawing targets, by mask depth
   Batch batch;
 
   Context() = default;
@@ -568,8 +568,8 @@ class SdlRenderer final : public Renderer {
   // A textured quad over the local rectangle (x0, y0)-(x1, y1). Corners go top-left, top-right,
   // bottom-right, bottom-left and the two triangles share the diagonal, which lets the software
   // renderer copy an upright quad as a rectangle.
-  void pushQuad(Context& ctx, SDL_Texture* tex, SDL_BlendMode blend, const Affine& t, double x0, double y0,
-                double x1, double y1, SDL_Color color, float u1 = 1, float v1 = 1) {
+  void pushQuad(Context& ctx, SDL_Texture* tex, SDL_BlendMode blend, const Affine& t, double x0, double y0, double x1,
+                double y1, SDL_Color color, float u1 = 1, float v1 = 1) {
     Batch& b = use(ctx, tex, blend);
     int base = static_cast<int>(b.vertices.size());
     const double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
@@ -630,7 +630,8 @@ class SdlRenderer final : public Renderer {
     textKey_ += '\x1f';
     textKey_ += o.font;
     char tail[96];
-    std::snprintf(tail, sizeof tail, "\x1f%d\x1f%.4f\x1f%.4f\x1f%d", px, o.fontSize, o.wrapWidth, static_cast<int>(o.align));
+    std::snprintf(tail, sizeof tail, "\x1f%d\x1f%.4f\x1f%.4f\x1f%d", px, o.fontSize, o.wrapWidth,
+                  static_cast<int>(o.align));
     textKey_ += tail;
     auto it = ctx.texts.find(textKey_);
     if (it == ctx.texts.end()) {
@@ -797,8 +798,8 @@ class SdlRenderer final : public Renderer {
 
   // The part of the object's local space a composite covers, and its size in texels at scale
   // `s` (lowered for a picture that would be too large). False when nothing would show.
-  bool compositeArea(const DisplayObject& o, double& s, const Luminance& lum, const Affine& maskToLocal,
-                     Bounds& area, int& w, int& h) {
+  bool compositeArea(const DisplayObject& o, double& s, const Luminance& lum, const Affine& maskToLocal, Bounds& area,
+                     int& w, int& h) {
     Bounds maskArea = transformedRect(0, 0, lum.width, lum.height, maskToLocal);
     area = o.localBounds();
     if (area.empty()) return false;
@@ -817,8 +818,8 @@ class SdlRenderer final : public Renderer {
   SDL_Texture* maskTexture(Context& ctx, const std::string& name, const Luminance& lum) {
     auto it = ctx.maskTextures.find(name);
     if (it != ctx.maskTextures.end()) return it->second;
-    SDL_Texture* t = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, lum.width,
-                                       lum.height);
+    SDL_Texture* t =
+        SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, lum.width, lum.height);
     if (t) {
       std::vector<uint32_t> pixels(lum.values.size());
       for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (static_cast<uint32_t>(lum.values[i]) << 24) | 0xFFFFFFu;
@@ -997,7 +998,7 @@ class SdlRenderer final : public Renderer {
   std::string resourceDir_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Context> main_;
-  std::vector<std::unique_ptr<Context>> offscreen_;  // by mask nesting depth
+  std::vector<std::unique_ptr<Context>> offscreen_;         // by mask nesting depth
   std::unordered_map<std::string, SDL_Surface*> surfaces_;  // decoded files, null when missing
   std::unordered_map<std::string, Luminance> lumas_;
   std::map<std::string, SDL_Surface*> captures_;

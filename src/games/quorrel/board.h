@@ -27,7 +27,7 @@ struct GridPiece {
   DisplayObjectPtr view;  // named "gridPiece_<position>"
   int id = 0;             // the grid position
   int colPos = 1, rowPos = 1;
-  double startX = 0, startY = 0;  // home position
+  double startX = 0, startY = 0;    // home position
   std::optional<bool> isAvailable;  // side slots only: true while the position is empty
   std::optional<Rgb> fillColor;
   DisplayObjectPtr colorObject;     // the face whose colour follows filling ("rings", "squares", "dotGrid")
@@ -43,8 +43,8 @@ using GridPiecePtr = std::shared_ptr<GridPiece>;
 struct SideGridObject {
   DisplayObjectPtr view;  // named "sideGridObject_<id>"
   int id = 0;
-  double startX = 0, startY = 0;          // centre
-  std::vector<GridPiecePtr> gridPieces;   // index 0 holds grid position 1
+  double startX = 0, startY = 0;                         // centre
+  std::vector<GridPiecePtr> gridPieces;                  // index 0 holds grid position 1
   std::vector<std::weak_ptr<SideGridObject>> neighbors;  // previous id, next id (wrapping)
   // The piece at a grid position (1..P), or null.
   GridPiecePtr pieceAt(int position) const {

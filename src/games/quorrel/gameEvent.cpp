@@ -10,8 +10,9 @@ namespace quorrel {
 
 bool GameEvent::isTracked(const std::string& name) {
   static constexpr std::array<std::string_view, 12> kTracked = {
-      "start", "restart", "backToMainmenu", "die",  "completedDailyPuzzle", "win",
-      "clearNeighbors", "playFromMainMenu", "goHome", "pauseRestart", "unpause", "pause"};
+      "start",   "restart",        "backToMainmenu",   "die",    "completedDailyPuzzle",
+      "win",     "clearNeighbors", "playFromMainMenu", "goHome", "pauseRestart",
+      "unpause", "pause"};
   for (auto tracked : kTracked)
     if (tracked == name) return true;
   return false;

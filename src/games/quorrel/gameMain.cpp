@@ -26,8 +26,8 @@ shell::BoardPtr GameMain::newBoard(const shell::ScreenParams& options) {
   } else {
     // An edited file may hold any number; far past any real play, yet far from overflowing the
     // level arithmetic (target escalation).
-    double stored = shell::Data::clampNumber(
-        std::floor(host_.data().getNumber("score", "level").value_or(0)), 0, kMaxLevel);
+    double stored =
+        shell::Data::clampNumber(std::floor(host_.data().getNumber("score", "level").value_or(0)), 0, kMaxLevel);
     level = static_cast<int>(stored) + 1;
     host_.log("game", "new game!", "currentLevel", stored, "level to start", level);
   }

@@ -26,7 +26,14 @@ PieceTypes dotGridPieceTypes() {
       {"four", {{1, 2, 4, 5}}},
       {"smallcorner", {{1, 2, 4}, {1, 2, 5}, {1, 4, 5}, {2, 4, 5}}},
       {"longcorner",
-       {{1, 2, 3, 4}, {1, 2, 3, 6}, {1, 4, 5, 6}, {3, 4, 5, 6}, {1, 2, 4, 7}, {1, 4, 7, 8}, {1, 2, 5, 8}, {1, 2, 4, 7}}},
+       {{1, 2, 3, 4},
+        {1, 2, 3, 6},
+        {1, 4, 5, 6},
+        {3, 4, 5, 6},
+        {1, 2, 4, 7},
+        {1, 4, 7, 8},
+        {1, 2, 5, 8},
+        {1, 2, 4, 7}}},
   };
 }
 
@@ -68,8 +75,8 @@ GameModes::GameModes() {
                    .indicatorPieceColor = "#000000",
                    .doNotRotatePieces = true,
                    .pieceTypes = piePieceTypes()};
-  modes["squares"] = {.modeId = "squares", .gridObjectType = "squares", .gridObjectSize = 84,
-                      .radiusOffsetFactor = 1.25};
+  modes["squares"] = {
+      .modeId = "squares", .gridObjectType = "squares", .gridObjectSize = 84, .radiusOffsetFactor = 1.25};
   modes["dotGrid"] = {.modeId = "dotGrid",
                       .gridObjectType = "dotGrid",
                       .gridObjectSize = 84,

@@ -24,7 +24,7 @@ struct GameSettings {
   std::string gridObjectType = "rings";
   int sideGridObjectsAmount = 6;
   int gridPieceAmount = 6;
-  std::vector<Rgb> gridRingColors = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255},
+  std::vector<Rgb> gridRingColors = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
                                      {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
   int levelTargetEscalationDefault = 10;
   double gameBoardCenterY = 568.0 / 2 - 26;
@@ -34,9 +34,9 @@ struct GameSettings {
   std::string emptyGridObjectColor = "#282724";
   Rgb shadowColor{0, 0, 0, 0.15};
   Rgb highlightColor{255, 255, 255, 0.075};
-  std::map<std::string, std::string> pieceColors = {
-      {"single", "#ffee9b"}, {"double", "#9bffcc"},      {"triple", "#aca7f3"},
-      {"four", "#9bdbff"},   {"smallcorner", "#f0b595"}, {"longcorner", "#ffa7c5"}};
+  std::map<std::string, std::string> pieceColors = {{"single", "#ffee9b"},      {"double", "#9bffcc"},
+                                                    {"triple", "#aca7f3"},      {"four", "#9bdbff"},
+                                                    {"smallcorner", "#f0b595"}, {"longcorner", "#ffa7c5"}};
 
   // Fields only a mode record brings.
   std::optional<std::string> modeId;

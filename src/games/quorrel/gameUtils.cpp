@@ -17,8 +17,7 @@ bool stillExists(const engine::DisplayObjectPtr& object, bool hadParent) {
 
 std::string GameUtils::gameFolder() const { return host_.gameFolder(); }
 
-engine::DisplayObjectPtr GameUtils::createExplosion(const engine::DisplayObjectPtr& parent,
-                                                    const ExplosionOptions& o) {
+engine::DisplayObjectPtr GameUtils::createExplosion(const engine::DisplayObjectPtr& parent, const ExplosionOptions& o) {
   auto& random = host_.random();
   auto& tnt = host_.registry();
   auto group = engine::newGroup();
@@ -31,15 +30,15 @@ engine::DisplayObjectPtr GameUtils::createExplosion(const engine::DisplayObjectP
   for (int i = 1; i <= o.inputAmount; ++i) {
     engine::DisplayObjectPtr particle;
     if (o.customImage) {
-      double size = static_cast<double>(
-          random.range(static_cast<int64_t>(o.inputSize / 4), static_cast<int64_t>(o.inputSize)));
+      double size =
+          static_cast<double>(random.range(static_cast<int64_t>(o.inputSize / 4), static_cast<int64_t>(o.inputSize)));
       particle = newImageRect(group, *o.customImage, size, size);
     } else {
       particle = engine::newCircle(group, 0, 0, o.inputSize / 2);
     }
     if (o.randomColor) {
-      particle->fill = Rgb{double(random.range(1, 255)), double(random.range(1, 255)), double(random.range(1, 255))}
-                           .toColor();
+      particle->fill =
+          Rgb{double(random.range(1, 255)), double(random.range(1, 255)), double(random.range(1, 255))}.toColor();
     } else if (o.color) {
       particle->fill = o.color->toColor();
     }
@@ -61,27 +60,27 @@ engine::DisplayObjectPtr GameUtils::createExplosion(const engine::DisplayObjectP
                          auto p = weakParticle.lock();
                          if (!stillExists(g, hadParent) || !p || p->parent() != g.get()) return;
                          host_.registry().newTransition("alphaTransExplosionEnd_" + n, p,
-                                                          {.time = fadeTime, .to = {{engine::Prop::Alpha, 0}}});
+                                                        {.time = fadeTime, .to = {{engine::Prop::Alpha, 0}}});
                        }});
-    tnt.newTransition("transExplosion_" + n, particle,
-                      {.time = o.animationTime,
-                       .easing = engine::Easing::OutQuad,
-                       .to = {{engine::Prop::X, o.x + dx}, {engine::Prop::Y, o.y + dy},
-                              {engine::Prop::Rotation, rotation}},
-                       .onComplete = [weakGroup, weakParticle, remaining]() {
-                         if (auto p = weakParticle.lock()) p->removeSelf();
-                         if (--*remaining <= 0) {
-                           if (auto g = weakGroup.lock()) g->removeSelf();
-                         }
-                       }});
+    tnt.newTransition(
+        "transExplosion_" + n, particle,
+        {.time = o.animationTime,
+         .easing = engine::Easing::OutQuad,
+         .to = {{engine::Prop::X, o.x + dx}, {engine::Prop::Y, o.y + dy}, {engine::Prop::Rotation, rotation}},
+         .onComplete = [weakGroup, weakParticle, remaining]() {
+           if (auto p = weakParticle.lock()) p->removeSelf();
+           if (--*remaining <= 0) {
+             if (auto g = weakGroup.lock()) g->removeSelf();
+           }
+         }});
   }
   return group;
 }
 
 engine::DisplayObjectPtr GameUtils::newFirework(const engine::DisplayObjectPtr& parent, double x, double y,
                                                 double durationMs) {
-  return createExplosion(parent, {.x = x, .y = y, .animationTime = durationMs, .inputAmount = 30, .inputSize = 6,
-                                  .randomColor = true});
+  return createExplosion(
+      parent, {.x = x, .y = y, .animationTime = durationMs, .inputAmount = 30, .inputSize = 6, .randomColor = true});
 }
 
 engine::DisplayObjectPtr GameUtils::newFireworkScreen(const engine::DisplayObjectPtr& parent, double shortestMs,
@@ -93,8 +92,8 @@ engine::DisplayObjectPtr GameUtils::newFireworkScreen(const engine::DisplayObjec
   return group;
 }
 
-void GameUtils::nextFirework(const std::weak_ptr<engine::DisplayObject>& weakScreen, bool hadParent,
-                             double shortestMs, double longestMs, const HeldFirework& held, bool first) {
+void GameUtils::nextFirework(const std::weak_ptr<engine::DisplayObject>& weakScreen, bool hadParent, double shortestMs,
+                             double longestMs, const HeldFirework& held, bool first) {
   auto screen = weakScreen.lock();
   // The first firework starts at once, even before the screen's parent is shown (the overlay
   // is put on the board last); every later one only while the screen is on the display.
@@ -115,13 +114,12 @@ void GameUtils::nextFirework(const std::weak_ptr<engine::DisplayObject>& weakScr
   // outlives its removal until the fade has ended and handed over to the next one; otherwise
   // the chain would stop after the first firework.
   *held = firework;
-  host_.registry().newTransition(
-      "transOutFirework", firework,
-      {.time = t,
-       .to = {{engine::Prop::Alpha, 0}},
-       .onComplete = [this, weakScreen, hadParent, shortestMs, longestMs, held]() {
-         nextFirework(weakScreen, hadParent, shortestMs, longestMs, held, false);
-       }});
+  host_.registry().newTransition("transOutFirework", firework,
+                                 {.time = t,
+                                  .to = {{engine::Prop::Alpha, 0}},
+                                  .onComplete = [this, weakScreen, hadParent, shortestMs, longestMs, held]() {
+                                    nextFirework(weakScreen, hadParent, shortestMs, longestMs, held, false);
+                                  }});
 }
 
 void GameUtils::playSound(const std::string& name, std::optional<double> delayMs) {
@@ -142,8 +140,8 @@ engine::DisplayObjectPtr GameUtils::newImageRect(const engine::DisplayObjectPtr&
   return image;
 }
 
-engine::DisplayObjectPtr GameUtils::newText(const engine::DisplayObjectPtr& parent, const std::string& text,
-                                            double x, double y, const std::string& font, double size) {
+engine::DisplayObjectPtr GameUtils::newText(const engine::DisplayObjectPtr& parent, const std::string& text, double x,
+                                            double y, const std::string& font, double size) {
   return engine::newText(host_.textMeasurer(), parent, text, x, y, font, size);
 }
 

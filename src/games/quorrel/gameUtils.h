@@ -14,8 +14,8 @@ struct ExplosionOptions {
   double x = 0, y = 0;
   double animationTime = 0;  // life of every particle, ms
   int inputAmount = 5;
-  double inputSize = 4;   // a circle particle has radius inputSize / 2
-  double xOffset = 60;    // each particle ends at most xOffset / 2 to either side
+  double inputSize = 4;           // a circle particle has radius inputSize / 2
+  double xOffset = 60;            // each particle ends at most xOffset / 2 to either side
   std::optional<double> yOffset;  // xOffset when absent
   std::optional<Rgb> color;       // one colour for every particle
   bool randomColor = false;       // a random colour per particle instead
@@ -40,8 +40,8 @@ class GameUtils : public PackageModule {
   engine::DisplayObjectPtr newImageRect(const engine::DisplayObjectPtr& parent, const std::string& name, double width,
                                         double height, double x = 0, double y = 0, double alpha = 1,
                                         double rotation = 0);
-  engine::DisplayObjectPtr newText(const engine::DisplayObjectPtr& parent, const std::string& text, double x,
-                                   double y, const std::string& font, double size);
+  engine::DisplayObjectPtr newText(const engine::DisplayObjectPtr& parent, const std::string& text, double x, double y,
+                                   const std::string& font, double size);
 
   // The package's asset folder ("game_quorrel").
   std::string gameFolder() const;

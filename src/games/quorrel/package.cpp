@@ -24,30 +24,31 @@
 namespace quorrel {
 
 void registerPackage(shell::GamePackages& packages) {
-  games::addPackage<GameMain>(
-      packages, "game_quorrel",
-      {
-          games::entry<GameMain>(),
-          {GameSettingsModule::kName,
-           [](shell::GameHost&) { return std::make_shared<GameSettingsModule>(engine::ScreenMetrics::kContentHeight); }},
-          games::entry<GameModes>(),
-          games::entry<GameEvent>(),
-          games::entry<GameUtils>(),
-          games::entry<GameModeManager>(),
-          games::entry<ColorThemeManager>(),
-          games::entry<LevelInfoModule>(),
-          games::entry<DailyPuzzleLevelInfoModule>(),
-          games::entry<LevelScoreManager>(),
-          games::entry<GridPieceTypes>(),
-          games::entry<GridPieceObject>(),
-          games::entry<SideGridObjectManager>(),
-          games::entry<MiddleGridObjectManager>(),
-          games::entry<GridInputManager>(),
-          games::entry<GridTouchManager>(),
-          games::entry<GameOverlayEffects>(),
-          games::entry<TutorialManager>(),
-          games::entry<BoardManager>(),
-      });
+  games::addPackage<GameMain>(packages, "game_quorrel",
+                              {
+                                  games::entry<GameMain>(),
+                                  {GameSettingsModule::kName,
+                                   [](shell::GameHost&) {
+                                     return std::make_shared<GameSettingsModule>(engine::ScreenMetrics::kContentHeight);
+                                   }},
+                                  games::entry<GameModes>(),
+                                  games::entry<GameEvent>(),
+                                  games::entry<GameUtils>(),
+                                  games::entry<GameModeManager>(),
+                                  games::entry<ColorThemeManager>(),
+                                  games::entry<LevelInfoModule>(),
+                                  games::entry<DailyPuzzleLevelInfoModule>(),
+                                  games::entry<LevelScoreManager>(),
+                                  games::entry<GridPieceTypes>(),
+                                  games::entry<GridPieceObject>(),
+                                  games::entry<SideGridObjectManager>(),
+                                  games::entry<MiddleGridObjectManager>(),
+                                  games::entry<GridInputManager>(),
+                                  games::entry<GridTouchManager>(),
+                                  games::entry<GameOverlayEffects>(),
+                                  games::entry<TutorialManager>(),
+                                  games::entry<BoardManager>(),
+                              });
 }
 
 }  // namespace quorrel

@@ -164,13 +164,11 @@ engine::DisplayObjectPtr BackgroundManager::screenFlash(Board& board, std::optio
                      {.time = t, .easing = Easing::OutQuad, .to = {{Prop::Alpha, 0.9}}, .onComplete = [weak, tnt, t] {
                         auto f = weak.lock();
                         if (!f) return;
-                        tnt->newTransition("screenFlashOut", f,
-                                           {.time = t,
-                                            .easing = Easing::InQuad,
-                                            .to = {{Prop::Alpha, 0}},
-                                            .onComplete = [weak] {
-                                              if (auto o = weak.lock()) o->removeSelf();
-                                            }});
+                        tnt->newTransition(
+                            "screenFlashOut", f,
+                            {.time = t, .easing = Easing::InQuad, .to = {{Prop::Alpha, 0}}, .onComplete = [weak] {
+                               if (auto o = weak.lock()) o->removeSelf();
+                             }});
                       }});
   return flash;
 }
@@ -202,17 +200,15 @@ void BackgroundManager::lineDown(const std::weak_ptr<engine::DisplayObject>& wea
   line->x = static_cast<double>(random.range(1, static_cast<int64_t>(vu.screenWidth() - vu.getScreenGutterLeft())));
   line->y = top - line->height / 2;
   line->alpha = 0.05;
-  const double delay =
-      first ? static_cast<double>(random.range(1, static_cast<int64_t>(s.screenTransitionTime))) : 0;
-  const double time = static_cast<double>(random.range(static_cast<int64_t>(s.screenTransitionTime / 2),
-                                                       static_cast<int64_t>(s.screenTransitionTime)));
-  host_.registry().newTransition(
-      "lineDown" + std::to_string(number), line,
-      {.time = time,
-       .delay = delay,
-       .to = {{Prop::Y, bottom + line->height / 2}},
-       .onComplete = [this, weakLine, number] { lineDown(weakLine, number, false); }},
-      true);
+  const double delay = first ? static_cast<double>(random.range(1, static_cast<int64_t>(s.screenTransitionTime))) : 0;
+  const double time = static_cast<double>(
+      random.range(static_cast<int64_t>(s.screenTransitionTime / 2), static_cast<int64_t>(s.screenTransitionTime)));
+  host_.registry().newTransition("lineDown" + std::to_string(number), line,
+                                 {.time = time,
+                                  .delay = delay,
+                                  .to = {{Prop::Y, bottom + line->height / 2}},
+                                  .onComplete = [this, weakLine, number] { lineDown(weakLine, number, false); }},
+                                 true);
 }
 
 std::shared_ptr<Tutorial> BackgroundManager::createTutorial(Board& board) {
@@ -244,7 +240,7 @@ std::shared_ptr<Tutorial> BackgroundManager::createTutorial(Board& board) {
     if (!t) return;
     get<GameEvent>().dispatchGame("showTutorial", weakBoard.lock().get());
     host_.registry().newTransition("tutorialDown", t->group,
-                                     {.time = 0.5 * speed.getTransitionSpeed(), .to = {{Prop::Alpha, 1}}});
+                                   {.time = 0.5 * speed.getTransitionSpeed(), .to = {{Prop::Alpha, 1}}});
     animateDown(t->group, nullptr, 1.25 * speed.getTransitionSpeed());
   };
   return tutorial;
@@ -259,27 +255,28 @@ void BackgroundManager::tutorialLoop(const std::weak_ptr<Tutorial>& weak) {
   auto ring = t->ring;
   hand->x = 0, hand->y = 0, hand->rotation = 0, hand->xScale = 1, hand->yScale = 1;
   ring->alpha = 0, ring->xScale = 0.1, ring->yScale = 0.1;
-  tnt.newTransition("tutorialHandIn", hand,
-                    {.time = u,
-                     .easing = Easing::InQuad,
-                     .to = {{Prop::Rotation, -20}, {Prop::X, 8}, {Prop::Y, 8}, {Prop::XScale, 0.85}, {Prop::YScale, 0.85}},
-                     .onComplete = [this, weak, u] {
-                       auto tt = weak.lock();
-                       if (!tt || !tt->hand) return;
-                       host_.registry().newTransition(
-                           "tutorialHandOut", tt->hand,
-                           {.time = u,
-                            .easing = Easing::OutQuad,
-                            .to = {{Prop::Rotation, 0}, {Prop::X, 0}, {Prop::Y, 0}, {Prop::XScale, 1}, {Prop::YScale, 1}},
-                            .onComplete = [this, weak] { tutorialLoop(weak); }});
-                     }});
+  tnt.newTransition(
+      "tutorialHandIn", hand,
+      {.time = u,
+       .easing = Easing::InQuad,
+       .to = {{Prop::Rotation, -20}, {Prop::X, 8}, {Prop::Y, 8}, {Prop::XScale, 0.85}, {Prop::YScale, 0.85}},
+       .onComplete = [this, weak, u] {
+         auto tt = weak.lock();
+         if (!tt || !tt->hand) return;
+         host_.registry().newTransition(
+             "tutorialHandOut", tt->hand,
+             {.time = u,
+              .easing = Easing::OutQuad,
+              .to = {{Prop::Rotation, 0}, {Prop::X, 0}, {Prop::Y, 0}, {Prop::XScale, 1}, {Prop::YScale, 1}},
+              .onComplete = [this, weak] { tutorialLoop(weak); }});
+       }});
   std::weak_ptr<engine::DisplayObject> weakRing = ring;
-  tnt.newTransition("touchCircleAnimationIn", ring,
-                    {.time = u / 2, .delay = u, .to = {{Prop::Alpha, 0.2}}, .onComplete = [this, weakRing, u] {
-                       if (auto r = weakRing.lock())
-                         host_.registry().newTransition("touchCircleAnimationOut", r,
-                                                          {.time = u / 2, .to = {{Prop::Alpha, 0}}});
-                     }});
+  tnt.newTransition(
+      "touchCircleAnimationIn", ring,
+      {.time = u / 2, .delay = u, .to = {{Prop::Alpha, 0.2}}, .onComplete = [this, weakRing, u] {
+         if (auto r = weakRing.lock())
+           host_.registry().newTransition("touchCircleAnimationOut", r, {.time = u / 2, .to = {{Prop::Alpha, 0}}});
+       }});
   tnt.newTransition("touchCircleAnimationScale", ring,
                     {.time = u - 100, .delay = u, .to = {{Prop::XScale, 1}, {Prop::YScale, 1}}});
 }

@@ -57,8 +57,8 @@ BoardPtr BoardManager::createBoard(const shell::ScreenParams& options) {
   }
   board->startLevel = startLevel.value_or(0);
 
-  board->firstBackground = engine::newRect(board->groupObject, vu.centerX(), vu.centerY(), 2 * vu.screenWidth(),
-                                           2 * vu.screenHeight());
+  board->firstBackground =
+      engine::newRect(board->groupObject, vu.centerX(), vu.centerY(), 2 * vu.screenWidth(), 2 * vu.screenHeight());
   board->firstBackground->name = "firstBackground";
   host_.layout().fillScreenKept(board->firstBackground, 2);
   const auto startColor = bg.getBackgroundColor(0, s.startColor);

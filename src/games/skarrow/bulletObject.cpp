@@ -32,13 +32,15 @@ BulletPtr BulletObject::createBullet(Board& board, Plane& plane, const Vector& d
   double angle = VectorMath::getAngle(VectorMath::up, direction);
   if (angle > 180) angle -= 360;
   const double delay = speed.getTransitionSpeed(s.bulletRotationTimeDelay);
-  tnt.newTransition("bulletRotation", bullet->group,
-                    {.time = speed.getTransitionSpeed(s.bulletRotationTime), .delay = delay, .to = {{Prop::Rotation, angle}}});
+  tnt.newTransition(
+      "bulletRotation", bullet->group,
+      {.time = speed.getTransitionSpeed(s.bulletRotationTime), .delay = delay, .to = {{Prop::Rotation, angle}}});
   bullet->inner->yScale = 2;
-  bullet->stretch = tnt.newTransition(
-      "bulletShootAnimation", bullet->inner,
-      {.time = speed.getTransitionSpeed(s.bulletShootAnimationTime), .delay = delay, .easing = Easing::OutBack,
-       .to = {{Prop::YScale, 1}}});
+  bullet->stretch = tnt.newTransition("bulletShootAnimation", bullet->inner,
+                                      {.time = speed.getTransitionSpeed(s.bulletShootAnimationTime),
+                                       .delay = delay,
+                                       .easing = Easing::OutBack,
+                                       .to = {{Prop::YScale, 1}}});
 
   board.physicsGroup->insert(bullet->group);
   plane.group->toFront();
@@ -116,9 +118,8 @@ void BulletObject::onHit(const std::weak_ptr<Board>& weakBoard, const std::weak_
   }
   std::weak_ptr<PhysicsBody> weakOther;
   if (auto object = other.object.lock()) weakOther = get<PhysicsModule>().world.bodyOf(object.get());
-  tnt.newTimer("bulletTrigger", 1, [this, weakBoard, weakBullet, weakOther, contact] {
-    stick(weakBoard, weakBullet, weakOther, contact);
-  });
+  tnt.newTimer("bulletTrigger", 1,
+               [this, weakBoard, weakBullet, weakOther, contact] { stick(weakBoard, weakBullet, weakOther, contact); });
 }
 
 void BulletObject::stick(const std::weak_ptr<Board>& weakBoard, const std::weak_ptr<Bullet>& weakBullet,
@@ -139,16 +140,16 @@ void BulletObject::stick(const std::weak_ptr<Board>& weakBoard, const std::weak_
   auto image = bullet->image;
   const double restY = image->y;
   std::weak_ptr<engine::DisplayObject> weakImage = image;
-  tnt.newTransition("stuckAnimationBullet", image,
-                    {.time = stick * 0.001,
-                     .to = {{Prop::YScale, 0.001}, {Prop::Y, restY - image->height / 2}},
-                     .onComplete = [this, weakImage, restY, stick] {
-                       if (auto im = weakImage.lock())
-                         host_.registry().newTransition("stuckAnimationBackBullet", im,
-                                                          {.time = 2 * stick,
-                                                           .easing = Easing::OutElastic,
-                                                           .to = {{Prop::YScale, 1}, {Prop::Y, restY}}});
-                     }});
+  tnt.newTransition(
+      "stuckAnimationBullet", image,
+      {.time = stick * 0.001,
+       .to = {{Prop::YScale, 0.001}, {Prop::Y, restY - image->height / 2}},
+       .onComplete = [this, weakImage, restY, stick] {
+         if (auto im = weakImage.lock())
+           host_.registry().newTransition(
+               "stuckAnimationBackBullet", im,
+               {.time = 2 * stick, .easing = Easing::OutElastic, .to = {{Prop::YScale, 1}, {Prop::Y, restY}}});
+       }});
 }
 
 }  // namespace skarrow

@@ -75,14 +75,21 @@ void GameEvent::die(Board* board, const shell::ScoreObject& so) {
   info.increment("totalPlayTime", playTime);
   const bool restart = board ? board->isRestart : so.isRestart;
   auto& a = host_.analytics();
-  a.trackEvent({.category = "died", .name = "didRestart", .value = shell::Value(std::string(restart ? "true" : "false"))});
+  a.trackEvent(
+      {.category = "died", .name = "didRestart", .value = shell::Value(std::string(restart ? "true" : "false"))});
   a.trackEvent({.category = "died", .name = "score", .value = shell::Value(so.score)});
-  a.trackEvent({.category = "died", .name = "scoreAmount", .value = shell::Value(std::string("total")), .amount = std::floor(so.score)});
+  a.trackEvent({.category = "died",
+                .name = "scoreAmount",
+                .value = shell::Value(std::string("total")),
+                .amount = std::floor(so.score)});
   a.trackEvent({.category = "died", .name = "level", .value = shell::Value(so.level)});
-  a.trackEvent({.category = "died", .name = "levelAmount", .value = shell::Value(std::string("total")),
+  a.trackEvent({.category = "died",
+                .name = "levelAmount",
+                .value = shell::Value(std::string("total")),
                 .amount = static_cast<double>(so.level)});
   a.trackEvent({.category = "died", .name = "levelName", .value = shell::Value(withoutTxt(so.levelFile))});
-  a.trackEvent({.category = "died", .name = "playTime", .value = shell::Value(std::string("total")), .amount = playTime});
+  a.trackEvent(
+      {.category = "died", .name = "playTime", .value = shell::Value(std::string("total")), .amount = playTime});
   shell::ScreenParams params;
   params.score = so.score;
   params.scoreObject = so;

@@ -8,8 +8,7 @@ namespace skarrow {
 using engine::Easing;
 using engine::Prop;
 
-engine::DisplayObjectPtr GameUtils::createExplosion(const engine::DisplayObjectPtr& parent,
-                                                    const ExplosionOptions& o) {
+engine::DisplayObjectPtr GameUtils::createExplosion(const engine::DisplayObjectPtr& parent, const ExplosionOptions& o) {
   const auto& s = get<GameSettingsModule>().settings;
   auto& random = host_.random();
   auto& tnt = host_.registry();
@@ -22,7 +21,8 @@ engine::DisplayObjectPtr GameUtils::createExplosion(const engine::DisplayObjectP
   auto remaining = std::make_shared<int>(o.inputAmount);
   std::weak_ptr<engine::DisplayObject> weakGroup = group;
   for (int i = 1; i <= o.inputAmount; ++i) {
-    const double size = static_cast<double>(random.range(static_cast<int64_t>(inputSize / 4), static_cast<int64_t>(inputSize)));
+    const double size =
+        static_cast<double>(random.range(static_cast<int64_t>(inputSize / 4), static_cast<int64_t>(inputSize)));
     auto particle = newImageRect(group, image, size, size, o.x, o.y, 0);
     particle->blendMode = engine::BlendMode::Add;
     const double dx = double(random.range(int64_t(o.xOffset), int64_t(2 * o.xOffset))) - 1.5 * o.xOffset;
@@ -31,12 +31,12 @@ engine::DisplayObjectPtr GameUtils::createExplosion(const engine::DisplayObjectP
     std::weak_ptr<engine::DisplayObject> weakParticle = particle;
     const std::string n = std::to_string(i);
     const double fadeTime = animationTime - 10;
-    tnt.newTransition("explosionAlpha_" + n, particle,
-                      {.time = 10, .to = {{Prop::Alpha, 1}}, .onComplete = [this, weakParticle, n, fadeTime] {
-                         if (auto p = weakParticle.lock())
-                           host_.registry().newTransition("explosionAlphaEnd_" + n, p,
-                                                            {.time = fadeTime, .to = {{Prop::Alpha, 0}}});
-                       }});
+    tnt.newTransition(
+        "explosionAlpha_" + n, particle,
+        {.time = 10, .to = {{Prop::Alpha, 1}}, .onComplete = [this, weakParticle, n, fadeTime] {
+           if (auto p = weakParticle.lock())
+             host_.registry().newTransition("explosionAlphaEnd_" + n, p, {.time = fadeTime, .to = {{Prop::Alpha, 0}}});
+         }});
     tnt.newTransition("explosionTransition_" + n, particle,
                       {.time = animationTime,
                        .easing = Easing::OutQuad,

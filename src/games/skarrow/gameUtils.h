@@ -13,9 +13,9 @@ struct ExplosionOptions {
   double x = 0, y = 0;
   std::optional<double> animationTime;  // deathAnimationTime when absent
   int inputAmount = 20;
-  std::optional<double> inputSize;      // source size; 120 × planeScale when absent
+  std::optional<double> inputSize;  // source size; 120 × planeScale when absent
   double xOffset = 160;
-  std::optional<double> yOffset;        // xOffset when absent
+  std::optional<double> yOffset;           // xOffset when absent
   std::optional<std::string> customImage;  // "plane" when absent
 };
 
@@ -32,8 +32,8 @@ class GameUtils : public PackageModule {
   // "<game folder>/images/<name>.png", size in source pixels (scaled), at (x, y).
   engine::DisplayObjectPtr newImageRect(const engine::DisplayObjectPtr& parent, const std::string& name, double width,
                                         double height, double x = 0, double y = 0, double alpha = 1);
-  engine::DisplayObjectPtr newText(const engine::DisplayObjectPtr& parent, const std::string& text, double x,
-                                   double y, const std::string& fontRole, double size);
+  engine::DisplayObjectPtr newText(const engine::DisplayObjectPtr& parent, const std::string& text, double x, double y,
+                                   const std::string& fontRole, double size);
   std::string gameFolder() const { return host_.gameFolder(); }
 };
 

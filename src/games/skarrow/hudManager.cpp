@@ -38,17 +38,20 @@ std::shared_ptr<Hud> HudManager::createHud(Board& board) {
   std::weak_ptr<Hud> weakHud = hud;
   auto& listeners = get<ListenerManager>();
   auto record = std::make_shared<RuntimeListenerPtr>();
-  *record = listeners.addRuntimeListener(std::nullopt, [this, weakBoard, weakHud, record, &listeners] {
-    auto b = weakBoard.lock();
-    auto h = weakHud.lock();
-    if (!b || !h || !b->exists()) {
-      listeners.removeRuntimeListener(*record);
-      return;
-    }
-    auto score = get<ScoreManager>().getScoreObject(*b);
-    h->score.update(score.score);
-    h->level.update(score.level);
-  }, "updateHud");
+  *record = listeners.addRuntimeListener(
+      std::nullopt,
+      [this, weakBoard, weakHud, record, &listeners] {
+        auto b = weakBoard.lock();
+        auto h = weakHud.lock();
+        if (!b || !h || !b->exists()) {
+          listeners.removeRuntimeListener(*record);
+          return;
+        }
+        auto score = get<ScoreManager>().getScoreObject(*b);
+        h->score.update(score.score);
+        h->level.update(score.level);
+      },
+      "updateHud");
   return hud;
 }
 

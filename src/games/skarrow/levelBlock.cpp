@@ -114,12 +114,15 @@ void LevelBlock::addSpeedCheck(Block& block) {
   std::weak_ptr<engine::DisplayObject> weakBar = bar;
   auto& listeners = get<ListenerManager>();
   auto record = std::make_shared<RuntimeListenerPtr>();
-  *record = listeners.addRuntimeListener(std::nullopt, [this, weakBar, startY, startMs, record, &listeners] {
-    auto b = weakBar.lock();
-    if (b && b->y - startY < engine::ScreenMetrics::kContentHeight) return;
-    if (b) host_.log("game", "Speed check!", host_.now() - startMs);
-    listeners.removeRuntimeListener(*record);
-  }, "speedChecker");
+  *record = listeners.addRuntimeListener(
+      std::nullopt,
+      [this, weakBar, startY, startMs, record, &listeners] {
+        auto b = weakBar.lock();
+        if (b && b->y - startY < engine::ScreenMetrics::kContentHeight) return;
+        if (b) host_.log("game", "Speed check!", host_.now() - startMs);
+        listeners.removeRuntimeListener(*record);
+      },
+      "speedChecker");
 }
 
 void LevelBlock::positionBlock(Board&, Block& block) {
@@ -165,9 +168,10 @@ void LevelBlock::enablePhysics(Board& board, Block& block) {
     object->body->isDangerous = true;
     object->body->type = "obstacle";
 
-    object->transitionDown = host_.registry().newTransition(
-        "transitionDownObject", object->group,
-        {.time = speed.getTransitionSpeed() * r.customSpeedFactor.value_or(1), .to = {{Prop::Y, object->travelFinishY}}});
+    object->transitionDown =
+        host_.registry().newTransition("transitionDownObject", object->group,
+                                       {.time = speed.getTransitionSpeed() * r.customSpeedFactor.value_or(1),
+                                        .to = {{Prop::Y, object->travelFinishY}}});
     object->body->isStill = true;
 
     if (!r.isWall) {
@@ -245,12 +249,11 @@ void LevelBlock::scalePulse(const std::weak_ptr<Board>& weakBoard, const std::we
   if (!b || !obj || obj->removed || !b->exists()) return;
   const double target = obj->group->xScale == 1 ? obj->record.scalePulseFactor : 1;
   const double time = std::max(kShortestLoopMs, get<SpeedManager>().getTransitionSpeed(obj->record.scalePulseTime));
-  host_.registry().newTransition(
-      "objectScaleAnimation", obj->group,
-      {.time = time,
-       .easing = Easing::InOutQuad,
-       .to = {{Prop::XScale, target}, {Prop::YScale, target}},
-       .onComplete = [this, weakBoard, weakObject] { scalePulse(weakBoard, weakObject); }});
+  host_.registry().newTransition("objectScaleAnimation", obj->group,
+                                 {.time = time,
+                                  .easing = Easing::InOutQuad,
+                                  .to = {{Prop::XScale, target}, {Prop::YScale, target}},
+                                  .onComplete = [this, weakBoard, weakObject] { scalePulse(weakBoard, weakObject); }});
 }
 
 void LevelBlock::backAndForth(const std::weak_ptr<Board>& weakBoard, const std::weak_ptr<LevelObject>& weakObject) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <limits>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -55,11 +55,11 @@ std::optional<double> attributeNumber(const pugi::xml_node& node, const char* na
 // ample room for anything placed off screen while keeping every value far from where the
 // physics engine's single-precision arithmetic (and its assertions) break down.
 constexpr double kMaxCoordinate = 20000;  // x, y and polygon corners, either sign
-constexpr double kMaxSize = 20000;         // width and height
-constexpr double kMaxRotation = 3600;      // degrees, either sign
-constexpr double kMaxTime = 600000;        // ms: pulse and back-and-forth times
-constexpr double kMaxForce = 1e6;          // torque, force, speed and triggers, either sign
-constexpr double kMaxFactor = 1000;        // scale, density, gravity scale, speed factor
+constexpr double kMaxSize = 20000;        // width and height
+constexpr double kMaxRotation = 3600;     // degrees, either sign
+constexpr double kMaxTime = 600000;       // ms: pulse and back-and-forth times
+constexpr double kMaxForce = 1e6;         // torque, force, speed and triggers, either sign
+constexpr double kMaxFactor = 1000;       // scale, density, gravity scale, speed factor
 
 // Why one number of an object is unusable; nullopt when it is fine.
 std::optional<std::string> outOfBounds(const char* name, double value, double lo, double hi) {
@@ -95,8 +95,8 @@ bool readWholeFile(const std::string& path, std::string& text, std::string& erro
 }
 
 // Why an object read from a level file cannot be built; nullopt when it can.
-std::optional<std::string> objectProblem(const pugi::xml_node& object, const std::map<std::string, std::string>& properties,
-                                         const ObjectRecord& o) {
+std::optional<std::string> objectProblem(const pugi::xml_node& object,
+                                         const std::map<std::string, std::string>& properties, const ObjectRecord& o) {
   for (const char* a : {"x", "y", "width", "height", "rotation"}) {
     if (isNonFiniteNumber(object.attribute(a).value())) return std::string(a) + " is not a finite number";
   }
@@ -147,8 +147,7 @@ bool LevelImport::isPlainFileName(const std::string& name) {
 }
 
 std::string LevelImport::levelPath(const std::string& fileName) const {
-  return host_.resourcePath(host_.gameFolder() + "/" + getLevelDirectory() + "/" +
-                                     fileName);
+  return host_.resourcePath(host_.gameFolder() + "/" + getLevelDirectory() + "/" + fileName);
 }
 
 LevelIndex LevelImport::getTotalLevels() {

@@ -12,11 +12,11 @@ namespace skarrow {
 
 // One obstacle as the level file describes it.
 struct ObjectRecord {
-  double x = 0, y = 0;  // left and top edge in level coordinates
+  double x = 0, y = 0;                  // left and top edge in level coordinates
   std::optional<double> width, height;  // whole points
   double rotation = 0;
-  std::optional<std::string> shape;     // "circle", "polygon"; absent: a rectangle
-  std::vector<double> polygonPoints;    // x1, y1, x2, y2, ...
+  std::optional<std::string> shape;   // "circle", "polygon"; absent: a rectangle
+  std::vector<double> polygonPoints;  // x1, y1, x2, y2, ...
 
   bool isWall = false;
   bool isScalePulse = false;
@@ -58,8 +58,7 @@ class LevelImport : public PackageModule {
   // An object with a value the game cannot use (a number that is not finite or out of bounds,
   // a polygon that is not 3 to 8 corners enclosing an area) is left out; each one left out
   // adds a line to `skipped` naming the object and why.
-  static std::optional<LevelRecord> parseLevelXml(const std::string& text,
-                                                  std::vector<std::string>* skipped = nullptr);
+  static std::optional<LevelRecord> parseLevelXml(const std::string& text, std::vector<std::string>* skipped = nullptr);
   // Why the physics engine could not take these polygon corners (x1, y1, x2, y2, ... in
   // points) as a body; nullopt when it can.
   static std::optional<std::string> polygonProblem(const std::vector<double>& flat);

@@ -25,16 +25,19 @@ std::shared_ptr<LevelManagerRecord> LevelManager::createLevelManager(Board& boar
   };
   auto& listeners = get<ListenerManager>();
   auto record = std::make_shared<RuntimeListenerPtr>();
-  *record = listeners.addRuntimeListener(std::nullopt, [this, weakBoard, weakManager, record, &listeners] {
-    auto b = weakBoard.lock();
-    auto m = weakManager.lock();
-    if (!b || !m || !b->exists()) {
-      // The board went away without dying (its screen was left): this listener goes with it.
-      listeners.removeRuntimeListener(*record);
-      return;
-    }
-    checkPosition(*b, *m);
-  }, "levelPosition");
+  *record = listeners.addRuntimeListener(
+      std::nullopt,
+      [this, weakBoard, weakManager, record, &listeners] {
+        auto b = weakBoard.lock();
+        auto m = weakManager.lock();
+        if (!b || !m || !b->exists()) {
+          // The board went away without dying (its screen was left): this listener goes with it.
+          listeners.removeRuntimeListener(*record);
+          return;
+        }
+        checkPosition(*b, *m);
+      },
+      "levelPosition");
   return manager;
 }
 

@@ -18,8 +18,9 @@ class LevelManager : public PackageModule {
 
   // Empties the board's blocks, starts the counter at startLevel − 1 and registers the frame
   // listener "levelPosition".
-  std::shared_ptr<LevelManagerRecord> createLevelManager(Board& board, std::optional<int> startLevel = std::nullopt,
-                                                         const std::optional<std::string>& firstLevelFile = std::nullopt);
+  std::shared_ptr<LevelManagerRecord> createLevelManager(
+      Board& board, std::optional<int> startLevel = std::nullopt,
+      const std::optional<std::string>& firstLevelFile = std::nullopt);
   void startLevelManager(Board& board);
 
   // The marker's y at which the newest block spawns the next one.

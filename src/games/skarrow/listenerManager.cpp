@@ -15,8 +15,7 @@ RuntimeListenerPtr ListenerManager::addRuntimeListener(const std::optional<std::
   record->eventName = eventName.value_or("enterFrame");
   record->label = label ? *label : shell::numberText(host_.now());
   // The engine has one frame event; other event names have no source here and never fire.
-  if (record->eventName == "enterFrame")
-    record->id = host_.addFrameListener([fn = std::move(fn)](double) { fn(); });
+  if (record->eventName == "enterFrame") record->id = host_.addFrameListener([fn = std::move(fn)](double) { fn(); });
   listeners_.push_back(record);
   return record;
 }

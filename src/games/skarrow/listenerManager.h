@@ -15,7 +15,7 @@ namespace skarrow {
 struct RuntimeListener {
   std::string eventName;  // "enterFrame": every frame
   std::string label;
-  int id = 0;             // the engine's frame listener
+  int id = 0;  // the engine's frame listener
 };
 using RuntimeListenerPtr = std::shared_ptr<RuntimeListener>;
 

@@ -28,14 +28,17 @@ void ObjectCleaner::createObjectCleaner(Board& board) {
   std::weak_ptr<Board> weakBoard = board.weak_from_this();
   auto& listeners = get<ListenerManager>();
   auto record = std::make_shared<RuntimeListenerPtr>();
-  *record = listeners.addRuntimeListener(std::nullopt, [this, weakBoard, record, &listeners] {
-    auto b = weakBoard.lock();
-    if (!b || !b->exists()) {
-      listeners.removeRuntimeListener(*record);
-      return;
-    }
-    deleteOffScreenObjects(*b);
-  }, "cleanBoardOffScreenObjects");
+  *record = listeners.addRuntimeListener(
+      std::nullopt,
+      [this, weakBoard, record, &listeners] {
+        auto b = weakBoard.lock();
+        if (!b || !b->exists()) {
+          listeners.removeRuntimeListener(*record);
+          return;
+        }
+        deleteOffScreenObjects(*b);
+      },
+      "cleanBoardOffScreenObjects");
 }
 
 void ObjectCleaner::deleteOffScreenObjects(Board& board) {

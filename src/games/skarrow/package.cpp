@@ -32,16 +32,17 @@ namespace skarrow {
 
 void registerPackage(shell::GamePackages& packages) {
   using games::entry;
-  games::addPackage<GameMain>(
-      packages, "game_skarrow",
-      {
-          entry<GameMain>(),           entry<GameEvent>(),         entry<GameSettingsModule>(), entry<GameModes>(),
-          entry<GameUtils>(),          entry<GameModeManager>(),   entry<SpeedManager>(),       entry<LevelImport>(),
-          entry<VectorMath>(),         entry<ObjectCleaner>(),     entry<ListenerManager>(),    entry<ScoreManager>(),
-          entry<LevelObjectFactory>(), entry<LevelBlock>(),        entry<LevelManager>(),       entry<PlaneObject>(),
-          entry<BulletObject>(),       entry<ShooterObject>(),     entry<CrossHairObject>(),    entry<PlayerController>(),
-          entry<HudManager>(),         entry<BackgroundManager>(), entry<BoardManager>(),       entry<PhysicsModule>(),
-      });
+  games::addPackage<GameMain>(packages, "game_skarrow",
+                              {
+                                  entry<GameMain>(),           entry<GameEvent>(),        entry<GameSettingsModule>(),
+                                  entry<GameModes>(),          entry<GameUtils>(),        entry<GameModeManager>(),
+                                  entry<SpeedManager>(),       entry<LevelImport>(),      entry<VectorMath>(),
+                                  entry<ObjectCleaner>(),      entry<ListenerManager>(),  entry<ScoreManager>(),
+                                  entry<LevelObjectFactory>(), entry<LevelBlock>(),       entry<LevelManager>(),
+                                  entry<PlaneObject>(),        entry<BulletObject>(),     entry<ShooterObject>(),
+                                  entry<CrossHairObject>(),    entry<PlayerController>(), entry<HudManager>(),
+                                  entry<BackgroundManager>(),  entry<BoardManager>(),     entry<PhysicsModule>(),
+                              });
 }
 
 }  // namespace skarrow

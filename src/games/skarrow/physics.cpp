@@ -40,9 +40,7 @@ void PhysicsBody::setSensor(bool sensor) {
   for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->SetSensor(sensor);
 }
 
-bool PhysicsBody::isSensor() const {
-  return body && body->GetFixtureList() && body->GetFixtureList()->IsSensor();
-}
+bool PhysicsBody::isSensor() const { return body && body->GetFixtureList() && body->GetFixtureList()->IsSensor(); }
 
 void PhysicsBody::applyTorque(double torque) {
   if (body) body->ApplyTorque(static_cast<float>(torque), true);
@@ -52,9 +50,7 @@ void PhysicsBody::applyForce(double fx, double fy) {
   if (body) body->ApplyForceToCenter(b2Vec2(static_cast<float>(fx), static_cast<float>(fy)), true);
 }
 
-PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2(0, 9.8f))) {
-  world_->SetContactListener(this);
-}
+PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2(0, 9.8f))) { world_->SetContactListener(this); }
 
 PhysicsWorld::~PhysicsWorld() {
   for (auto& b : bodies_) b->body = nullptr;
@@ -168,7 +164,8 @@ PhysicsBodyPtr PhysicsWorld::addBody(const engine::DisplayObjectPtr& object, con
         }
         w = x1 - x0, h = y1 - y0;
       }
-      polygon.SetAsBox(static_cast<float>(std::max(w, 1.0) / 2 / kScale), static_cast<float>(std::max(h, 1.0) / 2 / kScale));
+      polygon.SetAsBox(static_cast<float>(std::max(w, 1.0) / 2 / kScale),
+                       static_cast<float>(std::max(h, 1.0) / 2 / kScale));
     }
     fixture.shape = &polygon;
   }

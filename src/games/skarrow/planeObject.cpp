@@ -103,8 +103,10 @@ void PlaneObject::sway(const std::weak_ptr<Board>& weakBoard, const std::weak_pt
   }
   plane->firstSway = !plane->firstSway;
   auto& tnt = host_.registry();
-  tnt.newTransition("slipStreamOne", plane->streamOne, {.time = t, .easing = Easing::InOutQuad, .to = {{Prop::XScale, one}}}, true);
-  tnt.newTransition("slipStreamTwo", plane->streamTwo, {.time = t, .easing = Easing::InOutQuad, .to = {{Prop::XScale, two}}}, true);
+  tnt.newTransition("slipStreamOne", plane->streamOne,
+                    {.time = t, .easing = Easing::InOutQuad, .to = {{Prop::XScale, one}}}, true);
+  tnt.newTransition("slipStreamTwo", plane->streamTwo,
+                    {.time = t, .easing = Easing::InOutQuad, .to = {{Prop::XScale, two}}}, true);
   tnt.newTransition("planeRotation", plane->image,
                     {.time = t,
                      .easing = Easing::InOutQuad,
@@ -112,25 +114,30 @@ void PlaneObject::sway(const std::weak_ptr<Board>& weakBoard, const std::weak_pt
                             {Prop::Rotation, static_cast<double>(random.range(-3, 3))},
                             {Prop::XScale, random.range(1, 2) == 1 ? 1.1 : 1.2}}},
                     true);
-  tnt.newTimer("planeAniTimer", t, [this, weakBoard, weakPlane] { sway(weakBoard, weakPlane); }, 1, true);
+  tnt.newTimer(
+      "planeAniTimer", t, [this, weakBoard, weakPlane] { sway(weakBoard, weakPlane); }, 1, true);
 }
 
 void PlaneObject::animateShot(Plane& plane) {
   auto& tnt = host_.registry();
   if (plane.recoilOut) tnt.cancelTransition(plane.recoilOut);
   if (plane.recoilBack) tnt.cancelTransition(plane.recoilBack);
-  const double t = std::floor(get<SpeedManager>().getTransitionSpeed(get<GameSettingsModule>().settings.planePopAnimationTime) * 0.5);
+  const double t = std::floor(
+      get<SpeedManager>().getTransitionSpeed(get<GameSettingsModule>().settings.planePopAnimationTime) * 0.5);
   std::weak_ptr<engine::DisplayObject> weakRecoil = plane.recoilGroup;
   Plane* p = &plane;
   std::weak_ptr<engine::DisplayObject> weakPlaneGroup = plane.group;
-  plane.recoilOut = tnt.newTransition(
-      "animateShotPlane", plane.recoilGroup,
-      {.time = t, .easing = Easing::OutQuad, .to = {{Prop::Y, 6}}, .onComplete = [this, weakRecoil, weakPlaneGroup, p, t] {
-         auto recoil = weakRecoil.lock();
-         if (!recoil || !weakPlaneGroup.lock()) return;
-         p->recoilBack = host_.registry().newTransition("animateShotPlanePopBack", recoil,
-                                                          {.time = 12 * t, .easing = Easing::OutBack, .to = {{Prop::Y, 0}}});
-       }});
+  plane.recoilOut = tnt.newTransition("animateShotPlane", plane.recoilGroup,
+                                      {.time = t,
+                                       .easing = Easing::OutQuad,
+                                       .to = {{Prop::Y, 6}},
+                                       .onComplete = [this, weakRecoil, weakPlaneGroup, p, t] {
+                                         auto recoil = weakRecoil.lock();
+                                         if (!recoil || !weakPlaneGroup.lock()) return;
+                                         p->recoilBack = host_.registry().newTransition(
+                                             "animateShotPlanePopBack", recoil,
+                                             {.time = 12 * t, .easing = Easing::OutBack, .to = {{Prop::Y, 0}}});
+                                       }});
 }
 
 void PlaneObject::animatePlane(Board& board, Plane& plane, const std::string& kind, std::optional<double> time,

@@ -20,8 +20,10 @@ AdManager::AdManager(Utils& utils, const ProductConfig& product, engine::Runtime
 AdManager::~AdManager() = default;
 
 std::unique_ptr<AdProvider> AdManager::makeProvider(const std::string& name) {
-  if (name == "testads") return std::make_unique<ProviderTestads>(utils_, runtime_, tnt_, uxUtils_, visualUtils_, *this);
-  if (name == "applovin") return std::make_unique<ProviderApplovin>(utils_, product_.projectInfo, runtime_, outbox_, *this);
+  if (name == "testads")
+    return std::make_unique<ProviderTestads>(utils_, runtime_, tnt_, uxUtils_, visualUtils_, *this);
+  if (name == "applovin")
+    return std::make_unique<ProviderApplovin>(utils_, product_.projectInfo, runtime_, outbox_, *this);
   return nullptr;
 }
 

@@ -18,7 +18,8 @@ void ProviderTestads::load(const std::string& adKind, const std::string& placeme
   (void)placement;
   double delay = 2000 + static_cast<double>(runtime_.random().range(1, 2000));
   utils_.log(kChannel, "load", adKind, delay);
-  tnt_.newTimer("loadTimerTestAds", delay, [this, adKind] { loaded_[adKind] = true; }, 1, true);
+  tnt_.newTimer(
+      "loadTimerTestAds", delay, [this, adKind] { loaded_[adKind] = true; }, 1, true);
 }
 
 bool ProviderTestads::isLoaded(const std::string& adKind, const std::string& placement) {
@@ -60,7 +61,8 @@ void ProviderTestads::show(const std::string& adKind, const std::string& placeme
   auto disc = engine::newCircle(badge_, 0, 0, 20);
   disc->fill = {0, 0, 0, 0.5f};
   countdown_ = 3;
-  badgeText_ = engine::newText(runtime_.textMeasurer(), badge_, std::to_string(countdown_), 0, 0, vu.getFont("bold"), 18);
+  badgeText_ =
+      engine::newText(runtime_.textMeasurer(), badge_, std::to_string(countdown_), 0, 0, vu.getFont("bold"), 18);
   uxUtils_.place(video_, nullptr);
 
   ended_ = false;

@@ -1,6 +1,5 @@
 #include "shell/ads/rewardedVideoManager.h"
 
-
 namespace shell {
 
 namespace {
@@ -11,9 +10,7 @@ std::string rawText(const nlohmann::json& raw) { return raw.is_null() ? "nil" : 
 
 void RewardedVideoManager::preload(const std::string& placement) { ads_.loadRewardedVideo(placement); }
 
-bool RewardedVideoManager::isLoaded(const std::string& placement) {
-  return ads_.isRewardedVideoLoaded(placement);
-}
+bool RewardedVideoManager::isLoaded(const std::string& placement) { return ads_.isRewardedVideoLoaded(placement); }
 
 void RewardedVideoManager::beginRequest(Callback onComplete, Callback onFailed, Callback onSkipped) {
   onComplete_ = std::move(onComplete);
@@ -47,8 +44,8 @@ void RewardedVideoManager::showRewardedWithLoader(const std::string& placement, 
   // A loader still trying for an older request stops: only the newest request is answered.
   tnt_.cancelTimer(tryTimer_);
   tries_ = 0;
-  tryTimer_ = tnt_.newTimer("tryTimer", kLoaderStepMs, [this, placement] { tryShow(placement); },
-                                          kLoaderTries, true);
+  tryTimer_ = tnt_.newTimer(
+      "tryTimer", kLoaderStepMs, [this, placement] { tryShow(placement); }, kLoaderTries, true);
   tryShow(placement);
 }
 

@@ -21,8 +21,8 @@ namespace shell {
 
 class RewardedVideoManager {
  public:
-  using Callback = std::function<void(const std::string& placement, const std::string& status,
-                                      const nlohmann::json& rawEvent)>;
+  using Callback =
+      std::function<void(const std::string& placement, const std::string& status, const nlohmann::json& rawEvent)>;
 
   static constexpr double kLoaderBudgetMs = 5000;
   static constexpr double kLoaderStepMs = 500;
@@ -30,7 +30,13 @@ class RewardedVideoManager {
 
   RewardedVideoManager(Utils& utils, AdManager& ads, AnalyticsManager& analytics, UserInfo& userInfo, UxUtils& uxUtils,
                        TntManager& tnt, Language& lang)
-      : utils_(utils), ads_(ads), analytics_(analytics), userInfo_(userInfo), uxUtils_(uxUtils), tnt_(tnt), lang_(lang) {}
+      : utils_(utils),
+        ads_(ads),
+        analytics_(analytics),
+        userInfo_(userInfo),
+        uxUtils_(uxUtils),
+        tnt_(tnt),
+        lang_(lang) {}
 
   void preload(const std::string& placement);
   bool isLoaded(const std::string& placement);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace shell {
 
 const char* trackerOpName(TrackerOp op) {
@@ -101,8 +100,7 @@ void AnalyticsManager::trackEvent(const AnalyticsEvent& in) {
   r.trackValue = in.trackValue;
   r.token = in.token;
   r.forceReport = in.forceReport;
-  runTrackerFunction(TrackerOp::TrackEvent, r.category, r.name, in.isDetailed,
-                     [&r](Tracker& t) { t.trackEvent(r); });
+  runTrackerFunction(TrackerOp::TrackEvent, r.category, r.name, in.isDetailed, [&r](Tracker& t) { t.trackEvent(r); });
 }
 
 void AnalyticsManager::trackEventWithDelay(AnalyticsEvent record) {

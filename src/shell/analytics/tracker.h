@@ -47,7 +47,9 @@ class Tracker {
  protected:
   bool onAndroid() const;
   // The Android bridge: function, then the operation text and its arguments.
-  void bridge(const std::string& function, nlohmann::json args) { ctx_.bridge.call("PluginsVemmo", function, std::move(args)); }
+  void bridge(const std::string& function, nlohmann::json args) {
+    ctx_.bridge.call("PluginsVemmo", function, std::move(args));
+  }
   // A service's own plug-in.
   void plugin(const std::string& plugin, const std::string& function, nlohmann::json args) {
     ctx_.bridge.call(plugin, function, std::move(args));

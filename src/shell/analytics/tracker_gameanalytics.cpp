@@ -20,8 +20,9 @@ class GameAnalyticsTracker final : public Tracker {
       bridge("GameAnalyticsFuncs", {"init", build, engine::Outbox::redact(p.gameAnalyticsIdAndroid),
                                     engine::Outbox::redact(p.gameAnalyticsSecretKeyAndroid)});
     } else {
-      plugin(kPlugin, "init", {build, engine::Outbox::redact(p.gameAnalyticsIdiOS),
-                               engine::Outbox::redact(p.gameAnalyticsSecretKeyiOS)});
+      plugin(
+          kPlugin, "init",
+          {build, engine::Outbox::redact(p.gameAnalyticsIdiOS), engine::Outbox::redact(p.gameAnalyticsSecretKeyiOS)});
     }
   }
 
@@ -59,6 +60,8 @@ class GameAnalyticsTracker final : public Tracker {
 
 }  // namespace
 
-std::unique_ptr<Tracker> makeGameAnalyticsTracker(TrackerContext ctx) { return std::make_unique<GameAnalyticsTracker>(ctx); }
+std::unique_ptr<Tracker> makeGameAnalyticsTracker(TrackerContext ctx) {
+  return std::make_unique<GameAnalyticsTracker>(ctx);
+}
 
 }  // namespace shell

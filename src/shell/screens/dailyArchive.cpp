@@ -62,7 +62,8 @@ engine::DisplayObjectPtr DailyArchive::create(const ScreenParamsPtr&, const engi
       disc->strokeWidth = 2;
       const bool free = day == listed;
       buttons_.createButtonIcon(cell, "pause", free ? "backToMainMenu" : "keepPlaying", 24, 24, 0);
-      ux.touchPop(cell, [this, day, free] { openDay(day, free); }, false);
+      ux.touchPop(
+          cell, [this, day, free] { openDay(day, free); }, false);
       cell->extra["free"] = free;
     }
     cell->name = "dayCell_" + std::to_string(day);
@@ -81,8 +82,8 @@ engine::DisplayObjectPtr DailyArchive::create(const ScreenParamsPtr&, const engi
     tnt_.newTransition("dayImageInAnimation", cell, std::move(grow), true);
   }
 
-  const std::string headline = lang_.get("dailyPuzzle_archive") + " (" + std::to_string(solved) + "/" +
-                               std::to_string(listed) + ")";
+  const std::string headline =
+      lang_.get("dailyPuzzle_archive") + " (" + std::to_string(solved) + "/" + std::to_string(listed) + ")";
   createOverlayHeadline(uxUtils_, visualUtils_, tnt_, archive, headline, 18, vu.getMarginTop() * 1.65);
   return archive;
 }
@@ -110,9 +111,8 @@ void DailyArchive::open(std::optional<int> dayId) {
   params->levelId = day;
   // The block taken when the day was pressed holds until the game screen exists and goes as
   // the screen change's own does, 20 ms later.
-  screens_.transition("gameScreen", "playDailyPuzzleArchive", params, nullptr, [this] {
-    uxUtils_.enableTouch(kTouchLabel, ScreenManager::kTouchEnableDelay);
-  });
+  screens_.transition("gameScreen", "playDailyPuzzleArchive", params, nullptr,
+                      [this] { uxUtils_.enableTouch(kTouchLabel, ScreenManager::kTouchEnableDelay); });
 }
 
 }  // namespace shell

@@ -11,7 +11,6 @@ namespace {
 using engine::Easing;
 using engine::Prop;
 
-
 }  // namespace
 
 void CountDown::stop(TntManager& tnt) const {
@@ -19,8 +18,7 @@ void CountDown::stop(TntManager& tnt) const {
   tnt.cancelTimer(timer);
 }
 
-CountDownPtr GameOver::newCountDown(const engine::DisplayObjectPtr& parent, std::function<void()> timeUp,
-                                    int seconds) {
+CountDownPtr GameOver::newCountDown(const engine::DisplayObjectPtr& parent, std::function<void()> timeUp, int seconds) {
   auto& ux = uxUtils_;
   auto cd = std::make_shared<CountDown>();
   cd->group = engine::newGroup();
@@ -172,8 +170,7 @@ void GameOver::addButtons(const engine::DisplayObjectPtr& screen, const CountDow
   uxUtils_.touchPop(
       countDown.group,
       [this, weakCountDown, weakScreen, options] {
-        const ButtonFunctions::Action* action =
-            buttonFunctions_.find("keepPlaying");
+        const ButtonFunctions::Action* action = buttonFunctions_.find("keepPlaying");
         if (action) (*action)(weakCountDown.lock(), weakScreen.lock(), options);
       },
       true);

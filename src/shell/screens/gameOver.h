@@ -43,8 +43,8 @@ class GameOver : public ScreenModule {
   // `screens` changes screen when the time is up and keeps the countdown's stop; `game` is the
   // shell's slot of the game frame, whose needs say where a lost game goes.
   GameOver(const Layers& layers, const VisualCfg& visualCfg, ScreenManager& screens, ButtonClass& buttons,
-           ButtonFunctions& buttonFunctions, UxUtils& uxUtils, VisualUtils& visualUtils, Language& lang, TntManager& tnt,
-           AnalyticsManager& analytics, const std::shared_ptr<GameModule>& game)
+           ButtonFunctions& buttonFunctions, UxUtils& uxUtils, VisualUtils& visualUtils, Language& lang,
+           TntManager& tnt, AnalyticsManager& analytics, const std::shared_ptr<GameModule>& game)
       : layers_(layers),
         visualCfg_(visualCfg),
         screens_(screens),

@@ -1,6 +1,5 @@
 #include "shell/screens/gameScreen.h"
 
-
 namespace shell {
 
 engine::DisplayObjectPtr GameScreen::create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr&) {

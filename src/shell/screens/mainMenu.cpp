@@ -87,8 +87,7 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
   scoreGroup->y = 110;
   parts->scoreGroup = scoreGroup;
   // After a game that ends with a score object the player may be asked to rate it.
-  if (needs.scoreObject && params && params->scoreObject)
-    with_.ratePopup.tryRatingPopup("mainScreen");
+  if (needs.scoreObject && params && params->scoreObject) with_.ratePopup.tryRatingPopup("mainScreen");
 
   ScreenOps ops;
   ops.hideButtons = [this, parts] { flyOff(*parts); };
@@ -126,8 +125,8 @@ void MainMenu::addBackdrop(const engine::DisplayObjectPtr& menu, bool backdropBo
   });
 }
 
-void MainMenu::addButtons(const engine::DisplayObjectPtr& menu, const ScreenParamsPtr& params,
-                          const ScreenNeeds& needs, Parts& parts) {
+void MainMenu::addButtons(const engine::DisplayObjectPtr& menu, const ScreenParamsPtr& params, const ScreenNeeds& needs,
+                          Parts& parts) {
   auto& vu = with_.visualUtils;
   auto& buttons = with_.buttons;
   const bool backdropBoard = needs.menuBackdropBoard;
@@ -153,13 +152,15 @@ void MainMenu::addButtons(const engine::DisplayObjectPtr& menu, const ScreenPara
   dailyOptions->badge = 1;
   dailyOptions->customColor = "#52cd76";
   dailyOptions->customHighlightColor = "#b2ffc9";
-  auto daily = keep(buttons.newButton(menu, "dailyPuzzle", "text", false, cx, cy + 84, false, std::nullopt, dailyOptions));
+  auto daily =
+      keep(buttons.newButton(menu, "dailyPuzzle", "text", false, cx, cy + 84, false, std::nullopt, dailyOptions));
   auto notAvailable = keep(buttons.newButton(menu, "dailyPuzzleNotAvailable", "text", true, cx, cy + 84));
   with_.dailyPuzzles.addDailyUpdateToggleButton("mainMenu", daily, notAvailable);
 
   auto archiveOptions = std::make_shared<ButtonExtraOptions>();
   archiveOptions->params = params;
-  auto archive = keep(buttons.newButton(menu, "dailyArchive", "pause", true, 0, 0, false, std::nullopt, archiveOptions));
+  auto archive =
+      keep(buttons.newButton(menu, "dailyArchive", "pause", true, 0, 0, false, std::nullopt, archiveOptions));
   vu.alignKept(archive, "right", "top");
   archive->alpha = 0.75;
 }
@@ -225,8 +226,7 @@ engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectP
   o.fontSize = smallSize;
   o.y = frameHeight / 2 - 7;
   if (!screenNeedsOf(with_.game).numberedLevels) {
-    const double best =
-        Data::clampNumber(with_.data.getNumber("score", "score").value_or(0), 0, Data::kMaxStoredCount);
+    const double best = Data::clampNumber(with_.data.getNumber("score", "score").value_or(0), 0, Data::kMaxStoredCount);
     o.text = with_.lang.get("headline_bestScore") + ": " + numberText(best);
     ux.newText(o)->name = "bestScore";
   } else {

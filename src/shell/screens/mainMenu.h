@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
-#include "shell/gameInterfaces.h"
 #include "engine/app/runtime.h"
 #include "shell/buildFlags.h"
 #include "shell/dailyPuzzleManager.h"
 #include "shell/data.h"
+#include "shell/gameInterfaces.h"
 #include "shell/lang.h"
 #include "shell/layers.h"
 #include "shell/productConfig.h"

@@ -1,6 +1,5 @@
 #include "shell/screens/pauseMenu.h"
 
-
 namespace shell {
 
 namespace {
@@ -68,8 +67,8 @@ engine::DisplayObjectPtr PauseMenu::create(const ScreenParamsPtr&, const engine:
       buttons.newButton(menu, "unPause", "small", false, cx + d, cy - d),
       buttons.newButton(menu, "home", "small", false, cx - d, cy + d),
       buttons.newToggleButton(
-          menu, "toggleSound", "small", cx + d, cy + d,
-          [sound](bool on) { sound->toggleSound(on); }, sound->isSoundActive()),
+          menu, "toggleSound", "small", cx + d, cy + d, [sound](bool on) { sound->toggleSound(on); },
+          sound->isSoundActive()),
   };
   made[3]->name = "toggleSound";  // toggles carry no id
   for (int order = 1; order <= 4; ++order) {

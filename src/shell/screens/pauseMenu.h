@@ -20,8 +20,8 @@ class PauseMenu : public ScreenModule {
   static constexpr double kGridOffset = 46;
 
   // `game` is the shell's slot of the game frame, whose board in play the restart button restarts.
-  PauseMenu(const Layers& layers, ButtonClass& buttons, UxUtils& uxUtils, const VisualUtils& visualUtils, Language& lang,
-            TntManager& tnt, SoundManager& sound, const std::shared_ptr<GameModule>& game)
+  PauseMenu(const Layers& layers, ButtonClass& buttons, UxUtils& uxUtils, const VisualUtils& visualUtils,
+            Language& lang, TntManager& tnt, SoundManager& sound, const std::shared_ptr<GameModule>& game)
       : layers_(layers),
         buttons_(buttons),
         uxUtils_(uxUtils),

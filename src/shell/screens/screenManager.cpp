@@ -2,7 +2,6 @@
 
 #include <vector>
 
-
 namespace shell {
 
 namespace {
@@ -43,9 +42,7 @@ ScreenModulePtr ScreenManager::module(const std::string& name) const {
   return it == loaded_.end() ? nullptr : it->second;
 }
 
-void ScreenManager::disableTouch(const std::string& label) {
-  uxUtils_.disableTouch("screenChange_" + label);
-}
+void ScreenManager::disableTouch(const std::string& label) { uxUtils_.disableTouch("screenChange_" + label); }
 
 void ScreenManager::enableTouch(const std::string& label, double delayMs) {
   uxUtils_.enableTouch("screenChange_" + label, delayMs);
@@ -174,9 +171,9 @@ void ScreenManager::showAsOverlay(const std::string& name, const ShowEvent& even
   auto overlay = engine::newGroup(layers_.mg);
   overlay->name = "overlay_" + name;
   auto& metrics = runtime_.screen();
-  auto backdrop = engine::newRect(overlay, engine::ScreenMetrics::kContentWidth * 0.5,
-                                  engine::ScreenMetrics::kContentHeight * 0.5, metrics.actualContentWidth(),
-                                  metrics.actualContentHeight());
+  auto backdrop =
+      engine::newRect(overlay, engine::ScreenMetrics::kContentWidth * 0.5, engine::ScreenMetrics::kContentHeight * 0.5,
+                      metrics.actualContentWidth(), metrics.actualContentHeight());
   backdrop->name = "overlayBackdrop";
   visualUtils_.fillScreenKept(backdrop);
   backdrop->fill = {0, 0, 0, 1};
@@ -209,8 +206,8 @@ void ScreenManager::showAsOverlay(const std::string& name, const ShowEvent& even
 }
 
 void ScreenManager::hideCurrentOverlay(const ShowEvent& event) {
-  utils_.log(kChannel, "Hiding overlay", currentOverlay_ ? std::optional<std::string>(currentOverlayName_) : std::nullopt,
-             event);
+  utils_.log(kChannel, "Hiding overlay",
+             currentOverlay_ ? std::optional<std::string>(currentOverlayName_) : std::nullopt, event);
   if (!currentOverlay_ || !currentOverlay_->isOnStage()) {
     currentOverlay_.reset();
     currentOverlayName_.clear();

@@ -39,8 +39,7 @@ ButtonOptions ButtonClass::getButtonOptions(const std::string& type) {
 
 engine::DisplayObjectPtr ButtonClass::createButtonRect(const engine::DisplayObjectPtr& parent, const std::string&,
                                                        double width, double height, bool noGraphic,
-                                                       const std::string& id,
-                                                       const ButtonExtraOptionsPtr& extra) {
+                                                       const std::string& id, const ButtonExtraOptionsPtr& extra) {
   auto group = engine::newGroup();
   if (screenNeedsOf(game_).buttonLook == ButtonLook::Glass) {
     // White glass with a thin rim over a faint shadow, no lit rim.
@@ -152,7 +151,9 @@ engine::DisplayObjectPtr ButtonClass::newButton(const engine::DisplayObjectPtr& 
   std::weak_ptr<engine::DisplayObject> weakButton = button, weakParent = parent;
   uxUtils_.touchPop(
       button,
-      [this, weakButton, weakParent, id, extra] { callButtonFunction(weakButton.lock(), weakParent.lock(), id, extra); },
+      [this, weakButton, weakParent, id, extra] {
+        callButtonFunction(weakButton.lock(), weakParent.lock(), id, extra);
+      },
       !canPressManyTimes);
 
   if (parent && parent->isOnStage()) parent->insert(button);
@@ -188,7 +189,8 @@ engine::DisplayObjectPtr ButtonClass::newToggleButton(const engine::DisplayObjec
   return button;
 }
 
-engine::DisplayObjectPtr ButtonClass::fromDescriptor(const engine::DisplayObjectPtr& parent, const ButtonDescriptor& d) {
+engine::DisplayObjectPtr ButtonClass::fromDescriptor(const engine::DisplayObjectPtr& parent,
+                                                     const ButtonDescriptor& d) {
   if (d.isToggle) {
     return newToggleButton(parent, d.id, d.type, d.x, d.y, d.toggleFunc, d.toggleStartState, d.noGraphic, d.customFont);
   }

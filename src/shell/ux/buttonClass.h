@@ -54,8 +54,8 @@ class ButtonClass {
  public:
   // `functions` runs the pressed button's action; `game` is the shell's slot of the game frame,
   // loaded at the end of start-up, whose needs choose the look of the buttons.
-  ButtonClass(Utils& utils, UxUtils& uxUtils, const VisualUtils& visualUtils, Language& lang, ButtonFunctions& functions,
-              const std::shared_ptr<GameModule>& game)
+  ButtonClass(Utils& utils, UxUtils& uxUtils, const VisualUtils& visualUtils, Language& lang,
+              ButtonFunctions& functions, const std::shared_ptr<GameModule>& game)
       : utils_(utils), uxUtils_(uxUtils), visualUtils_(visualUtils), lang_(lang), functions_(functions), game_(game) {}
 
   engine::DisplayObjectPtr newButton(const engine::DisplayObjectPtr& parent, const std::string& id,
@@ -66,7 +66,8 @@ class ButtonClass {
   engine::DisplayObjectPtr newToggleButton(const engine::DisplayObjectPtr& parent, const std::string& id,
                                            const std::string& type, std::optional<double> x, std::optional<double> y,
                                            std::function<void(bool on)> toggleFunc, bool startState,
-                                           bool noGraphic = false, const std::optional<std::string>& font = std::nullopt);
+                                           bool noGraphic = false,
+                                           const std::optional<std::string>& font = std::nullopt);
   // Builds whichever kind the descriptor asks for.
   engine::DisplayObjectPtr fromDescriptor(const engine::DisplayObjectPtr& parent, const ButtonDescriptor& d);
 

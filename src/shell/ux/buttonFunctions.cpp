@@ -1,6 +1,5 @@
 #include "shell/ux/buttonFunctions.h"
 
-
 namespace shell {
 
 namespace {
@@ -14,7 +13,8 @@ AnalyticsEvent event(const std::string& category, const std::string& name) {
 
 }  // namespace
 
-ButtonFunctions::ButtonFunctions(Utils& utils, UxUtils& uxUtils, Language& lang, const std::shared_ptr<GameModule>& game)
+ButtonFunctions::ButtonFunctions(Utils& utils, UxUtils& uxUtils, Language& lang,
+                                 const std::shared_ptr<GameModule>& game)
     : utils_(utils), uxUtils_(uxUtils), lang_(lang), game_(game) {
   auto& h = hooks;
   actions["play"] = [this, &h](auto&, const engine::DisplayObjectPtr& parent, auto&) {

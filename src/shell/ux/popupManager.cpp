@@ -1,6 +1,5 @@
 #include "shell/ux/popupManager.h"
 
-
 namespace shell {
 
 namespace {
@@ -58,14 +57,14 @@ PopupPtr PopupManager::showPopup(const std::string& name, const PopupOptions& op
     auto root = weakRoot.lock();
     if (!root) return;
     tnt_.newTransition("hidePopup_" + name, root,
-                                     tweenTo({{Prop::Alpha, 0}}, 250, Easing::OutQuad,
-                                             [weakRoot] {
-                                               if (auto r = weakRoot.lock()) r->removeSelf();
-                                             }),
-                                     true);
+                       tweenTo({{Prop::Alpha, 0}}, 250, Easing::OutQuad,
+                               [weakRoot] {
+                                 if (auto r = weakRoot.lock()) r->removeSelf();
+                               }),
+                       true);
     if (auto container = weakContainer.lock()) {
       tnt_.newTransition("transitionOutPopupContainer_" + name, container,
-                                       tweenTo({{Prop::Y, container->y + 20}}, 250, Easing::OutQuad), true);
+                         tweenTo({{Prop::Y, container->y + 20}}, 250, Easing::OutQuad), true);
     }
   };
   popup->animateOut = animateOut;
@@ -103,15 +102,14 @@ engine::DisplayObjectPtr PopupManager::showImagePopup(const engine::DisplayObjec
     auto r = weakRoot.lock();
     if (!r) return;
     tnt_.newTransition("hideImagePopup", r,
-                                     tweenTo({{Prop::Alpha, 0}}, 250, Easing::OutQuad,
-                                             [weakRoot] {
-                                               if (auto g = weakRoot.lock()) g->removeSelf();
-                                             }),
-                                     true);
+                       tweenTo({{Prop::Alpha, 0}}, 250, Easing::OutQuad,
+                               [weakRoot] {
+                                 if (auto g = weakRoot.lock()) g->removeSelf();
+                               }),
+                       true);
     if (auto c = weakContent.lock()) {
       tnt_.newTransition("transitionOutImagePopup", c,
-                                       tweenTo({{Prop::XScale, 0.1}, {Prop::YScale, 0.1}}, 250, Easing::OutQuad),
-                                       true);
+                         tweenTo({{Prop::XScale, 0.1}, {Prop::YScale, 0.1}}, 250, Easing::OutQuad), true);
     }
   };
 

@@ -17,9 +17,9 @@
 namespace shell {
 
 struct PopupOptions {
-  std::string popupType = "text";            // only "customGroup" puts content in
+  std::string popupType = "text";  // only "customGroup" puts content in
   engine::DisplayObjectPtr customGroup;
-  std::optional<bool> hasCloseButton;        // absent counts as true
+  std::optional<bool> hasCloseButton;  // absent counts as true
 };
 
 // A shown popup: its root group and its close (only the first call does anything).

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 namespace shell {
 
 namespace {
@@ -22,7 +21,9 @@ engine::TweenParams tweenTo(std::vector<engine::PropTarget> to, double time, Eas
   return p;
 }
 
-void paintBlack(const engine::DisplayObjectPtr& o, double fillAlpha = 1) { o->fill = {0, 0, 0, static_cast<float>(fillAlpha)}; }
+void paintBlack(const engine::DisplayObjectPtr& o, double fillAlpha = 1) {
+  o->fill = {0, 0, 0, static_cast<float>(fillAlpha)};
+}
 
 }  // namespace
 
@@ -156,7 +157,8 @@ ShadowText UxUtils::newShadowText(const TextOptions& options) {
   o.parent = nullptr;
   ShadowText st;
   st.group = engine::newGroup();
-  st.shadow = engine::newText(runtime_.textMeasurer(), st.group, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
+  st.shadow =
+      engine::newText(runtime_.textMeasurer(), st.group, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
   st.face = engine::newText(runtime_.textMeasurer(), st.group, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
   st.shadow->y = 3;
   st.shadow->alpha = 0.5;
@@ -229,8 +231,8 @@ engine::DisplayObjectPtr UxUtils::createCloseButton(const engine::DisplayObjectP
   return group;
 }
 
-engine::DisplayObjectPtr UxUtils::createFadePlate(const engine::DisplayObjectPtr& parent, std::function<void()> tapAction,
-                                                  bool fadeIn) {
+engine::DisplayObjectPtr UxUtils::createFadePlate(const engine::DisplayObjectPtr& parent,
+                                                  std::function<void()> tapAction, bool fadeIn) {
   auto& vu = visualUtils_;
   auto plate = engine::newRect(nullptr, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
   paintBlack(plate, 0.5);
@@ -286,7 +288,8 @@ void UxUtils::showLoader(const std::string& label) {
 void UxUtils::loaderCycle() {
   if (!loader_ || !loader_->isOnStage() || loaderDots_.empty() || !loaderDots_.front()->isOnStage()) return;
   auto& tnt = tnt_;
-  loaderTimer_ = tnt.newTimer("loaderDotAnimationTimer", kLoaderPeriod * 0.95, [this] { loaderCycle(); }, 1, true);
+  loaderTimer_ = tnt.newTimer(
+      "loaderDotAnimationTimer", kLoaderPeriod * 0.95, [this] { loaderCycle(); }, 1, true);
   for (size_t i = 0; i < loaderDots_.size(); ++i) {
     const auto& dot = loaderDots_[i];
     const std::string n = std::to_string(i + 1);
@@ -294,10 +297,10 @@ void UxUtils::loaderCycle() {
     dot->xScale = dot->yScale = 0.001;
     tnt.newTransition("transInLoaderDot_" + n, dot,
                       tweenTo({{Prop::XScale, 1}, {Prop::YScale, 1}}, kLoaderStep, Easing::OutQuad, delay), true);
-    tnt.newTransition("transOutLoaderDot_" + n, dot,
-                      tweenTo({{Prop::XScale, 0.001}, {Prop::YScale, 0.001}}, kLoaderStep, Easing::InQuad,
-                              delay + kLoaderStep),
-                      true);
+    tnt.newTransition(
+        "transOutLoaderDot_" + n, dot,
+        tweenTo({{Prop::XScale, 0.001}, {Prop::YScale, 0.001}}, kLoaderStep, Easing::InQuad, delay + kLoaderStep),
+        true);
   }
 }
 
@@ -306,20 +309,19 @@ void UxUtils::hideLoader(const std::string& label) {
   if (!loader_ || !loader_->isOnStage()) return;
   utils_.log("loader", "will hide!");
   std::weak_ptr<engine::DisplayObject> fading = loader_;
-  tnt_.newTransition(
-      "transOutLoader", loader_,
-      tweenTo({{Prop::Alpha, 0}}, 100, Easing::Linear, 0,
-              [this, fading] {
-                auto group = fading.lock();
-                if (!group || group != loader_) return;  // an earlier hide already removed it
-                utils_.log("loader", "remove!");
-                tnt_.cancelTimer(loaderTimer_);
-                loaderTimer_.reset();
-                group->removeSelf();
-                loader_.reset();
-                loaderDots_.clear();
-              }),
-      true);
+  tnt_.newTransition("transOutLoader", loader_,
+                     tweenTo({{Prop::Alpha, 0}}, 100, Easing::Linear, 0,
+                             [this, fading] {
+                               auto group = fading.lock();
+                               if (!group || group != loader_) return;  // an earlier hide already removed it
+                               utils_.log("loader", "remove!");
+                               tnt_.cancelTimer(loaderTimer_);
+                               loaderTimer_.reset();
+                               group->removeSelf();
+                               loader_.reset();
+                               loaderDots_.clear();
+                             }),
+                     true);
 }
 
 // --- status message ---------------------------------------------------------------------------

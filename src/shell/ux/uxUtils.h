@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/display/displayObject.h"
 #include "engine/app/runtime.h"
+#include "engine/display/displayObject.h"
 #include "shell/tntManager.h"
 #include "shell/utils.h"
 #include "shell/ux/visualUtils.h"
@@ -79,8 +79,7 @@ class UxUtils {
                                      const std::optional<std::string>& font = std::nullopt);
   ShadowText newShadowText(const TextOptions& options);
   // Sets the mask picture on the object at a quarter of its size.
-  engine::Mask newMask(const engine::DisplayObjectPtr& object,
-                       const std::string& file = "images/large/misc/mask.png");
+  engine::Mask newMask(const engine::DisplayObjectPtr& object, const std::string& file = "images/large/misc/mask.png");
 
   // The touch blocker. A block is taken for a reason, its label, and lifted only by an unblock
   // of the same label: blocks are counted per label, and the blocker stays while any block

@@ -71,8 +71,7 @@ class VisualUtils {
   // and is shown; the caller has already placed it for the current shape.
   void keepPlaced(const engine::DisplayObjectPtr& owner, std::function<void()> place);
   // `align` now and after every change of the screen's size.
-  void alignKept(const engine::DisplayObjectPtr& object, std::string_view horizontal,
-                 std::string_view vertical = {});
+  void alignKept(const engine::DisplayObjectPtr& object, std::string_view horizontal, std::string_view vertical = {});
   // Sizes a rectangle to the visible screen (times `factor`), centred on the canvas, now and
   // after every change of the screen's size.
   void fillScreenKept(const engine::DisplayObjectPtr& rect, double factor = 1);

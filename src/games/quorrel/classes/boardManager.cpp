@@ -26,9 +26,9 @@ BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::Scre
   board->view->onRemoved = [weak]() {
     if (auto b = weak.lock()) b->removed = true;
   };
-  auto background = engine::newRect(board->view, engine::ScreenMetrics::kContentWidth / 2,
-                                     engine::ScreenMetrics::kContentHeight / 2, host_.layout().screenWidth(),
-                                     host_.layout().screenHeight());
+  auto background =
+      engine::newRect(board->view, engine::ScreenMetrics::kContentWidth / 2, engine::ScreenMetrics::kContentHeight / 2,
+                      host_.layout().screenWidth(), host_.layout().screenHeight());
   background->fill = hexToRgb(settings.backgroundColor).toColor();
   host_.layout().fillScreenKept(background);
   board->isActive = false;
@@ -89,7 +89,8 @@ void BoardManager::newRound(Board& board, bool firstRound) {
   middle.getNewMiddleGridObject(board);
   if (board.isActive) middle.getNewMiddleGridNextPieceObject(board);
   if (board.isTutorial == true) {
-    if (auto* steps = tutorial()) steps->triggerNewTutorialSlide(board, board.currentMiddleGridObject, board.sideGridObjects);
+    if (auto* steps = tutorial())
+      steps->triggerNewTutorialSlide(board, board.currentMiddleGridObject, board.sideGridObjects);
   }
 }
 

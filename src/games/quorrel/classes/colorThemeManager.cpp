@@ -61,8 +61,8 @@ Rgb turnHue(const Rgb& color, double degrees) {
   double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
   double p = 2 * l - q;
   double hk = h / 360;
-  return {hueToChannel(p, q, hk + 1.0 / 3) * 255, hueToChannel(p, q, hk) * 255,
-          hueToChannel(p, q, hk - 1.0 / 3) * 255, color.a};
+  return {hueToChannel(p, q, hk + 1.0 / 3) * 255, hueToChannel(p, q, hk) * 255, hueToChannel(p, q, hk - 1.0 / 3) * 255,
+          color.a};
 }
 
 double ColorThemeManager::hueOffset(int themeId) { return themeId == 1 ? 0 : 25.0 * themeId; }

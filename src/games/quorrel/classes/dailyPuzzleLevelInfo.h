@@ -11,8 +11,8 @@
 namespace quorrel {
 
 struct DailyPuzzleTable {
-    LevelTable days;                          // day id -> entry
-    std::optional<LevelEntry> defaultEntry;   // the table's "default" row, when it has one
+  LevelTable days;                         // day id -> entry
+  std::optional<LevelEntry> defaultEntry;  // the table's "default" row, when it has one
 };
 
 // Pie variant: days 1..31, every entry complete, no default entry.

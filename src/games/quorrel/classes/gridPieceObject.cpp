@@ -69,7 +69,8 @@ void GridPieceObject::drawPieSlice(const Board& board, GridPiece& piece, bool in
     picture->fill = hexToRgb(settings.indicatorPieceColor.value_or("#000000")).toColor();
   } else if (board.isDailyPuzzle()) {
     picture = engine::newGroup(view);
-    engine::newCircle(picture, 0, 0, S / 2)->fill = hexToRgb(settings.backgroundCircleColor.value_or("#ffffff")).toColor();
+    engine::newCircle(picture, 0, 0, S / 2)->fill =
+        hexToRgb(settings.backgroundCircleColor.value_or("#ffffff")).toColor();
     engine::newImageRect(picture, imagePath("dailypuzzlesPies/" + board.levelIcon.value_or("") + ".png"), 0.7 * S,
                          0.7 * S);
   } else {
@@ -125,7 +126,8 @@ void GridPieceObject::fillGridPiece(Board& board, const GridPiecePtr& piece, con
   if (piece->highlightPiece) piece->highlightPiece->alpha = 0;
   piece->fillColor = color;
   if (piece->colorObject) {
-    if (piece->colorObject->strokeWidth > 0 && piece->colorObject->fill.a == 0) piece->colorObject->stroke = color.toColor();
+    if (piece->colorObject->strokeWidth > 0 && piece->colorObject->fill.a == 0)
+      piece->colorObject->stroke = color.toColor();
     else piece->colorObject->fill = color.toColor();
   }
   piece->isAvailable = false;
@@ -151,7 +153,8 @@ void GridPieceObject::emptyGridPiece(Board& board, const GridPiecePtr& piece) {
   // Back to the empty face.
   if (piece->colorObject) {
     Rgb empty = get<ColorThemeManager>().getColorFromHex(board, settings.emptyGridObjectColor);
-    if (piece->colorObject->strokeWidth > 0 && piece->colorObject->fill.a == 0) piece->colorObject->stroke = empty.toColor();
+    if (piece->colorObject->strokeWidth > 0 && piece->colorObject->fill.a == 0)
+      piece->colorObject->stroke = empty.toColor();
     else piece->colorObject->fill = empty.toColor();
   }
   piece->isAvailable = true;

@@ -35,8 +35,8 @@ class GridPieceObject : public PackageModule {
   void drawRing(GridPiece& piece);
   void drawCell(const Board& board, GridPiece& piece);
 
-  double size_;   // S
-  int amount_;    // P
+  double size_;  // S
+  int amount_;   // P
 };
 
 }  // namespace quorrel

@@ -176,8 +176,7 @@ void GridTouchManager::sendPieceHome(Board&, const MiddleGridObject& piece) {
                        .easing = engine::Easing::OutBack,
                        .to = {{engine::Prop::X, gp->startX}, {engine::Prop::Y, gp->startY}}});
   }
-  tnt.newTimer("dragPieceBackTimer", kDragBackTime,
-               [this]() { host_.display().enableTouch("dragPieceBack", 10); });
+  tnt.newTimer("dragPieceBackTimer", kDragBackTime, [this]() { host_.display().enableTouch("dragPieceBack", 10); });
 }
 
 }  // namespace quorrel

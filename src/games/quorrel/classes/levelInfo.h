@@ -14,18 +14,18 @@ namespace quorrel {
 // One row of a level table or of a daily puzzle table. Every field is optional because daily
 // puzzle rows may leave fields to their table's default row.
 struct LevelEntry {
-    std::optional<std::string> levelIcon = std::nullopt;  // pictograph file name without ".png", e.g. "1f609" or "1f1fa-1f1f2"
-    std::optional<int> targetPoints = std::nullopt;
-    std::optional<std::map<std::string, int>> pieceOdds = std::nullopt;  // piece type name -> relative weight (>= 0)
+  std::optional<std::string> levelIcon =
+      std::nullopt;  // pictograph file name without ".png", e.g. "1f609" or "1f1fa-1f1f2"
+  std::optional<int> targetPoints = std::nullopt;
+  std::optional<std::map<std::string, int>> pieceOdds = std::nullopt;  // piece type name -> relative weight (>= 0)
 };
 
 using LevelTable = std::map<int, LevelEntry>;
 
 // A row of weights in the tables' column order, keyed by piece type.
-std::map<std::string, int> pieWeights(int topRight, int right, int bottomRight, int topLeft, int left,
-                                      int bottomLeft, int dbl, int triple);
-std::map<std::string, int> dotGridWeights(int single, int dbl, int triple, int four, int smallcorner,
-                                          int longcorner);
+std::map<std::string, int> pieWeights(int topRight, int right, int bottomRight, int topLeft, int left, int bottomLeft,
+                                      int dbl, int triple);
+std::map<std::string, int> dotGridWeights(int single, int dbl, int triple, int four, int smallcorner, int longcorner);
 
 // Pie variant: levels 1..N, every row with icon, target and the eight pie piece types.
 const LevelTable& levelInfoPies();
@@ -35,9 +35,8 @@ const LevelTable& levelInfoDotGrid();
 const LevelTable& levelInfoFor(const std::string& gridObjectType);
 
 // Piece type names of the two variants, in table column order.
-inline constexpr const char* kPiePieceTypes[] = {"topRight", "right", "bottomRight", "topLeft",
-                                                 "left", "bottomLeft", "double", "triple"};
-inline constexpr const char* kDotGridPieceTypes[] = {"single", "double", "triple",
-                                                     "four", "smallcorner", "longcorner"};
+inline constexpr const char* kPiePieceTypes[] = {"topRight", "right",      "bottomRight", "topLeft",
+                                                 "left",     "bottomLeft", "double",      "triple"};
+inline constexpr const char* kDotGridPieceTypes[] = {"single", "double", "triple", "four", "smallcorner", "longcorner"};
 
 }  // namespace quorrel

@@ -96,10 +96,10 @@ ScoreBarPtr LevelScoreManager::createScoreBar(Board& board, const DisplayObjectP
     bar->rightCircle->fill = emptyColor.toColor();
     const std::string bold = host_.layout().getFont("bold");
     const double numberSize = std::floor(radius * 1.1);
-    engine::newText(host_.textMeasurer(), g, shell::numberText(board.levelIdValue), -circleX, 0, bold, numberSize)->fill =
-        numberColor.toColor();
-    engine::newText(host_.textMeasurer(), g, shell::numberText(board.levelIdValue + 1), circleX, 0, bold, numberSize)->fill =
-        numberColor.toColor();
+    engine::newText(host_.textMeasurer(), g, shell::numberText(board.levelIdValue), -circleX, 0, bold, numberSize)
+        ->fill = numberColor.toColor();
+    engine::newText(host_.textMeasurer(), g, shell::numberText(board.levelIdValue + 1), circleX, 0, bold, numberSize)
+        ->fill = numberColor.toColor();
   }
 
   // The score over the bar, with its shadow 4 points lower.
@@ -166,12 +166,11 @@ void LevelScoreManager::showScoreText(Board& board, double points, double x, dou
   engine::newText(host_.textMeasurer(), group, text, x, y - 4, bold, 42)->fill = settings.shadowColor.toColor();
   engine::newText(host_.textMeasurer(), group, text, x, y - 8, bold, 42);
   std::weak_ptr<engine::DisplayObject> weak = group;
-  host_.registry().newTransition("scoreTextTransitionOut", group,
-                                   {.time = 1000,
-                                    .to = {{engine::Prop::Y, group->y - 32}, {engine::Prop::Alpha, 0}},
-                                    .onComplete = [weak]() {
-                                      if (auto g = weak.lock()) g->removeSelf();
-                                    }});
+  host_.registry().newTransition(
+      "scoreTextTransitionOut", group,
+      {.time = 1000, .to = {{engine::Prop::Y, group->y - 32}, {engine::Prop::Alpha, 0}}, .onComplete = [weak]() {
+         if (auto g = weak.lock()) g->removeSelf();
+       }});
 }
 
 void LevelScoreManager::addRoundPointsPerSideGridObject(const Board&, const SideGridObject* slot,
@@ -179,8 +178,7 @@ void LevelScoreManager::addRoundPointsPerSideGridObject(const Board&, const Side
   std::string key = slot && slot->id > 0 ? std::to_string(slot->id) : "noId";
   double& total = roundPoints_[key];
   total += points.value_or(0);
-  host_.log("game", "pointsPerSideGridObject", reason, "id", key, "pointsToGet", points.value_or(0), "total",
-             total);
+  host_.log("game", "pointsPerSideGridObject", reason, "id", key, "pointsToGet", points.value_or(0), "total", total);
 }
 
 void LevelScoreManager::showRoundPointsPerSideGridObject(Board& board, const std::optional<RoundPointsMap>& map) {

@@ -90,9 +90,10 @@ void MiddleGridObjectManager::addGridPieces(const Board& board, MiddleGridObject
                                      (position - 1) % 3 + 1, (position - 1) / 3 + 1, false);
     // The cells grow in, so that a new round's piece is seen arriving.
     gp->view->xScale = gp->view->yScale = 0.2;
-    host_.registry().newTransition(
-        "animateMiddleGridPieceIn" + std::to_string(position), gp->view,
-        {.time = 750, .easing = engine::Easing::OutElastic, .to = {{engine::Prop::XScale, 1}, {engine::Prop::YScale, 1}}});
+    host_.registry().newTransition("animateMiddleGridPieceIn" + std::to_string(position), gp->view,
+                                   {.time = 750,
+                                    .easing = engine::Easing::OutElastic,
+                                    .to = {{engine::Prop::XScale, 1}, {engine::Prop::YScale, 1}}});
     piece.gridPieces.push_back(gp);
   }
   piece.filledGridPositions = piece.currentObjectShape;
@@ -101,9 +102,9 @@ void MiddleGridObjectManager::addGridPieces(const Board& board, MiddleGridObject
 
 void MiddleGridObjectManager::addTouchPlate(MiddleGridObject& piece) {
   auto& layout = host_.layout();
-  piece.touchPlate = engine::newRect(piece.view, engine::ScreenMetrics::kContentWidth / 2,
-                                     engine::ScreenMetrics::kContentHeight / 2, layout.screenWidth(),
-                                     layout.screenHeight());
+  piece.touchPlate =
+      engine::newRect(piece.view, engine::ScreenMetrics::kContentWidth / 2, engine::ScreenMetrics::kContentHeight / 2,
+                      layout.screenWidth(), layout.screenHeight());
   piece.touchPlate->alpha = 0;
   piece.touchPlate->isHitTestable = true;
   piece.touchPlate->name = "touchPlate";
@@ -163,9 +164,8 @@ void MiddleGridObjectManager::getNewMiddleGridObject(Board& board) {
   if (board.currentMiddleGridObject && board.isShown(board.currentMiddleGridObject->view))
     board.currentMiddleGridObject->view->removeSelf();
   // The stored next piece, or a new one.
-  MiddleGridObjectPtr piece =
-      next_ ? createNewMiddleGridObject(board, next_->pattern, next_->type, false)
-            : createNewMiddleGridObject(board, std::nullopt, std::nullopt, false);
+  MiddleGridObjectPtr piece = next_ ? createNewMiddleGridObject(board, next_->pattern, next_->type, false)
+                                    : createNewMiddleGridObject(board, std::nullopt, std::nullopt, false);
   board.currentMiddleGridObject = piece;
   // The level is lost when the piece fits nowhere.
   if (!fitsAnywhere(board, *piece)) {

@@ -32,10 +32,10 @@ class SideGridObjectManager : public PackageModule {
   int clearNeighbors(Board& board, const SideGridObjectPtr& slot, const std::vector<SideGridObjectPtr>& all);
 
  private:
-  double size_;      // S
-  int amount_;       // n
-  int pieces_;       // P
-  double radius_;    // R
+  double size_;    // S
+  int amount_;     // n
+  int pieces_;     // P
+  double radius_;  // R
 };
 
 }  // namespace quorrel

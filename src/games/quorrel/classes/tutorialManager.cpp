@@ -5,7 +5,6 @@
 
 #include "games/quorrel/classes/middleGridObject.h"
 #include "games/quorrel/gameSettings.h"
-#include "shell/ux/visualUtils.h"
 #include "shell/ux/uxUtils.h"
 #include "shell/ux/visualUtils.h"
 
@@ -128,10 +127,8 @@ void TutorialManager::showTutorialSlide(Board& board, int slideNumber, const Mid
   loop->hand = hand;
 
   // 4.
-  if (isDotGrid(settings))
-    runDragLoop(loop);
-  else
-    runTapLoop(loop);
+  if (isDotGrid(settings)) runDragLoop(loop);
+  else runTapLoop(loop);
 }
 
 void TutorialManager::runTapLoop(const std::shared_ptr<Loop>& loop) {
@@ -240,7 +237,7 @@ void TutorialManager::runDragLoop(const std::shared_ptr<Loop>& loop) {
 void TutorialManager::triggerAnimateOutTutorialSlide(Board& board) {
   if (!board.tutorialSlide || !board.isShown(board.tutorialSlide)) return;
   host_.registry().newTransition("tutorialSlideOut", board.tutorialSlide,
-                                   {.time = 250, .easing = kEase, .to = {{engine::Prop::Alpha, 0}}});
+                                 {.time = 250, .easing = kEase, .to = {{engine::Prop::Alpha, 0}}});
 }
 
 void TutorialManager::removeTutorialSlide(Board& board) {

@@ -140,10 +140,10 @@ struct WindowApp {
     o.resourceDir = ZV_RESOURCE_DIR;
     o.seed = 7;
     runtime = std::make_unique<engine::Runtime>(o);
-    // As the application does: the splash decodes while the window opens.
-    engine::render::preloadImage(o.resourceDir, shell::SplashScreenManager::imageName(flags));
     engine::WindowOptions w;
     w.width = kWidth, w.height = kHeight, w.gpuMasks = gpuMasks;
+    // As the application does: the splash decodes while the window opens.
+    w.preloadPicture = shell::SplashScreenManager::imageName(flags);
     std::string error;
     opened = loop.open(*runtime, w, error);
     if (!opened) return;

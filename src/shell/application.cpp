@@ -231,9 +231,9 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
 #endif
   auto& window = *windowOwner;
   if (!cl->headless) {
-    // The splash is the first frame: its picture decodes while the window opens.
-    engine::render::preloadImage(ro.resourceDir, SplashScreenManager::imageName(cl->flags));
     engine::WindowOptions wo;
+    // The splash is the first frame: its picture decodes while the window opens.
+    wo.preloadPicture = SplashScreenManager::imageName(cl->flags);
     wo.title = builtin.projectInfo.projectName;
     wo.screenshotPrefix = productId;
     wo.width = cl->windowWidth;

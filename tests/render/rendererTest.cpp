@@ -370,7 +370,7 @@ TEST(Images, VariantFollowsContentScale) {
 }
 
 // A picture decoded ahead of need draws as one the renderer decodes itself; a missing one is
-// still reported; one no renderer draws is let go with the renderer (the leak check would say).
+// still reported; one no renderer draws is let go with the preloads (the leak check would say).
 TEST(Images, PreloadedPicturesDrawAsDecodedOnes) {
   auto stage = makeStage();
   auto picture = newImageRect(stage, "images/quadrants.png", 200, 200);
@@ -382,10 +382,11 @@ TEST(Images, PreloadedPicturesDrawAsDecodedOnes) {
     auto r = render::createHeadlessRenderer(320, 568, fixtures());
     decoded = frame(*r, *stage, m, "decoded");
   }
+  auto preloads = std::make_shared<render::PicturePreloads>();
   for (const char* name : {"images/quadrants.png", "images/absent.png", "images/quadrants.png", "images/variant.png"}) {
-    render::preloadImage(fixtures(), name);
+    preloads->start(fixtures(), name);
   }
-  auto r = render::createHeadlessRenderer(320, 568, fixtures());
+  auto r = render::createHeadlessRenderer(320, 568, fixtures(), preloads);
   preloaded = frame(*r, *stage, m, "preloaded");
   ASSERT_GT(decoded.width, 0);
   EXPECT_EQ(preloaded.argb, decoded.argb);

@@ -14,6 +14,8 @@ WindowLoop::~WindowLoop() {
 }
 
 bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::string& error) {
+  auto preloads = std::make_shared<render::PicturePreloads>();
+  if (!options.preloadPicture.empty()) preloads->start(runtime.resourceDir(), options.preloadPicture);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
     return false;
@@ -36,7 +38,7 @@ bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::strin
     error = SDL_GetError();
     return false;
   }
-  runtime.setRenderer(render::createWindowRenderer(window_, runtime.resourceDir(), options.gpuMasks));
+  runtime.setRenderer(render::createWindowRenderer(window_, runtime.resourceDir(), options.gpuMasks, preloads));
   if (!runtime.renderer()) {
     error = "no renderer for the window";
     return false;

@@ -22,6 +22,9 @@ struct WindowOptions {
   bool fullscreen = false;
   std::string screenshotPrefix = "zolvane";  // F12 writes <prefix>-N.png in the working folder
   bool gpuMasks = true;                      // false: masks composed on the CPU (for comparisons)
+  // A picture under the resource tree decoded on a thread of its own while the window opens, so
+  // that the first frame (the splash) does not wait for the decoder. Empty: none.
+  std::string preloadPicture;
 };
 
 class WindowLoop {

@@ -4,7 +4,10 @@
 // composed into cached textures: on the GPU in a window whose backend can, on the CPU otherwise.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,17 +56,34 @@ class Renderer {
   virtual Stats stats() const = 0;
 };
 
-// `resourceDir` is the root that image and font names are relative to. `gpuMasks` false keeps
-// mask composition on the CPU in a window too (for comparisons).
-std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, const std::string& resourceDir,
-                                               bool gpuMasks = true);
-std::unique_ptr<Renderer> createHeadlessRenderer(int pixelWidth, int pixelHeight, const std::string& resourceDir);
+// Pictures decoded ahead of need, each on a thread of its own, so that the renderer they are
+// handed to finds them decoded: the splash decodes while the window opens. Asking for a picture
+// that is already on its way does nothing; what no renderer takes is let go with this object.
+class PicturePreloads {
+ public:
+  PicturePreloads();
+  ~PicturePreloads();
+  PicturePreloads(const PicturePreloads&) = delete;
+  PicturePreloads& operator=(const PicturePreloads&) = delete;
+  // `name` is relative to `resourceDir`, as the renderer's picture names are.
+  void start(const std::string& resourceDir, const std::string& name);
+  // The decoded picture under its full path (waiting for its decoder; null when it could not be
+  // read), or nothing when it was not preloaded. The caller owns the surface.
+  std::optional<SDL_Surface*> take(const std::string& path);
 
-// Starts decoding a picture under `resourceDir` on a thread of its own, so that the first
-// renderer to draw it finds it decoded: the splash decodes while the window opens. Asking for
-// a picture that is already on its way does nothing; a renderer that never draws it lets it go
-// when it is destroyed.
-void preloadImage(const std::string& resourceDir, const std::string& name);
+ private:
+  struct Job;
+  std::mutex mutex_;
+  std::map<std::string, std::unique_ptr<Job>> pending_;
+};
+
+// `resourceDir` is the root that image and font names are relative to. `gpuMasks` false keeps
+// mask composition on the CPU in a window too (for comparisons). `preloads`, when given, holds
+// pictures decoded ahead of need that the renderer takes instead of decoding them.
+std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, const std::string& resourceDir, bool gpuMasks = true,
+                                               std::shared_ptr<PicturePreloads> preloads = nullptr);
+std::unique_ptr<Renderer> createHeadlessRenderer(int pixelWidth, int pixelHeight, const std::string& resourceDir,
+                                                 std::shared_ptr<PicturePreloads> preloads = nullptr);
 
 // A text measurer on SDL_ttf that lays texts out as the renderer draws them (font names resolve
 // to fonts/<name>.ttf under `resourceDir`, a missing font falls back to the first font found

@@ -267,68 +267,74 @@ SDL_Surface* decodePicture(const std::string& path) {
   return argb;
 }
 
-// Pictures being decoded ahead of need, by full path. The decoders are SDL threads, which let
-// go of what SDL keeps per thread (its error text) when they end.
-struct Preloads {
-  struct Job {
-    std::string path;
-    SDL_Thread* thread = nullptr;
-    SDL_Surface* decoded = nullptr;
-    static int run(void* self) {
-      auto* job = static_cast<Job*>(self);
-      job->decoded = decodePicture(job->path);
-      return 0;
-    }
-    SDL_Surface* wait() {
-      if (thread) SDL_WaitThread(thread, nullptr);
-      thread = nullptr;
-      return decoded;
-    }
-  };
-  std::mutex mutex;
-  std::map<std::string, std::unique_ptr<Job>> pending;
+}  // namespace
 
-  ~Preloads() { dropAll(); }  // no renderer came (a window that would not open)
-  void start(const std::string& path) {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (pending.count(path)) return;
-    auto job = std::make_unique<Job>();
-    job->path = path;
-    job->thread = SDL_CreateThread(&Job::run, "preload", job.get());
-    if (job->thread) pending.emplace(path, std::move(job));
+// The decoders are SDL threads, which let go of what SDL keeps per thread (its error text) when
+// they end.
+struct PicturePreloads::Job {
+  std::string path;
+  SDL_Thread* thread = nullptr;
+  SDL_Surface* decoded = nullptr;
+  static int run(void* self) {
+    auto* job = static_cast<Job*>(self);
+    job->decoded = decodePicture(job->path);
+    return 0;
   }
-  // The decoded picture (waiting for it), or nothing when it was not preloaded.
-  std::optional<SDL_Surface*> take(const std::string& path) {
-    std::unique_ptr<Job> job;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      auto it = pending.find(path);
-      if (it == pending.end()) return std::nullopt;
-      job = std::move(it->second);
-      pending.erase(it);
-    }
-    return job->wait();
-  }
-  void dropAll() {
-    std::map<std::string, std::unique_ptr<Job>> left;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      left.swap(pending);
-    }
-    for (auto& [path, job] : left) {
-      if (SDL_Surface* s = job->wait()) SDL_FreeSurface(s);
-    }
+  SDL_Surface* wait() {
+    if (thread) SDL_WaitThread(thread, nullptr);
+    thread = nullptr;
+    return decoded;
   }
 };
-Preloads& preloads() {
-  static Preloads p;
-  return p;
+
+PicturePreloads::PicturePreloads() = default;
+
+PicturePreloads::~PicturePreloads() {
+  std::map<std::string, std::unique_ptr<Job>> left;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    left.swap(pending_);
+  }
+  for (auto& [path, job] : left) {
+    if (SDL_Surface* s = job->wait()) SDL_FreeSurface(s);
+  }
 }
+
+void PicturePreloads::start(const std::string& resourceDir, const std::string& name) {
+  // Made ready here, on the calling thread, so that the decoder only finds it ready.
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) return;
+  const std::string path = resourceDir.empty() ? name : resourceDir + "/" + name;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (pending_.count(path)) return;
+  auto job = std::make_unique<Job>();
+  job->path = path;
+  job->thread = SDL_CreateThread(&Job::run, "preload", job.get());
+  if (job->thread) pending_.emplace(path, std::move(job));
+}
+
+std::optional<SDL_Surface*> PicturePreloads::take(const std::string& path) {
+  std::unique_ptr<Job> job;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = pending_.find(path);
+    if (it == pending_.end()) return std::nullopt;
+    job = std::move(it->second);
+    pending_.erase(it);
+  }
+  return job->wait();
+}
+
+namespace {
 
 class SdlRenderer final : public Renderer {
  public:
-  SdlRenderer(std::unique_ptr<Context> main, SDL_Window* window, std::string resourceDir, bool gpuMasks)
-      : resourceDir_(std::move(resourceDir)), window_(window), main_(std::move(main)), fonts_(resourceDir_) {
+  SdlRenderer(std::unique_ptr<Context> main, SDL_Window* window, std::string resourceDir, bool gpuMasks,
+              std::shared_ptr<PicturePreloads> preloads)
+      : resourceDir_(std::move(resourceDir)),
+        window_(window),
+        main_(std::move(main)),
+        fonts_(resourceDir_),
+        preloads_(std::move(preloads)) {
     imageReady_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     gpuMasks_ = gpuMasks && window_ && canComposeOnGpu(main_->renderer);
   }
@@ -353,7 +359,6 @@ class SdlRenderer final : public Renderer {
       if (s) SDL_FreeSurface(s);
     }
     for (auto& [k, s] : captures_) SDL_FreeSurface(s);
-    preloads().dropAll();
   }
 
   void drawFrame(const DisplayObject& stage, const ScreenMetrics& metrics) override {
@@ -492,7 +497,7 @@ class SdlRenderer final : public Renderer {
     if (it != surfaces_.end()) return it->second;
     const std::string path = fullPath(name);
     SDL_Surface* argb = nullptr;
-    if (auto preloaded = preloads().take(path)) argb = *preloaded;
+    if (auto preloaded = preloads_ ? preloads_->take(path) : std::nullopt) argb = *preloaded;
     else if (imageReady_) argb = decodePicture(path);
     if (!argb) recordMissing(name);
     surfaces_.emplace(name, argb);
@@ -1015,6 +1020,7 @@ class SdlRenderer final : public Renderer {
   uint64_t compositions_ = 0;
   double contentScale_ = 1;
   bool imageReady_ = false;
+  std::shared_ptr<PicturePreloads> preloads_;  // pictures decoded ahead of need, or none
   bool gpuMasks_ = false;  // compose masks in render targets (a window whose backend blends as needed)
   // This frame's mask composition against its budget.
   double budgetMs_ = kCompositionBudgetMs;
@@ -1026,13 +1032,8 @@ class SdlRenderer final : public Renderer {
 
 }  // namespace
 
-void preloadImage(const std::string& resourceDir, const std::string& name) {
-  // Made ready here, on the calling thread, so that the decoder only finds it ready.
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) return;
-  preloads().start(resourceDir.empty() ? name : resourceDir + "/" + name);
-}
-
-std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, const std::string& resourceDir, bool gpuMasks) {
+std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, const std::string& resourceDir, bool gpuMasks,
+                                               std::shared_ptr<PicturePreloads> preloads) {
   if (!window) return nullptr;
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!r) {
@@ -1045,13 +1046,14 @@ std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, const std::st
   }
   auto ctx = std::make_unique<Context>();
   ctx->renderer = r;
-  return std::make_unique<SdlRenderer>(std::move(ctx), window, resourceDir, gpuMasks);
+  return std::make_unique<SdlRenderer>(std::move(ctx), window, resourceDir, gpuMasks, std::move(preloads));
 }
 
-std::unique_ptr<Renderer> createHeadlessRenderer(int pixelWidth, int pixelHeight, const std::string& resourceDir) {
+std::unique_ptr<Renderer> createHeadlessRenderer(int pixelWidth, int pixelHeight, const std::string& resourceDir,
+                                                 std::shared_ptr<PicturePreloads> preloads) {
   auto ctx = softwareContext(pixelWidth, pixelHeight);
   if (!ctx) return nullptr;
-  return std::make_unique<SdlRenderer>(std::move(ctx), nullptr, resourceDir, false);
+  return std::make_unique<SdlRenderer>(std::move(ctx), nullptr, resourceDir, false, std::move(preloads));
 }
 
 namespace {

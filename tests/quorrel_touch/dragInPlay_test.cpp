@@ -12,6 +12,7 @@
 
 #include "games/quorrel/classes/gridTouchManager.h"
 #include "games/quorrel/gameMain.h"
+#include "support/findObject.h"
 #include "support/testApp.h"
 
 namespace quorrel_touch {
@@ -28,13 +29,7 @@ engine::Point contentCentre(const engine::DisplayObject& object) {
   return {object.x, object.y};
 }
 
-DisplayObjectPtr findNamed(const DisplayObjectPtr& root, const std::string& name) {
-  if (!root) return nullptr;
-  if (root->name == name) return root;
-  for (const auto& c : root->children())
-    if (auto f = findNamed(c, name)) return f;
-  return nullptr;
-}
+using testing_support::findNamed;
 
 // Where the current piece fits in a slot still empty (so that no slot fills and empties): the
 // slot, the anchor cell and the cells the piece covers.

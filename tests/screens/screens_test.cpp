@@ -6,27 +6,15 @@
 
 #include "shell/screens/gameOver.h"
 #include "shell/screens/mainMenu.h"
+#include "support/findObject.h"
 #include "support/testApp.h"
 
 namespace {
 
 using engine::DisplayObjectPtr;
 
-DisplayObjectPtr findNamed(const DisplayObjectPtr& root, const std::string& name) {
-  if (!root) return nullptr;
-  if (root->name == name) return root;
-  for (const auto& c : root->children())
-    if (auto f = findNamed(c, name)) return f;
-  return nullptr;
-}
-
-DisplayObjectPtr findId(const DisplayObjectPtr& root, const std::string& id) {
-  if (!root) return nullptr;
-  if (root->id == id) return root;
-  for (const auto& c : root->children())
-    if (auto f = findId(c, id)) return f;
-  return nullptr;
-}
+using testing_support::findId;
+using testing_support::findNamed;
 
 testing_support::TestAppOptions sized(int w, int h) {
   testing_support::TestAppOptions o;

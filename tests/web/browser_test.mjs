@@ -130,6 +130,17 @@ async function waitForLine(run, text, what) {
     run.lines.slice(-15).join('\n'));
 }
 
+// Waits for a console line with `text` or with `instead`, whichever comes first: true for `text`.
+async function lineWithin(run, text, instead) {
+  const deadline = Date.now() + STEP_TIMEOUT_MS;
+  while (Date.now() < deadline) {
+    if (run.lines.some((l) => l.includes(text))) return true;
+    if (run.lines.some((l) => l.includes(instead))) return false;
+    await run.page.waitForTimeout(100);
+  }
+  return false;
+}
+
 // Lets `frames` animation frames of the page run.
 async function frames(page, count) {
   await page.evaluate((n) => new Promise((done) => {
@@ -248,8 +259,15 @@ async function testProduct(executablePath, base, product) {
         const target = await toPage(run.page, ...slots.slot);
         const middle = await toPage(run.page, ...slots.middle);
         const soundBefore = await audioState(run.page);
-        if (plan.place === 'tap') await finger(run.page, target, null);
-        else await finger(run.page, middle, target);
+        const place = () => (plan.place === 'tap' ? finger(run.page, target, null) : finger(run.page, middle, target));
+        await place();
+        // On a loaded machine a drag has been seen to miss once and send the piece home; a second
+        // one must place it (a missed drag leaves the board as it was).
+        if (plan.place === 'drag' && !(await lineWithin(run, plan.placed, 'gameEvent\treleasePiece'))) {
+          console.log(`note: ${product}: the first drag sent the piece home; dragging again`);
+          await run.page.waitForTimeout(1000);
+          await place();
+        }
         await waitForLine(run, plan.placed, `${product} placing the tutorial's piece`);
         check(true, `${product}: the finger on the tutorial's slot placed the piece`);
         const soundAfter = await audioState(run.page);

@@ -26,23 +26,7 @@ log() { echo "build-web: [${SECONDS} s] $*"; }
 # packages).
 ./scripts/setup.sh
 PACKAGES=(emscripten binaryen dpkg-dev chromium cmake pkg-config make python3 nodejs npm)
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if command -v node >/dev/null && command -v npm >/dev/null; then
-  filtered=()
-  for p in "${missing[@]}"; do [[ $p == nodejs || $p == npm ]] || filtered+=("$p"); done
-  missing=("${filtered[@]}")
-fi
-if ((${#missing[@]})); then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  log "installing ${missing[*]}"
-  timeout 600 $SUDO apt-get update -qq || true
-  DEBIAN_FRONTEND=noninteractive timeout 1800 $SUDO apt-get install -y --no-install-recommends \
-    -o Acquire::Retries=3 -o Acquire::http::Timeout=60 -o DPkg::Lock::Timeout=600 "${missing[@]}"
-fi
+./scripts/apt-install.sh build-web "${PACKAGES[@]}"
 
 # The JS optimiser of Debian's emscripten finds acorn only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}

@@ -16,24 +16,7 @@ PACKAGES=(
   desktop-file-utils appstream
 )
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-# Node and npm may come from outside Debian; only ask apt for them when neither is there.
-if command -v node >/dev/null && command -v npm >/dev/null; then
-  filtered=()
-  for p in "${missing[@]}"; do [[ $p == nodejs || $p == npm ]] || filtered+=("$p"); done
-  missing=("${filtered[@]}")
-fi
-if ((${#missing[@]})); then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  echo "setup: installing ${missing[*]}"
-  timeout 600 $SUDO apt-get update -qq || true
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
-    -o Acquire::Retries=3 -o Acquire::http::Timeout=60 "${missing[@]}"
-fi
+./scripts/apt-install.sh setup "${PACKAGES[@]}"
 
 # npm can stall on a download without ever timing out, so every attempt has a
 # hard limit and a stalled one is tried again; the cache is used when it has

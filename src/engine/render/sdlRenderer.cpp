@@ -856,16 +856,25 @@ class SdlRenderer final : public Renderer {
     SDL_RenderClear(r);
   }
 
+  // What both compositions start from: the mask's placement in the object's space and the
+  // texel area of the composite. False when there is nothing to compose (nested too deep, or an
+  // empty area).
+  bool startComposite(int depth, const DisplayObject& o, double s, const Luminance& lum, Affine& maskToLocal,
+                      Bounds& area, int& w, int& h) {
+    if (depth + 1 >= kMaxMaskDepth) return false;
+    maskToLocal = maskTransform(*o.mask, lum.width, lum.height);
+    return compositeArea(o, s, lum, maskToLocal, area, w, h);
+  }
+
   // The same picture as compose(), drawn by the GPU: the object into a scratch target, the mask's
   // luminance into the composite, then the object multiplied by it. The CPU only submits.
   void composeOnGpu(Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum, Composite& c) {
     c.width = c.height = 0;
     c.scale = s;
-    if (depth + 1 >= kMaxMaskDepth) return;
-    Affine maskToLocal = maskTransform(*o.mask, lum.width, lum.height);
+    Affine maskToLocal;
     Bounds area;
     int w = 0, h = 0;
-    if (!compositeArea(o, s, lum, maskToLocal, area, w, h)) return;
+    if (!startComposite(depth, o, s, lum, maskToLocal, area, w, h)) return;
     SDL_Texture* maskTex = maskTexture(ctx, o.mask->image, lum);
     SDL_Texture* scratch = scratchTarget(ctx, depth + 1, w, h);
     if (!maskTex || !scratch) return;
@@ -916,11 +925,10 @@ class SdlRenderer final : public Renderer {
   void compose(Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum, Composite& c) {
     c.width = c.height = 0;
     c.scale = s;
-    if (depth + 1 >= kMaxMaskDepth) return;
-    Affine maskToLocal = maskTransform(*o.mask, lum.width, lum.height);
+    Affine maskToLocal;
     Bounds area;
     int w = 0, h = 0;
-    if (!compositeArea(o, s, lum, maskToLocal, area, w, h)) return;
+    if (!startComposite(depth, o, s, lum, maskToLocal, area, w, h)) return;
     Context* off = offscreen(depth + 1, w, h);
     if (!off) return;
 

@@ -74,7 +74,8 @@ void DebugManager::update(double nowMs) {
   if (!bar_) return;
   // No collector to run: the heap in use is measured as it stands.
   memoryText_->text = "Memory: " + fixed3(heapBytes() / 1024.0 / 1000.0) + "mb";
-  double textureBytes = 0;  // the renderer does not report its texture memory
+  const engine::render::Renderer* renderer = runtime_.renderer();
+  double textureBytes = renderer ? static_cast<double>(renderer->stats().textureBytes) : 0;
   textureText_->text = "Texture: " + fixed3(textureBytes / 1000000.0) + "mb";
   double elapsed = nowMs - previousFrameMs_;
   fpsText_->text = "Fps: " + (elapsed > 0 ? std::to_string(static_cast<int64_t>(std::floor(1000.0 / elapsed))) : "0");

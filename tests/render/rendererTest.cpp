@@ -290,6 +290,35 @@ TEST(Masks, RecomposedOnlyWhenMaskOrContentChanges) {
   EXPECT_TRUE(near(p.atContent(m, 75, 259), {0, 0, 0}));
 }
 
+// The texture memory the renderer reports follows what it holds: a picture's pixels, then a
+// composed mask on top, and down again once the masked object is gone long enough for its
+// composite to be let go.
+TEST(TextureMemory, CountsWhatTheCachesHoldAndFallsWhenTheyLetGo) {
+  auto stage = makeStage();
+  auto m = metrics(320, 568);
+  auto r = render::createHeadlessRenderer(320, 568, fixtures());
+  frame(*r, *stage, m, "texture_bytes_empty");
+  EXPECT_EQ(r->stats().textureBytes, 0u);
+
+  newImageRect(stage, "images/quadrants.png", 64, 64)->x = 60;
+  frame(*r, *stage, m, "texture_bytes_picture");
+  const uint64_t picture = r->stats().textureBytes;
+  EXPECT_EQ(picture, 64u * 64u * 4u);
+
+  auto pie = newGroup(stage);
+  pie->x = 160, pie->y = 284;
+  newImageRect(pie, "images/quadrants.png", 120, 120);
+  pie->mask = Mask{"masks/slice.png"};
+  frame(*r, *stage, m, "texture_bytes_masked");
+  const uint64_t masked = r->stats().textureBytes;
+  EXPECT_GT(masked, 2 * picture);  // the picture again where masks are drawn, and the composite
+
+  pie->removeSelf();
+  pie.reset();
+  for (int i = 0; i < 200; ++i) r->drawFrame(*stage, m);
+  EXPECT_EQ(r->stats().textureBytes, 2 * picture);  // pictures stay cached, the composite went
+}
+
 TEST(MissingFiles, RecordedOnceEachAndDrawNothing) {
   auto stage = makeStage();
   newImageRect(stage, "images/absent.png", 100, 100)->x = 100;

@@ -1,6 +1,8 @@
 // The debug overlay: the newest 28 log lines, the bar and its panel; nothing in a release build.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "servicesHarness.h"
 #include "shell/debugManager.h"
 
@@ -55,6 +57,24 @@ TEST(DebugOverlay, KeepsTheNewest28LinesAndListsThemOldestFirst) {
   EXPECT_NE(debug.panel(), nullptr);
   app.tap(160, 300);
   EXPECT_EQ(debug.panel(), nullptr);
+}
+
+// The bar shows the texture memory of the renderer the runtime draws with: what its last frame
+// left in its caches, in millions of bytes.
+TEST(DebugOverlay, TheBarShowsTheRenderersTextureMemory) {
+  TestAppOptions o;
+  o.runtime.withRenderer = true;
+  TestApp app(o);
+  app.start();
+  app.wait(500);
+  ASSERT_NE(app.runtime().renderer(), nullptr);
+  ASSERT_FALSE(app.runtime().captureScreen().empty());
+  app.wait(50);
+  uint64_t bytes = app.runtime().renderer()->stats().textureBytes;
+  ASSERT_GT(bytes, 0u);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "Texture: %.3fmb", bytes / 1000000.0);
+  EXPECT_EQ(texts(app.shell().debugManager->bar())[1], expected);
 }
 
 TEST(DebugOverlay, NotInAReleaseBuild) {

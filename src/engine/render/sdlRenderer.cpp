@@ -234,6 +234,24 @@ struct Context {
   }
 };
 
+uint64_t textureBytes(SDL_Texture* t) {
+  if (!t) return 0;
+  Uint32 format = 0;
+  int w = 0, h = 0;
+  if (SDL_QueryTexture(t, &format, nullptr, &w, &h) != 0) return 0;
+  return static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * SDL_BYTESPERPIXEL(format);
+}
+
+uint64_t textureBytes(const Context& ctx) {
+  uint64_t bytes = 0;
+  for (const auto& [k, t] : ctx.textures) bytes += textureBytes(t);
+  for (const auto& [k, t] : ctx.texts) bytes += textureBytes(t.texture);
+  for (const auto& [k, c] : ctx.composites) bytes += textureBytes(c.texture);
+  for (const auto& [k, t] : ctx.maskTextures) bytes += textureBytes(t);
+  for (SDL_Texture* t : ctx.scratch) bytes += textureBytes(t);
+  return bytes;
+}
+
 SDL_Texture* textureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
   if (t) {
@@ -428,7 +446,13 @@ class SdlRenderer final : public Renderer {
 
   const std::vector<std::string>& missingFiles() const override { return missing_; }
 
-  Stats stats() const override { return {frame_, compositions_}; }
+  Stats stats() const override {
+    uint64_t bytes = main_ ? textureBytes(*main_) : 0;
+    for (const auto& ctx : offscreen_) {
+      if (ctx) bytes += textureBytes(*ctx);
+    }
+    return {frame_, compositions_, bytes};
+  }
 
  private:
   std::pair<int, int> outputSize() const {

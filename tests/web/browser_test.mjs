@@ -267,8 +267,8 @@ async function testProduct(executablePath, base, product) {
         if (plan.place === 'tap') await finger(run.page, target, null);
         else await finger(run.page, middle, target);
         const outcome = await firstLineOf(run, [plan.placed, 'gameEvent\treleasePiece'], `${product} placing the tutorial's piece`);
-        check(outcome === plan.placed, `${product}: the finger on the tutorial's slot placed the piece ` +
-          `(${outcome === plan.placed ? 'placed' : 'it went home'})`);
+        check(outcome === plan.placed,
+          `${product}: the finger on the tutorial's slot placed the piece${outcome === plan.placed ? '' : ' (it went home)'}`);
         const soundAfter = await audioState(run.page);
         check(soundBefore === 'suspended' && soundAfter === 'running',
           `${product}: sound starts with the first touch (${soundBefore} -> ${soundAfter})`);

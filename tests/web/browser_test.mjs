@@ -250,8 +250,7 @@ async function testProduct(executablePath, base, product) {
     let run = await start(executablePath, profile, url);
     try {
       await waitForLine(run, plan.firstScreen, `${product} first start`);
-      // The splash fades and the board's entrance ends: the dot-grid board takes its cells'
-      // places at the first drag, and a drag during the entrance misses them.
+      // The splash fades and the board's entrance ends before the first screen's pixels are read.
       await frames(run.page, 90);
       await run.page.waitForTimeout(1500);
       const px = await pixelSummary(run.page, `${product}-first`);

@@ -16,5 +16,6 @@ function(zv_web_product target)
     # SDL's audio backend resumes the browser's audio context through the functions listed
     # there (a file: their names begin with '$', which the build tools would expand).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
+  # The link packs the resource tree: a changed resource links the product again.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js ${ZV_ASSET_OUTPUTS})
 endfunction()

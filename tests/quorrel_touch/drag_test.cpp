@@ -1,5 +1,6 @@
 // The drag mechanic of "dotGrid": the piece follows the finger from wherever the touch began,
 // the free cells under it light up, and letting go places it there or sends it home.
+#include "games/quorrel/gameModes.h"
 #include "touchFixture.h"
 
 namespace quorrel_touch {
@@ -101,6 +102,39 @@ TEST(DragDrop, LettingGoAwayFromEverySlotSendsThePieceHomeIn200Ms) {
     EXPECT_TRUE(q.filled(*board, 1).empty() && q.filled(*board, 2).empty() && q.filled(*board, 3).empty() &&
                 q.filled(*board, 4).empty());
     EXPECT_EQ(board->currentMiddleGridObject, piece);
+  }
+}
+
+// A piece sits centred in its 3 x 3 box, so a shape two cells wide lies between the box's
+// columns. Moved by the offset from its box to a slot's, its cells end on the borders between
+// the slot's columns, strictly inside no cell: it goes home. Moved a quarter cell further right
+// and down, every shape of the mode lands on the empty slot, whichever is dealt.
+TEST(DragDrop, EveryShapeMovedFromItsBoxToASlotAQuarterCellOffLandsButOneOnTheColumnBordersGoesHome) {
+  // Each drop on a board of its own app: a placement may bring up the rating prompt over the next.
+  auto drop = [](const PiecePattern& pattern, const std::string& type, double cellsOff) {
+    TouchApp q("dotGrid");
+    auto board = q.newBoard({.levelId = 5});
+    q.deal(*board, pattern, type);
+    const double off = cellsOff * q.settings().gridObjectSize / 3;
+    const auto& slot = *board->sideGridObjects[1];
+    const engine::Point from{engine::ScreenMetrics::kContentWidth / 2, q.settings().gameBoardCenterY};
+    const engine::Point to{slot.startX + off, slot.startY + off};
+    q.touch(Phase::Began, from.x, from.y);
+    q.wait(17);
+    q.touch(Phase::Moved, (from.x + to.x) / 2, (from.y + to.y) / 2);
+    q.wait(17);
+    q.touch(Phase::Moved, to.x, to.y);
+    q.touch(Phase::Ended, to.x, to.y);
+    EXPECT_EQ(q.counter("releasePiece"), q.filled(*board, 2).empty() ? 1 : 0);
+    return q.filled(*board, 2).size();
+  };
+
+  EXPECT_EQ(drop({1, 2}, "double", 0), 0u);
+  for (const auto& [type, patterns] : dotGridPieceTypes()) {
+    for (const auto& pattern : patterns) {
+      SCOPED_TRACE(type + " " + testing::PrintToString(pattern));
+      EXPECT_EQ(drop(pattern, type, 0.25), pattern.size());
+    }
   }
 }
 

@@ -46,10 +46,15 @@ const PLAN = {
   },
   trevicle: {
     firstScreen: 'screens\tCreating\tgameScreen\tonStartTutorial',
-    // Dot-grid mode: the piece (with --seed 1 a row of three cells) is dragged by its middle
-    // cell onto the middle row of side slot 2.
+    // Dot-grid mode: the piece is dragged from the middle of its 3 x 3 box to the middle of side
+    // slot 2's, and a quarter cell (7 of the cells' 28) further right and down. Which piece comes
+    // depends on the wall clock (the dealer's seed is drawn from the time at start, whatever
+    // --seed says), and a shape two cells wide sits centred between the columns of its box:
+    // moved by the boxes' offset alone, its cells would end on the borders between the slot's
+    // columns, inside no cell, and the piece would go home. A quarter cell off, every shape of
+    // the mode ends over free cells of the empty slot, as a finger lets go where they light up.
     place: 'drag',
-    slots: { slot: [264, 258.75], middle: [160, 258.75] },
+    slots: { slot: [264 + 7, 258 + 7], middle: [160, 258] },
     placed: 'gameEvent\tplacePiece',
     secondStart: 'screens\tCreating\tmainMenu\tonStart',
   },
@@ -130,16 +135,15 @@ async function waitForLine(run, text, what) {
     run.lines.slice(-15).join('\n'));
 }
 
-// Waits for a console line with `text` or for the `times`-th line with `instead`, whichever comes
-// first: true for `text`.
-async function lineWithin(run, text, instead, times = 1) {
+// Waits for the first console line with one of `texts`: the text it has.
+async function firstLineOf(run, texts, what) {
   const deadline = Date.now() + STEP_TIMEOUT_MS;
   while (Date.now() < deadline) {
-    if (run.lines.some((l) => l.includes(text))) return true;
-    if (run.lines.filter((l) => l.includes(instead)).length >= times) return false;
+    const line = run.lines.find((l) => texts.some((t) => l.includes(t)));
+    if (line) return texts.find((t) => line.includes(t));
     await run.page.waitForTimeout(100);
   }
-  return false;
+  throw new Error(`${what}: none of ${JSON.stringify(texts)} in the console; last lines:\n` + run.lines.slice(-15).join('\n'));
 }
 
 // Lets `frames` animation frames of the page run.
@@ -246,8 +250,7 @@ async function testProduct(executablePath, base, product) {
     let run = await start(executablePath, profile, url);
     try {
       await waitForLine(run, plan.firstScreen, `${product} first start`);
-      // The splash fades and the board's entrance ends: the dot-grid board takes its cells'
-      // places at the first drag, and a drag during the entrance misses them.
+      // The splash fades and the board's entrance ends before the first screen's pixels are read.
       await frames(run.page, 90);
       await run.page.waitForTimeout(1500);
       const px = await pixelSummary(run.page, `${product}-first`);
@@ -260,26 +263,14 @@ async function testProduct(executablePath, base, product) {
         const target = await toPage(run.page, ...slots.slot);
         const middle = await toPage(run.page, ...slots.middle);
         const soundBefore = await audioState(run.page);
-        const place = () => (plan.place === 'tap' ? finger(run.page, target, null) : finger(run.page, middle, target));
-        await place();
-        // On a loaded machine a drag has been seen to miss once and send the piece home; a second
-        // one must place it (a missed drag leaves the board as it was).
-        if (plan.place === 'drag' && !(await lineWithin(run, plan.placed, 'gameEvent\treleasePiece'))) {
-          console.log(`note: ${product}: the first drag sent the piece home; dragging again`);
-          await run.page.waitForTimeout(1000);
-          await place();
-        }
-        if (plan.place === 'drag' && !(await lineWithin(run, plan.placed, 'gameEvent\treleasePiece', 2))) {
-          // An open fault of the browser build: on some builds every drag of the square-grid tutorial
-          // misses its slot in the browser (never natively). Reported, not counted, until it is found.
-          console.log(`KNOWN FAULT: ${product}: the drag sent the piece home twice; placement not checked`);
-        } else {
-          await waitForLine(run, plan.placed, `${product} placing the tutorial's piece`);
-          check(true, `${product}: the finger on the tutorial's slot placed the piece`);
-          const soundAfter = await audioState(run.page);
-          check(soundBefore === 'suspended' && soundAfter === 'running',
-            `${product}: sound starts with the first touch (${soundBefore} -> ${soundAfter})`);
-        }
+        if (plan.place === 'tap') await finger(run.page, target, null);
+        else await finger(run.page, middle, target);
+        const outcome = await firstLineOf(run, [plan.placed, 'gameEvent\treleasePiece'], `${product} placing the tutorial's piece`);
+        check(outcome === plan.placed,
+          `${product}: the finger on the tutorial's slot placed the piece${outcome === plan.placed ? '' : ' (it went home)'}`);
+        const soundAfter = await audioState(run.page);
+        check(soundBefore === 'suspended' && soundAfter === 'running',
+          `${product}: sound starts with the first touch (${soundBefore} -> ${soundAfter})`);
         await frames(run.page, 30);
         await pixelSummary(run.page, `${product}-placed`);
       }

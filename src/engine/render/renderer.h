@@ -47,6 +47,14 @@ class Renderer {
   // The window's budget of mask composition per frame, in milliseconds; at least one
   // composition runs in each frame whatever the budget.
   virtual void setCompositionBudgetMs(double ms) { (void)ms; }
+  // Pictures ahead of need: in a window, `name` (relative to the resource root, as an Image's or
+  // a mask's picture) starts decoding on a thread of its own, as a mask when `asMask`, and is
+  // uploaded in a frame that has time for it. In a window a picture first met in a frame is
+  // decoded that way too, and the frame goes on without it until it is there. Headless frames
+  // decode what they draw at once.
+  virtual void preload(const std::string& name, bool asMask) { (void)name, (void)asMask; }
+  // Waits for the pictures being decoded on other threads, so that the next frame finds them.
+  virtual void waitForPictures() {}
 
   // Work counters: frames drawn and masked pictures composed (the mask cache's misses).
   struct Stats {

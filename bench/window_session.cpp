@@ -178,9 +178,9 @@ std::string startedOnce(bench_support::BenchFolder& folder) {
   return folder.path();
 }
 
-// What one frame cost, two ways: the main thread's CPU from the frame's start to the end of its
-// draw submission (the events, the step and the draw calls; the present, where the thread waits
-// on the GL driver, left out), and the process's CPU over the whole frame (every thread, the GL
+// What one frame cost, two ways (over every frame, and "play*" from the menu's play button on): the main thread's CPU
+// from the frame's start to the end of its draw submission (the events, the step and the draw calls; the present, where
+// the thread waits on the GL driver, left out), and the process's CPU over the whole frame (every thread, the GL
 // rasteriser's included). Wall time and the present's own CPU beside them.
 struct FrameCosts {
   Distribution work, process, wall, present;
@@ -196,6 +196,18 @@ struct FrameCosts {
     ::report(state, "wall", wall);
     state.counters["presentP50ms"] = present.at(0.5);
     state.counters["presentMaxms"] = present.at(1.0);
+  }
+  // The same from frame `first` on (play, after the menu's start-up frames).
+  void reportFrom(benchmark::State& state, size_t first, const std::string& prefix) {
+    auto tail = [&](const Distribution& d) {
+      Distribution t;
+      if (first < d.values.size())
+        t.values.assign(d.values.begin() + static_cast<std::ptrdiff_t>(first), d.values.end());
+      return t;
+    };
+    Distribution w = tail(work), p = tail(process);
+    ::report(state, prefix + "Work", w);
+    ::report(state, prefix + "Proc", p);
   }
 };
 
@@ -240,6 +252,7 @@ void BM_LevelFrameTimes(benchmark::State& state) {
     };
     bench_support::ScriptedPlayer play{*app.shell, *app.runtime, frame};
     play.frames(120);
+    const size_t playFrom = costs.work.values.size();
     play.pressPlay();
     play.frames(60);
     // ZV_BENCH_SCREENSHOT=DIR keeps the new board and the win overlay as pictures for a look.
@@ -265,6 +278,7 @@ void BM_LevelFrameTimes(benchmark::State& state) {
         std::fclose(f);
       }
     }
+    costs.reportFrom(state, playFrom, "play");  // before report(), which sorts the values
     costs.report(state);
     state.counters["boards"] = static_cast<double>(boardFirst.values.size());
     state.counters["boardFirstWorkMaxms"] = boardFirst.at(1.0);

@@ -41,11 +41,13 @@ class Renderer {
 
   // In a window, composing masks has a time budget per frame: what did not fit is left out of
   // the frame (a changed one shows its previous picture) and composed in the frames after. True
-  // while the last frame left something out, so that the caller draws again even if nothing
-  // changed. Headless frames and captures are always complete.
+  // while the last frame left something out (a mask not composed, a picture still decoding), so
+  // that the caller draws again even if nothing changed. Headless frames and captures are always
+  // complete.
   virtual bool frameIncomplete() const { return false; }
-  // The window's budget of mask composition per frame, in milliseconds; at least one
-  // composition runs in each frame whatever the budget.
+  // The window's budget of mask composition per frame, in milliseconds from the start of the
+  // frame's drawing (its new texts are made first); at least one composition runs in each frame
+  // whatever the budget.
   virtual void setCompositionBudgetMs(double ms) { (void)ms; }
   // Pictures ahead of need: in a window, `name` (relative to the resource root, as an Image's or
   // a mask's picture) starts decoding on a thread of its own, as a mask when `asMask`, and is

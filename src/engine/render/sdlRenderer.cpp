@@ -36,9 +36,9 @@ constexpr size_t kKeptCaptures = 8;  // older screen captures are let go
 // A capture is a full-screen picture (8 MB at 1080 × 1920, and as much again as a texture): one
 // that no frame has drawn for kCacheFrames is let go too, unless it is the newest.
 constexpr uint64_t kCacheFrames = 120;  // frames an unused cache entry survives
-// A window's frame spends at most this on composing masks (a new board needs dozens at once);
-// the rest follow in the next frames.
-constexpr double kCompositionBudgetMs = 3;
+// A window's frame composes masks only within this much of its drawing (a new board needs dozens
+// at once, after its new texts); the rest follow in the next frames.
+constexpr double kCompositionBudgetMs = 4.5;
 // A decoded mask goes up to the GPU this much a frame (a large one takes milliseconds at once).
 constexpr int kUploadBytesPerFrame = 512 * 1024;
 
@@ -448,6 +448,11 @@ class SdlRenderer final : public Renderer {
     drawBudgeted(stage, metrics, window_ != nullptr);
   }
 
+  static double msSince(Uint64 counter) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - counter) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+
   bool frameIncomplete() const override { return incomplete_ || !decoding_.empty(); }
 
   void waitForPictures() override {
@@ -466,14 +471,18 @@ class SdlRenderer final : public Renderer {
     ++frame_;
     budgeted_ = budgeted;
     incomplete_ = false;
-    composedMs_ = 0;
     composedThisFrame_ = 0;
     contentScale_ = metrics.scale();
     SDL_Renderer* r = main_->renderer;
     double s = metrics.scale();
     Affine screen{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
+    drawStarted_ = SDL_GetPerformanceCounter();
     if (budgeted_) adoptDecoded();
-    if (gpuMasks_) composeAhead(stage, screen, 1.0);
+    if (gpuMasks_) {
+      // New texts first: the compositions then take what is left of the frame's budget.
+      prepareAhead(stage, screen, 1.0, true);
+      composeAhead(stage, screen, 1.0);
+    }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
@@ -618,9 +627,13 @@ class SdlRenderer final : public Renderer {
   void finish(const std::string& name, bool asMask) { decoding_.erase(decodingKey(name, asMask)); }
 
   // What the decoders finished since the last frame goes into the caches; a finished mask's GPU
-  // texture goes up a few rows a frame (one mask at a time) ahead of the composition that needs it.
+  // texture goes up a few rows a frame (one mask at a time, and not in a frame that uploads newly
+  // decoded pictures) ahead of the composition that needs it.
   void adoptDecoded() {
     bool uploading = false;
+    for (const auto& [key, job] : decoding_) {
+      if (!job->asMask && job->ready()) uploading = true;
+    }
     for (auto it = decoding_.begin(); it != decoding_.end();) {
       Decoding& job = *it->second;
       if (!job.ready()) {
@@ -642,11 +655,47 @@ class SdlRenderer final : public Renderer {
           }
         }
         completeMask(name, job);
+        if (gpuMasks_ && !warmed_) warmComposition(name);
       } else if (!surfaces_.count(name)) {
         adoptPicture(name, job);
       }
       it = decoding_.erase(it);
     }
+  }
+
+  // A GPU's first composition pays for setting up its drawing states (a software rasteriser
+  // compiles each one): done once, out of sight before a frame's clear, with the first mask that
+  // is ready, so that a board's first frame does not pay for it.
+  void warmComposition(const std::string& maskName) {
+    warmed_ = true;
+    Context& ctx = *main_;
+    SDL_Renderer* r = ctx.renderer;
+    auto mask = ctx.maskTextures.find(maskName);
+    SDL_Texture* maskTex = mask != ctx.maskTextures.end() ? mask->second : nullptr;
+    SDL_Texture* scratch = scratchTarget(ctx, 1, 256, 256);
+    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+    if (maskTex && scratch && target) {
+      const SDL_Color white{255, 255, 255, 255};
+      const Affine none{};
+      flush(ctx);
+      SDL_Texture* previous = SDL_GetRenderTarget(r);
+      SDL_SetRenderTarget(r, scratch);  // an object's content: shapes and pictures
+      clearTarget(r);
+      pushQuad(ctx, nullptr, SDL_BLENDMODE_BLEND, none, 0, 0, 4, 4, white);
+      flush(ctx);
+      pushQuad(ctx, maskTex, SDL_BLENDMODE_BLEND, none, 0, 0, 4, 4, white);
+      flush(ctx);
+      SDL_SetRenderTarget(r, target);  // the mask, and the content multiplied by it
+      clearTarget(r);
+      pushQuad(ctx, maskTex, SDL_BLENDMODE_NONE, none, 0, 0, 4, 4, white);
+      flush(ctx);
+      pushQuad(ctx, scratch, multiplyByTargetAlpha(), none, 0, 0, 4, 4, white);
+      flush(ctx);
+      SDL_SetRenderTarget(r, previous);  // the composite on the screen, which the frame then clears
+      pushQuad(ctx, target, premultipliedBlend(BlendMode::Normal), none, 0, 0, 4, 4, {0, 0, 0, 0});
+      flush(ctx);
+    }
+    if (target) SDL_DestroyTexture(target);
   }
 
   // Uploads up to `rows` more rows of a decoded mask's texture; true once all are up.
@@ -873,10 +922,20 @@ class SdlRenderer final : public Renderer {
   }
 
   void drawText(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
-    if (o.text.empty() || o.fontSize <= 0) return;
+    SDL_Texture* texture = textTexture(ctx, o, t);
+    if (!texture) return;
+    Point box = measureText(o);
+    Point off = o.anchorOffset();
+    pushQuad(ctx, texture, sdlBlend(blend), t, off.x, off.y, off.x + box.x, off.y + box.y, paintColor(o.fill, alpha));
+  }
+
+  // The text rasterised at the device size it is drawn at under `t`, made on first use and kept
+  // while frames draw it. Null when there is nothing to draw.
+  SDL_Texture* textTexture(Context& ctx, const DisplayObject& o, const Affine& t) {
+    if (o.text.empty() || o.fontSize <= 0) return nullptr;
     double s = deviceScale(t);
     int px = static_cast<int>(std::lround(o.fontSize * s));
-    if (px < 1) return;
+    if (px < 1) return nullptr;
     textKey_.clear();
     textKey_ += o.text;
     textKey_ += '\x1f';
@@ -910,11 +969,7 @@ class SdlRenderer final : public Renderer {
       it = ctx.texts.emplace(textKey_, slot).first;
     }
     it->second.lastUsed = frame_;
-    if (!it->second.texture) return;
-    Point box = measureText(o);
-    Point off = o.anchorOffset();
-    pushQuad(ctx, it->second.texture, sdlBlend(blend), t, off.x, off.y, off.x + box.x, off.y + box.y,
-             paintColor(o.fill, alpha));
+    return it->second.texture;
   }
 
   void drawShape(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
@@ -1003,20 +1058,15 @@ class SdlRenderer final : public Renderer {
       if (!c.valid || c.key != hash.h || s > c.scale * 1.02 || s < c.scale * 0.8) {
         // Over the frame's budget (only the screen's own masks count; one inside a composition
         // is part of it): left for the next frame, showing what it showed so far.
-        if (budgeted_ && &ctx == main_.get() && composedThisFrame_ > 0 && composedMs_ >= budgetMs_) {
+        if (budgeted_ && &ctx == main_.get() && composedThisFrame_ > 0 && msSince(drawStarted_) >= budgetMs_) {
           incomplete_ = true;
           c.lastUsed = frame_;
           return c.valid && c.texture && c.width > 0 ? &c : nullptr;
         }
-        const Uint64 started = SDL_GetPerformanceCounter();
         const uint64_t composingBefore = pendingPictures_;
         if (gpuMasks_ && &ctx == main_.get()) composeOnGpu(ctx, depth, o, s, *lum, c);
         else compose(ctx, depth, o, s, *lum, c);
-        if (&ctx == main_.get()) {
-          composedMs_ += static_cast<double>(SDL_GetPerformanceCounter() - started) * 1000.0 /
-                         static_cast<double>(SDL_GetPerformanceFrequency());
-          ++composedThisFrame_;
-        }
+        if (&ctx == main_.get()) ++composedThisFrame_;
         c.key = hash.h;
         // Composed without a picture still being decoded: composed again once it is there.
         c.valid = pendingPictures_ == composingBefore;
@@ -1044,21 +1094,28 @@ class SdlRenderer final : public Renderer {
   // drawing targets between frames, not in the middle of one (which costs a tiled or software
   // rasteriser a flush of everything drawn so far).
   void composeAhead(const DisplayObject& o, const Affine& parent, double parentAlpha) {
+    prepareAhead(o, parent, parentAlpha, false);
+  }
+
+  // Walks what the frame will draw on the screen itself: rasterising its new texts (`texts`),
+  // or bringing its composites up to date.
+  void prepareAhead(const DisplayObject& o, const Affine& parent, double parentAlpha, bool texts) {
     if (!o.isVisible) return;
     double alpha = parentAlpha * o.alpha;
     if (!(alpha > 0)) return;
     Affine t = parent * o.localTransform();
     if (o.mask && !o.mask->image.empty()) {
-      prepareComposite(*main_, 0, o, t);
+      if (!texts) prepareComposite(*main_, 0, o, t);
       return;
     }
+    if (o.kind == Kind::Text && texts) textTexture(*main_, o, t);
     if (o.kind != Kind::Group) return;
     Affine inner = t;
     if (!o.isStageRoot() && o.anchorChildren) {
       Point off = o.anchorOffset();
       inner = t * translation(off.x, off.y);
     }
-    for (const auto& child : o.children()) composeAhead(*child, inner, alpha);
+    for (const auto& child : o.children()) prepareAhead(*child, inner, alpha, texts);
   }
 
   // The part of the object's local space a composite covers, and its size in texels at scale
@@ -1304,8 +1361,9 @@ class SdlRenderer final : public Renderer {
   double budgetMs_ = kCompositionBudgetMs;
   bool budgeted_ = false;
   bool incomplete_ = false;
-  double composedMs_ = 0;
   int composedThisFrame_ = 0;
+  Uint64 drawStarted_ = 0;  // when this frame's drawing began
+  bool warmed_ = false;     // the GPU's composition states were set up ahead
 };
 
 }  // namespace

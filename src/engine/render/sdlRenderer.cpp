@@ -1058,15 +1058,22 @@ class SdlRenderer final : public Renderer {
       if (!c.valid || c.key != hash.h || s > c.scale * 1.02 || s < c.scale * 0.8) {
         // Over the frame's budget (only the screen's own masks count; one inside a composition
         // is part of it): left for the next frame, showing what it showed so far.
-        if (budgeted_ && &ctx == main_.get() && composedThisFrame_ > 0 && msSince(drawStarted_) >= budgetMs_) {
+        // One that would likely end past the budget waits too (a composition on the CPU takes
+        // milliseconds).
+        if (budgeted_ && &ctx == main_.get() && composedThisFrame_ > 0 &&
+            msSince(drawStarted_) + compositionMs_ >= budgetMs_) {
           incomplete_ = true;
           c.lastUsed = frame_;
           return c.valid && c.texture && c.width > 0 ? &c : nullptr;
         }
         const uint64_t composingBefore = pendingPictures_;
+        const Uint64 started = SDL_GetPerformanceCounter();
         if (gpuMasks_ && &ctx == main_.get()) composeOnGpu(ctx, depth, o, s, *lum, c);
         else compose(ctx, depth, o, s, *lum, c);
-        if (&ctx == main_.get()) ++composedThisFrame_;
+        if (&ctx == main_.get()) {
+          ++composedThisFrame_;
+          compositionMs_ = 0.8 * compositionMs_ + 0.2 * msSince(started);
+        }
         c.key = hash.h;
         // Composed without a picture still being decoded: composed again once it is there.
         c.valid = pendingPictures_ == composingBefore;
@@ -1362,8 +1369,9 @@ class SdlRenderer final : public Renderer {
   bool budgeted_ = false;
   bool incomplete_ = false;
   int composedThisFrame_ = 0;
-  Uint64 drawStarted_ = 0;  // when this frame's drawing began
-  bool warmed_ = false;     // the GPU's composition states were set up ahead
+  Uint64 drawStarted_ = 0;      // when this frame's drawing began
+  double compositionMs_ = 0.5;  // what a composition on the screen took lately
+  bool warmed_ = false;         // the GPU's composition states were set up ahead
 };
 
 }  // namespace

@@ -41,6 +41,7 @@ constexpr uint64_t kCacheFrames = 120;  // frames an unused cache entry survives
 constexpr double kCompositionBudgetMs = 4.5;
 // A decoded mask goes up to the GPU this much a frame (a large one takes milliseconds at once).
 constexpr int kUploadBytesPerFrame = 512 * 1024;
+constexpr int kMaxDecoders = 4;  // pictures decoded at once on threads of their own
 
 const char* const kCapturePrefix = "capture:";
 
@@ -381,6 +382,7 @@ struct Decoding {
   std::vector<uint32_t> texels;    // a mask's luminance as the alpha of white
   SDL_Texture* texture = nullptr;  // a mask's GPU texture while its rows go up, a few a frame
   int uploadedRows = 0;
+  bool started = false;  // false while it waits for a free decoder
 
   static int run(void* self) {
     auto* job = static_cast<Decoding*>(self);
@@ -395,12 +397,22 @@ struct Decoding {
     return 0;
   }
   bool ready() const { return done.load(std::memory_order_acquire); }
+  void start() {
+    started = true;
+    thread = SDL_CreateThread(&Decoding::run, "decode", this);
+    if (!thread) run(this);  // no thread to be had: decoded here
+  }
+  // Finished when this returns: waited for, or decoded here when it had not started.
   void wait() {
+    if (!started) {
+      started = true;
+      run(this);
+    }
     if (thread) SDL_WaitThread(thread, nullptr);
     thread = nullptr;
   }
   ~Decoding() {
-    wait();
+    if (thread) SDL_WaitThread(thread, nullptr);
     if (surface) SDL_FreeSurface(surface);
   }
 };
@@ -603,9 +615,23 @@ class SdlRenderer final : public Renderer {
     job = std::make_unique<Decoding>();
     job->path = fullPath(name);
     job->asMask = asMask;
-    job->thread = SDL_CreateThread(&Decoding::run, "decode", job.get());
-    if (!job->thread) Decoding::run(job.get());  // no thread to be had: decode here
-    return job.get();
+    Decoding* made = job.get();
+    startQueued();
+    return made;
+  }
+
+  // Starts waiting decoders while fewer than a few run (a screen of many new pictures would
+  // otherwise start a thread for each at once).
+  void startQueued() {
+    int running = 0;
+    for (const auto& [key, job] : decoding_) running += job->started && !job->ready();
+    for (auto& [key, job] : decoding_) {
+      if (running >= kMaxDecoders) break;
+      if (!job->started) {
+        job->start();
+        ++running;
+      }
+    }
   }
 
   // A window's frame takes what its decoders have finished and goes on without the rest (the
@@ -630,6 +656,7 @@ class SdlRenderer final : public Renderer {
   // texture goes up a few rows a frame (one mask at a time, and not in a frame that uploads newly
   // decoded pictures) ahead of the composition that needs it.
   void adoptDecoded() {
+    startQueued();
     bool uploading = false;
     for (const auto& [key, job] : decoding_) {
       if (!job->asMask && job->ready()) uploading = true;

@@ -5,7 +5,7 @@
 // as the browser build's measurement sees it (bench/web/browser_frames.mjs). Needs a display and a
 // screen of at least 1080 × 1920:
 //
-//   xvfb-run -a -s "-screen 0 1200x2000x24" build/bench/bench/bench_window_session
+//   xvfb-run -a -s "-screen 0 1200x2000x24" build/rel/bench/bench_window_session
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -35,6 +35,11 @@ constexpr int kWidth = 1080, kHeight = 1920;
 double threadCpuMs() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+double processCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 double processCpuSeconds() {
@@ -92,6 +97,11 @@ struct BareScene {
   }
   // One frame at time t: 200 discs of 24 triangles and 40 pictures, moved.
   void draw(int t) {
+    submit(t);
+    SDL_RenderPresent(renderer);
+  }
+  // The frame's draw calls, without the present.
+  void submit(int t) {
     shapes.clear(), shapeIndices.clear(), quads.clear(), quadIndices.clear();
     for (int i = 0; i < 200; ++i) {
       float cx = static_cast<float>((i * 97 + t * 3) % kWidth), cy = static_cast<float>((i * 53) % kHeight);
@@ -121,7 +131,6 @@ struct BareScene {
                        static_cast<int>(shapeIndices.size()));
     SDL_RenderGeometry(renderer, picture, quads.data(), static_cast<int>(quads.size()), quadIndices.data(),
                        static_cast<int>(quadIndices.size()));
-    SDL_RenderPresent(renderer);
   }
 };
 
@@ -169,6 +178,39 @@ std::string startedOnce(bench_support::BenchFolder& folder) {
   return folder.path();
 }
 
+// What one frame cost, two ways (over every frame, and "play*" from the menu's play button on): the main thread's CPU
+// from the frame's start to the end of its draw submission (the events, the step and the draw calls; the present, where
+// the thread waits on the GL driver, left out), and the process's CPU over the whole frame (every thread, the GL
+// rasteriser's included). Wall time and the present's own CPU beside them.
+struct FrameCosts {
+  Distribution work, process, wall, present;
+  void add(double workMs, double processMs, double wallMs, double presentMs) {
+    work.values.push_back(workMs);
+    process.values.push_back(processMs);
+    wall.values.push_back(wallMs);
+    present.values.push_back(presentMs);
+  }
+  void report(benchmark::State& state) {
+    ::report(state, "work", work);
+    ::report(state, "proc", process);
+    ::report(state, "wall", wall);
+    state.counters["presentP50ms"] = present.at(0.5);
+    state.counters["presentMaxms"] = present.at(1.0);
+  }
+  // The same from frame `first` on (play, after the menu's start-up frames).
+  void reportFrom(benchmark::State& state, size_t first, const std::string& prefix) {
+    auto tail = [&](const Distribution& d) {
+      Distribution t;
+      if (first < d.values.size())
+        t.values.assign(d.values.begin() + static_cast<std::ptrdiff_t>(first), d.values.end());
+      return t;
+    };
+    Distribution w = tail(work), p = tail(process);
+    ::report(state, prefix + "Work", w);
+    ::report(state, prefix + "Proc", p);
+  }
+};
+
 // Argument: masks on the GPU (1) or on the CPU as before (0).
 void BM_LevelFrameTimes(benchmark::State& state) {
   for (auto _ : state) {
@@ -180,15 +222,37 @@ void BM_LevelFrameTimes(benchmark::State& state) {
       return;
     }
     app.shell->start();
-    Distribution cpu, wall;
+    FrameCosts costs;
+    double workEnd = 0, presentEnd = 0;
+    app.loop.onPhase = [&](engine::WindowLoop::Phase phase) {
+      if (phase == engine::WindowLoop::Phase::Presented) presentEnd = threadCpuMs();
+      else workEnd = threadCpuMs();
+    };
+    auto& game = bench_support::gameModule<quorrel::GameMain>(*app.shell);
+    const quorrel::Board* lastBoard = nullptr;
+    // Each new board's first frame (the one whose step made it) and the worst of its first ten.
+    Distribution boardFirst, boardFirstProcess, boardFirstTen;
+    int sinceBoard = -1;
     auto frame = [&] {
-      double c0 = threadCpuMs(), w0 = wallMs();
+      double c0 = threadCpuMs(), p0 = processCpuMs(), w0 = wallMs();
+      workEnd = presentEnd = 0;
       app.loop.frame(*app.runtime);
-      cpu.values.push_back(threadCpuMs() - c0);
-      wall.values.push_back(wallMs() - w0);
+      double work = workEnd - c0, process = processCpuMs() - p0;
+      costs.add(work, process, wallMs() - w0, presentEnd > 0 ? presentEnd - workEnd : 0);
+      const quorrel::Board* board = game.currentBoard().get();
+      if (board && board != lastBoard) {
+        boardFirst.values.push_back(work);
+        boardFirstProcess.values.push_back(process);
+        boardFirstTen.values.push_back(work);
+        sinceBoard = 0;
+      } else if (sinceBoard >= 0 && ++sinceBoard < 10) {
+        boardFirstTen.values.back() = std::max(boardFirstTen.values.back(), work);
+      }
+      lastBoard = board;
     };
     bench_support::ScriptedPlayer play{*app.shell, *app.runtime, frame};
     play.frames(120);
+    const size_t playFrom = costs.work.values.size();
     play.pressPlay();
     play.frames(60);
     // ZV_BENCH_SCREENSHOT=DIR keeps the new board and the win overlay as pictures for a look.
@@ -202,18 +266,25 @@ void BM_LevelFrameTimes(benchmark::State& state) {
     for (int i = 0; i < 120 && play.events("win") < 1 && play.place(); ++i) play.frames(20);
     play.frames(60);
     shot("win");
-    play.frames(180);  // the rest of the win overlay and its fireworks
-    // ZV_BENCH_FRAMES=FILE keeps every frame's CPU and wall time, in order, for a closer look.
+    play.frames(180);  // the rest of the win overlay and its fireworks, and the next level's board
+    // ZV_BENCH_FRAMES=FILE keeps every frame's costs, in order, for a closer look: frame, work,
+    // process, wall and present, in ms.
     if (const char* keep = std::getenv("ZV_BENCH_FRAMES")) {
       if (FILE* f = std::fopen((std::string(keep) + (state.range(0) ? ".gpu" : ".cpu")).c_str(), "w")) {
-        for (size_t i = 0; i < cpu.values.size(); ++i)
-          std::fprintf(f, "%zu %.3f %.3f\n", i, cpu.values[i], wall.values[i]);
+        for (size_t i = 0; i < costs.work.values.size(); ++i) {
+          std::fprintf(f, "%zu %.3f %.3f %.3f %.3f\n", i, costs.work.values[i], costs.process.values[i],
+                       costs.wall.values[i], costs.present.values[i]);
+        }
         std::fclose(f);
       }
     }
-    report(state, "cpu", cpu);
-    report(state, "wall", wall);
-    state.counters["frames"] = static_cast<double>(cpu.values.size());
+    costs.reportFrom(state, playFrom, "play");  // before report(), which sorts the values
+    costs.report(state);
+    state.counters["boards"] = static_cast<double>(boardFirst.values.size());
+    state.counters["boardFirstWorkMaxms"] = boardFirst.at(1.0);
+    state.counters["boardFirstProcMaxms"] = boardFirstProcess.at(1.0);
+    state.counters["boardTenWorkMaxms"] = boardFirstTen.at(1.0);
+    state.counters["frames"] = static_cast<double>(costs.work.values.size());
     state.counters["presented"] = static_cast<double>(app.loop.framesPresented());
     state.counters["placed"] = play.events("placePiece");
     state.counters["won"] = play.events("win");
@@ -229,15 +300,16 @@ void BM_BareSdlFrameTimes(benchmark::State& state) {
       state.SkipWithError("no window");
       return;
     }
-    Distribution cpu, wall;
+    FrameCosts costs;
     for (int t = 0; t < 1200; ++t) {
-      double c0 = threadCpuMs(), w0 = wallMs();
-      bare.draw(t);
-      cpu.values.push_back(threadCpuMs() - c0);
-      wall.values.push_back(wallMs() - w0);
+      double c0 = threadCpuMs(), p0 = processCpuMs(), w0 = wallMs();
+      bare.submit(t);
+      double submitted = threadCpuMs();
+      SDL_RenderPresent(bare.renderer);
+      double presented = threadCpuMs();
+      costs.add(submitted - c0, processCpuMs() - p0, wallMs() - w0, presented - submitted);
     }
-    report(state, "cpu", cpu);
-    report(state, "wall", wall);
+    costs.report(state);
   }
 }
 BENCHMARK(BM_BareSdlFrameTimes)->Iterations(1)->Unit(benchmark::kSecond);

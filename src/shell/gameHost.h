@@ -78,6 +78,8 @@ class GameHost {
   int addFrameListener(std::function<void(double nowMs)> fn) { return runtime_.addFrameListener(std::move(fn)); }
   void removeFrameListener(int id) { runtime_.removeFrameListener(id); }
   std::string resourcePath(const std::string& relative) const { return runtime_.resourcePath(relative); }
+  // A picture (or a mask's picture) a board will show, decoded ahead of need in a window.
+  void preloadPicture(const std::string& name, bool asMask = false) { runtime_.preloadPicture(name, asMask); }
 
   // Sound (path relative to the resources) and vibration.
   void playSound(const std::string& path, std::optional<double> delayMs = std::nullopt);

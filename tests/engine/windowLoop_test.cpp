@@ -64,11 +64,16 @@ TEST_F(Window, StillScreenIsDrawnOnceAndMovingOneEveryFrame) {
       {"new object", [&] { newCircle(runtime->stage(), 32, 48, 3); }, true},
       {"stacking", [&] { rect->toFront(); }, true},
       {"text", [&] { newText(runtime->textMeasurer(), runtime->stage(), "a", 5, 5, "", 10)->text = "b"; }, true},
-      {"mask moved", [&] { rect->mask = Mask{"m.png"}; }, true},
+      {"mask moved", [&] { rect->mask->x = 2; }, true},
       {"inside a hidden object", [&] { hidden->x = 30; }, false},
       {"name", [&] { rect->name = "renamed"; }, false},
       {"set to the same value", [&] { rect->x = rect->x; }, false},
   };
+  // A picture first met is decoded off the frame: the frame is drawn again once it is there.
+  rect->mask = Mask{"m.png"};
+  EXPECT_EQ(frames(1), 1u);
+  runtime->renderer()->waitForPictures();
+  EXPECT_EQ(frames(3), 1u) << "drawn again with the decoded picture, then nothing changed";
   for (const Change& c : changes) {
     c.apply();
     EXPECT_EQ(frames(2), c.shows ? 1u : 0u) << c.what;

@@ -474,6 +474,19 @@ TEST(Text, EachRuntimeMeasuresWithItsOwnFonts) {
 
 }  // namespace
 
+namespace {
+
+// A window's first frame only starts decoding the pictures it meets (and composes no mask whose
+// picture is not there yet); once they are decoded, the frames go on as a headless one would.
+void startDecoding(render::Renderer& r, const DisplayObject& stage, const ScreenMetrics& m) {
+  r.drawFrame(stage, m);
+  EXPECT_EQ(r.stats().maskCompositions, 0u);
+  EXPECT_TRUE(r.frameIncomplete());
+  r.waitForPictures();
+}
+
+}  // namespace
+
 // The window path (SDL's dummy video driver here: no GPU, so the software fallback on the
 // window's surface) draws the same frame and reads it back for the screenshot.
 TEST(Window, DrawsAndSavesAtTheDrawableSize) {
@@ -523,6 +536,7 @@ TEST(Window, MaskCompositionKeepsToItsBudgetAndCatchesUp) {
       auto unbounded = render::createWindowRenderer(window, fixtures(), false);
       ASSERT_TRUE(unbounded);
       unbounded->setCompositionBudgetMs(1e9);
+      startDecoding(*unbounded, *stage, m);
       whole = frame(*unbounded, *stage, m, "budget_whole");
       EXPECT_EQ(unbounded->stats().maskCompositions, 4u);
       EXPECT_FALSE(unbounded->frameIncomplete());
@@ -530,6 +544,7 @@ TEST(Window, MaskCompositionKeepsToItsBudgetAndCatchesUp) {
     auto r = render::createWindowRenderer(window, fixtures(), false);
     ASSERT_TRUE(r);
     r->setCompositionBudgetMs(0);
+    startDecoding(*r, *stage, m);
     Picture p;
     for (uint64_t n = 1; n <= 4; ++n) {
       p = frame(*r, *stage, m, "budget");
@@ -577,6 +592,7 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
     accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     if (!accelerated) break;
     auto m = metrics(r->pixelWidth(), r->pixelHeight());
+    startDecoding(*r, *stage, m);
     pictures[gpu] = frame(*r, *stage, m, gpu ? "window_gpu_masks" : "window_cpu_masks");
     EXPECT_EQ(r->stats().maskCompositions, 2u);
     for (const auto& child : stage->children()) child->y += child->mask ? 5 : 0;
@@ -603,4 +619,68 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
   const size_t pixels = static_cast<size_t>(cpu.width) * cpu.height;
   EXPECT_LE(bad, pixels / 200);
   EXPECT_LT(total / pixels, 2.0);
+}
+
+// A window's frame never waits for a picture decoder: a picture it meets first is left out (the
+// frame is incomplete, so the loop draws again) and shows once decoded, a masked object with it.
+// A capture waits and shows everything, and a picture asked for ahead of need is in the first
+// frame that draws it.
+TEST(Window, PicturesAreDecodedOffTheFrame) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto stage = makeStage();
+    auto picture = newImageRect(stage, "images/quadrants.png", 120, 120);
+    picture->x = 80, picture->y = 140;
+    auto pie = newGroup(stage);
+    pie->x = 240, pie->y = 420;
+    newImageRect(pie, "images/quadrants.png", 120, 120);
+    pie->mask = Mask{"masks/slice.png"};
+    auto m = metrics(320, 568);
+    const Rgb red{230, 40, 40}, green{40, 200, 60};
+    auto shown = [&](const Picture& p) {
+      return std::make_pair(near(p.atContent(m, 80 - 25, 140 - 25), red),
+                            near(p.atContent(m, 240 + 25, 420 - 25), green));
+    };
+    using Shown = std::pair<bool, bool>;
+    // Masks composed on the CPU, and on the GPU where there is one (a mask's texture then goes
+    // up in strips over the frames after its decoding).
+    for (bool gpu : {false, true}) {
+      SCOPED_TRACE(gpu ? "gpu" : "cpu");
+      {
+        auto r = render::createWindowRenderer(window, fixtures(), gpu);
+        r->setCompositionBudgetMs(1e9);
+        Picture first = frame(*r, *stage, m, "decode_first");
+        EXPECT_EQ(shown(first), Shown(false, false));
+        EXPECT_TRUE(r->frameIncomplete());
+        r->waitForPictures();
+        Picture next = frame(*r, *stage, m, "decode_next");
+        EXPECT_EQ(shown(next), Shown(true, true));
+        EXPECT_FALSE(r->frameIncomplete());
+        EXPECT_EQ(r->stats().maskCompositions, 1u);
+        EXPECT_TRUE(r->missingFiles().empty());
+      }
+      {
+        auto r = render::createWindowRenderer(window, fixtures(), gpu);
+        r->captureScreen(*stage, m);
+        ASSERT_TRUE(r->savePng(outputDir() + "/decode_capture.png"));
+        EXPECT_EQ(shown(loadPicture(outputDir() + "/decode_capture.png")), Shown(true, true));
+      }
+      {
+        auto r = render::createWindowRenderer(window, fixtures(), gpu);
+        r->setCompositionBudgetMs(1e9);
+        r->preload("images/quadrants.png", false);
+        r->preload("masks/slice.png", true);
+        r->preload("images/none.png", false);
+        r->waitForPictures();
+        Picture first = frame(*r, *stage, m, "decode_preloaded");
+        EXPECT_EQ(shown(first), Shown(true, true));
+        EXPECT_FALSE(r->frameIncomplete());
+        EXPECT_EQ(r->missingFiles(), std::vector<std::string>{"images/none.png"});
+      }
+    }
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

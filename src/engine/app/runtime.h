@@ -114,6 +114,11 @@ class Runtime {
   // the rest of start-up goes on). Headless it does nothing.
   void presentNow();
   std::function<void()> onPresentedNow;  // called after presentNow() showed a frame (benchmarks)
+  // Pictures a screen is about to show, decoded (and uploaded) ahead of need in a window; a mask's
+  // picture with `asMask`. Headless it does nothing.
+  void preloadPicture(const std::string& name, bool asMask = false) {
+    if (renderer_) renderer_->preload(name, asMask);
+  }
   // Draws the current frame and writes a PNG. False without a renderer or on failure.
   bool screenshot(const std::string& path);
   // Captures the current frame as a picture name for an Image object; empty without a renderer.

@@ -151,6 +151,7 @@ bool WindowLoop::frame(Runtime& runtime) {
   while (SDL_PollEvent(&ev)) handle(runtime, ev);
   if (!running_) return false;
   runtime.stepFrame();
+  if (onPhase) onPhase(Phase::Stepped);
   auto* r = runtime.renderer();
   if (!r) return running_;
   uint64_t shown = drawnStateHash(*runtime.stage()) ^
@@ -162,7 +163,9 @@ bool WindowLoop::frame(Runtime& runtime) {
       std::string path = screenshotPrefix_ + "-" + std::to_string(++screenshots_) + ".png";
       if (!r->savePng(path)) SDL_Log("screenshot %s could not be written", path.c_str());
     }
+    if (onPhase) onPhase(Phase::Submitted);
     r->present();
+    if (onPhase) onPhase(Phase::Presented);
     // Masks that did not fit in the frame's composition budget come in the next frames.
     redraw_ = r->frameIncomplete();
     lastDrawn_ = shown;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,11 @@ class WindowLoop {
   // Frames that were drawn and presented, and frames skipped because nothing changed.
   uint64_t framesPresented() const { return presented_; }
   uint64_t framesSkipped() const { return skipped_; }
+
+  // The points of a frame a measurement can time its phases by: after the step, and in a drawn
+  // frame after the draw calls were submitted and after the present.
+  enum class Phase { Stepped, Submitted, Presented };
+  std::function<void(Phase)> onPhase;
 
  private:
   void syncSize(Runtime& runtime);

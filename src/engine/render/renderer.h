@@ -41,12 +41,22 @@ class Renderer {
 
   // In a window, composing masks has a time budget per frame: what did not fit is left out of
   // the frame (a changed one shows its previous picture) and composed in the frames after. True
-  // while the last frame left something out, so that the caller draws again even if nothing
-  // changed. Headless frames and captures are always complete.
+  // while the last frame left something out (a mask not composed, a picture still decoding), so
+  // that the caller draws again even if nothing changed. Headless frames and captures are always
+  // complete.
   virtual bool frameIncomplete() const { return false; }
-  // The window's budget of mask composition per frame, in milliseconds; at least one
-  // composition runs in each frame whatever the budget.
+  // The window's budget of mask composition per frame, in milliseconds from the start of the
+  // frame's drawing (its new texts are made first); at least one composition runs in each frame
+  // whatever the budget.
   virtual void setCompositionBudgetMs(double ms) { (void)ms; }
+  // Pictures ahead of need: in a window, `name` (relative to the resource root, as an Image's or
+  // a mask's picture) starts decoding on a thread of its own, as a mask when `asMask`, and is
+  // uploaded in a frame that has time for it. In a window a picture first met in a frame is
+  // decoded that way too, and the frame goes on without it until it is there. Headless frames
+  // decode what they draw at once.
+  virtual void preload(const std::string& name, bool asMask) { (void)name, (void)asMask; }
+  // Waits for the pictures being decoded on other threads, so that the next frame finds them.
+  virtual void waitForPictures() {}
 
   // Work counters: frames drawn and masked pictures composed (the mask cache's misses); and the
   // bytes the renderer holds in textures now (pictures, texts, composed masks, drawing targets).

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -35,9 +36,12 @@ constexpr size_t kKeptCaptures = 8;  // older screen captures are let go
 // A capture is a full-screen picture (8 MB at 1080 × 1920, and as much again as a texture): one
 // that no frame has drawn for kCacheFrames is let go too, unless it is the newest.
 constexpr uint64_t kCacheFrames = 120;  // frames an unused cache entry survives
-// A window's frame spends at most this on composing masks (a new board needs dozens at once);
-// the rest follow in the next frames.
-constexpr double kCompositionBudgetMs = 4;
+// A window's frame composes masks only within this much of its drawing (a new board needs dozens
+// at once, after its new texts); the rest follow in the next frames.
+constexpr double kCompositionBudgetMs = 4.5;
+// A decoded mask goes up to the GPU this much a frame (a large one takes milliseconds at once).
+constexpr int kUploadBytesPerFrame = 512 * 1024;
+constexpr int kMaxDecoders = 4;  // pictures decoded at once on threads of their own
 
 const char* const kCapturePrefix = "capture:";
 
@@ -285,6 +289,13 @@ SDL_Surface* decodePicture(const std::string& path) {
   return argb;
 }
 
+// A mask's luminance as the alpha of white texels, what its GPU texture holds.
+std::vector<uint32_t> maskTexels(const Luminance& lum) {
+  std::vector<uint32_t> pixels(lum.values.size());
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (static_cast<uint32_t>(lum.values[i]) << 24) | 0xFFFFFFu;
+  return pixels;
+}
+
 }  // namespace
 
 // The decoders are SDL threads, which let go of what SDL keeps per thread (its error text) when
@@ -344,6 +355,86 @@ std::optional<SDL_Surface*> PicturePreloads::take(const std::string& path) {
 
 namespace {
 
+// Measures texts by laying them out, and keeps the layouts: the renderer draws a text from the
+// layout its measurer made, so a new text is laid out once, not once to measure and once to draw.
+class FontMeasurer : public TextMeasurer {
+ public:
+  explicit FontMeasurer(const std::string& resourceDir) : fonts_(resourceDir) {}
+  Point measure(const DisplayObject& text) override {
+    const TextLayout& layout = layoutOf(text);
+    return {layout.width, layout.height};
+  }
+  // The text's layout, laid out on first use; kept until the next of a bounded number of new
+  // layouts empties the cache.
+  const TextLayout& layoutOf(const DisplayObject& text) {
+    key_.clear();
+    key_ += text.text;
+    char tail[96];
+    std::snprintf(tail, sizeof tail, "\x1f%.6f\x1f%.6f\x1f", text.fontSize, text.wrapWidth);
+    key_ += tail;
+    key_ += text.font;
+    auto it = layouts_.find(key_);
+    if (it != layouts_.end()) return it->second;
+    if (layouts_.size() >= kKeptLayouts) layouts_.clear();
+    TextLayout layout;
+    layoutText(fonts_, text, layout);
+    return layouts_.emplace(key_, std::move(layout)).first->second;
+  }
+
+ private:
+  static constexpr size_t kKeptLayouts = 512;
+  FontLibrary fonts_;
+  std::unordered_map<std::string, TextLayout> layouts_;
+  std::string key_;
+};
+
+// A picture decoded on a thread of its own, so that a window's frame never waits for a decoder;
+// for a mask, its luminance and the texels of its mask texture are made there too.
+struct Decoding {
+  std::string path;
+  bool asMask = false;
+  SDL_Thread* thread = nullptr;
+  std::atomic<bool> done{false};
+  SDL_Surface* surface = nullptr;  // a picture's decoded pixels (null when it cannot be read)
+  Luminance luminance;             // a mask's
+  std::vector<uint32_t> texels;    // a mask's luminance as the alpha of white
+  SDL_Texture* texture = nullptr;  // a mask's GPU texture while its rows go up, a few a frame
+  int uploadedRows = 0;
+  bool started = false;  // false while it waits for a free decoder
+
+  static int run(void* self) {
+    auto* job = static_cast<Decoding*>(self);
+    job->surface = decodePicture(job->path);
+    if (job->asMask && job->surface) {
+      job->luminance = luminanceOf(*job->surface);
+      job->texels = maskTexels(job->luminance);
+      SDL_FreeSurface(job->surface);
+      job->surface = nullptr;
+    }
+    job->done.store(true, std::memory_order_release);
+    return 0;
+  }
+  bool ready() const { return done.load(std::memory_order_acquire); }
+  void start() {
+    started = true;
+    thread = SDL_CreateThread(&Decoding::run, "decode", this);
+    if (!thread) run(this);  // no thread to be had: decoded here
+  }
+  // Finished when this returns: waited for, or decoded here when it had not started.
+  void wait() {
+    if (!started) {
+      started = true;
+      run(this);
+    }
+    if (thread) SDL_WaitThread(thread, nullptr);
+    thread = nullptr;
+  }
+  ~Decoding() {
+    if (thread) SDL_WaitThread(thread, nullptr);
+    if (surface) SDL_FreeSurface(surface);
+  }
+};
+
 class SdlRenderer final : public Renderer {
  public:
   SdlRenderer(std::unique_ptr<Context> main, SDL_Window* window, std::string resourceDir, bool gpuMasks,
@@ -371,6 +462,10 @@ class SdlRenderer final : public Renderer {
   }
 
   ~SdlRenderer() override {
+    for (auto& [key, job] : decoding_) {
+      if (job->texture) SDL_DestroyTexture(job->texture);
+    }
+    decoding_.clear();  // waits for the decoders still running
     offscreen_.clear();
     main_.reset();
     for (auto& [k, s] : surfaces_) {
@@ -383,20 +478,41 @@ class SdlRenderer final : public Renderer {
     drawBudgeted(stage, metrics, window_ != nullptr);
   }
 
-  bool frameIncomplete() const override { return incomplete_; }
+  static double msSince(Uint64 counter) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - counter) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+
+  bool frameIncomplete() const override { return incomplete_ || !decoding_.empty(); }
+
+  void waitForPictures() override {
+    for (auto& [key, job] : decoding_) job->wait();
+  }
+
+  void preload(const std::string& name, bool asMask) override {
+    if (!window_ || !imageReady_ || isCapture(name)) return;
+    const std::string file = asMask ? name : variantFile(name);
+    if (asMask ? lumas_.count(file) != 0 : surfaces_.count(file) != 0) return;
+    startDecoding(file, asMask);
+  }
   void setCompositionBudgetMs(double ms) override { budgetMs_ = ms; }
 
   void drawBudgeted(const DisplayObject& stage, const ScreenMetrics& metrics, bool budgeted) {
     ++frame_;
     budgeted_ = budgeted;
     incomplete_ = false;
-    composedMs_ = 0;
     composedThisFrame_ = 0;
     contentScale_ = metrics.scale();
     SDL_Renderer* r = main_->renderer;
     double s = metrics.scale();
     Affine screen{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
-    if (gpuMasks_) composeAhead(stage, screen, 1.0);
+    drawStarted_ = SDL_GetPerformanceCounter();
+    if (budgeted_) adoptDecoded();
+    if (gpuMasks_) {
+      // New texts first: the compositions then take what is left of the frame's budget.
+      prepareAhead(stage, screen, 1.0, true);
+      composeAhead(stage, screen, 1.0);
+    }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
@@ -511,8 +627,172 @@ class SdlRenderer final : public Renderer {
     return resourceDir_.empty() ? name : resourceDir_ + "/" + name;
   }
 
-  // A decoded picture (capture or file under the resource root), kept for every context.
-  SDL_Surface* surfaceFor(const std::string& name) {
+  // ---- pictures decoded off the frame --------------------------------------------------------
+
+  static std::string decodingKey(const std::string& name, bool asMask) {
+    return (asMask ? "mask:" : "picture:") + name;
+  }
+
+  Decoding* startDecoding(const std::string& name, bool asMask) {
+    auto& job = decoding_[decodingKey(name, asMask)];
+    if (job) return job.get();
+    job = std::make_unique<Decoding>();
+    job->path = fullPath(name);
+    job->asMask = asMask;
+    Decoding* made = job.get();
+    startQueued();
+    return made;
+  }
+
+  // Starts waiting decoders while fewer than a few run (a screen of many new pictures would
+  // otherwise start a thread for each at once).
+  void startQueued() {
+    int running = 0;
+    for (const auto& [key, job] : decoding_) running += job->started && !job->ready();
+    for (auto& [key, job] : decoding_) {
+      if (running >= kMaxDecoders) break;
+      if (!job->started) {
+        job->start();
+        ++running;
+      }
+    }
+  }
+
+  // A window's frame takes what its decoders have finished and goes on without the rest (the
+  // frame is incomplete, so the loop draws again); a headless frame or a capture waits for them.
+  // Null when the picture is not decoded yet and the frame does not wait.
+  Decoding* finishedDecoding(const std::string& name, bool asMask) {
+    auto it = decoding_.find(decodingKey(name, asMask));
+    Decoding* job = it != decoding_.end() ? it->second.get() : nullptr;
+    if (!job && budgeted_ && imageReady_) job = startDecoding(name, asMask);
+    if (!job) return nullptr;
+    if (!job->ready() && budgeted_) {
+      ++pendingPictures_;
+      return nullptr;
+    }
+    job->wait();
+    return job;
+  }
+
+  void finish(const std::string& name, bool asMask) { decoding_.erase(decodingKey(name, asMask)); }
+
+  // What the decoders finished since the last frame goes into the caches; a finished mask's GPU
+  // texture goes up a few rows a frame (one mask at a time, and not in a frame that uploads newly
+  // decoded pictures) ahead of the composition that needs it.
+  void adoptDecoded() {
+    startQueued();
+    bool uploading = false;
+    for (const auto& [key, job] : decoding_) {
+      if (!job->asMask && job->ready()) uploading = true;
+    }
+    for (auto it = decoding_.begin(); it != decoding_.end();) {
+      Decoding& job = *it->second;
+      if (!job.ready()) {
+        ++it;
+        continue;
+      }
+      job.wait();
+      const std::string name = it->first.substr(it->first.find(':') + 1);
+      if (job.asMask) {
+        if (gpuMasks_ && !lumas_.count(name) && job.luminance.width > 0) {
+          if (uploading) {
+            ++it;
+            continue;
+          }
+          uploading = true;
+          if (!uploadRows(job, std::max(1, kUploadBytesPerFrame / (job.luminance.width * 4)))) {
+            ++it;
+            continue;
+          }
+        }
+        completeMask(name, job);
+        if (gpuMasks_ && !warmed_) warmComposition(name);
+      } else if (!surfaces_.count(name)) {
+        adoptPicture(name, job);
+      }
+      it = decoding_.erase(it);
+    }
+  }
+
+  // A GPU's first composition pays for setting up its drawing states (a software rasteriser
+  // compiles each one): done once, out of sight before a frame's clear, with the first mask that
+  // is ready, so that a board's first frame does not pay for it.
+  void warmComposition(const std::string& maskName) {
+    warmed_ = true;
+    Context& ctx = *main_;
+    SDL_Renderer* r = ctx.renderer;
+    auto mask = ctx.maskTextures.find(maskName);
+    SDL_Texture* maskTex = mask != ctx.maskTextures.end() ? mask->second : nullptr;
+    SDL_Texture* scratch = scratchTarget(ctx, 1, 256, 256);
+    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+    if (maskTex && scratch && target) {
+      const SDL_Color white{255, 255, 255, 255};
+      const Affine none{};
+      flush(ctx);
+      SDL_Texture* previous = SDL_GetRenderTarget(r);
+      SDL_SetRenderTarget(r, scratch);  // an object's content: shapes and pictures
+      clearTarget(r);
+      pushQuad(ctx, nullptr, SDL_BLENDMODE_BLEND, none, 0, 0, 4, 4, white);
+      flush(ctx);
+      pushQuad(ctx, maskTex, SDL_BLENDMODE_BLEND, none, 0, 0, 4, 4, white);
+      flush(ctx);
+      SDL_SetRenderTarget(r, target);  // the mask, and the content multiplied by it
+      clearTarget(r);
+      pushQuad(ctx, maskTex, SDL_BLENDMODE_NONE, none, 0, 0, 4, 4, white);
+      flush(ctx);
+      pushQuad(ctx, scratch, multiplyByTargetAlpha(), none, 0, 0, 4, 4, white);
+      flush(ctx);
+      SDL_SetRenderTarget(r, previous);  // the composite on the screen, which the frame then clears
+      pushQuad(ctx, target, premultipliedBlend(BlendMode::Normal), none, 0, 0, 4, 4, {0, 0, 0, 0});
+      flush(ctx);
+    }
+    if (target) SDL_DestroyTexture(target);
+  }
+
+  // Uploads up to `rows` more rows of a decoded mask's texture; true once all are up.
+  bool uploadRows(Decoding& job, int rows) {
+    const int w = job.luminance.width, h = job.luminance.height;
+    if (!job.texture) {
+      job.texture = SDL_CreateTexture(main_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+      if (!job.texture) return true;  // made the usual way when needed
+      SDL_SetTextureScaleMode(job.texture, SDL_ScaleModeLinear);
+    }
+    rows = std::min(rows, h - job.uploadedRows);
+    SDL_Rect strip{0, job.uploadedRows, w, rows};
+    SDL_UpdateTexture(job.texture, &strip, job.texels.data() + static_cast<size_t>(job.uploadedRows) * w, w * 4);
+    job.uploadedRows += rows;
+    return job.uploadedRows >= h;
+  }
+
+  // A decoded mask into the caches, with its GPU texture when one was going up.
+  const Luminance* completeMask(const std::string& name, Decoding& job) {
+    if (job.texture) {
+      if (job.uploadedRows < job.luminance.height) uploadRows(job, job.luminance.height);
+      if (!main_->maskTextures.emplace(name, job.texture).second) SDL_DestroyTexture(job.texture);
+      job.texture = nullptr;
+      job.texels.clear();
+    }
+    return adoptMask(name, job);
+  }
+
+  SDL_Surface* adoptPicture(const std::string& name, Decoding& job) {
+    SDL_Surface* argb = job.surface;
+    job.surface = nullptr;
+    if (!argb) recordMissing(name);
+    surfaces_.emplace(name, argb);
+    return argb;
+  }
+
+  const Luminance* adoptMask(const std::string& name, Decoding& job) {
+    if (job.luminance.width == 0) recordMissing(name);
+    if (gpuMasks_ && !job.texels.empty()) maskTexels_[name] = std::move(job.texels);
+    auto it = lumas_.emplace(name, std::move(job.luminance)).first;
+    return it->second.width > 0 ? &it->second : nullptr;
+  }
+
+  // A decoded picture (capture or file under the resource root), kept for every context. Null
+  // when it cannot be read, or with `pending` set while a window's decoder still works on it.
+  SDL_Surface* surfaceFor(const std::string& name, bool* pending = nullptr) {
     if (isCapture(name)) {
       auto c = captures_.find(name);
       return c == captures_.end() ? nullptr : c->second;
@@ -520,18 +800,35 @@ class SdlRenderer final : public Renderer {
     auto it = surfaces_.find(name);
     if (it != surfaces_.end()) return it->second;
     const std::string path = fullPath(name);
-    SDL_Surface* argb = nullptr;
-    if (auto preloaded = preloads_ ? preloads_->take(path) : std::nullopt) argb = *preloaded;
-    else if (imageReady_) argb = decodePicture(path);
+    if (auto preloaded = preloads_ ? preloads_->take(path) : std::nullopt) {
+      if (!*preloaded) recordMissing(name);
+      surfaces_.emplace(name, *preloaded);
+      return *preloaded;
+    }
+    if (Decoding* job = finishedDecoding(name, false)) {
+      SDL_Surface* argb = adoptPicture(name, *job);
+      finish(name, false);
+      return argb;
+    }
+    if (budgeted_ && imageReady_) {
+      if (pending) *pending = true;
+      return nullptr;
+    }
+    SDL_Surface* argb = imageReady_ ? decodePicture(path) : nullptr;
     if (!argb) recordMissing(name);
     surfaces_.emplace(name, argb);
     return argb;
   }
 
-  SDL_Texture* textureFor(Context& ctx, const std::string& file) {
+  SDL_Texture* textureFor(Context& ctx, const std::string& file, bool* pending = nullptr) {
     auto it = ctx.textures.find(file);
     if (it != ctx.textures.end()) return it->second;
-    SDL_Surface* s = surfaceFor(file);
+    bool waiting = false;
+    SDL_Surface* s = surfaceFor(file, &waiting);
+    if (waiting) {
+      if (pending) *pending = true;
+      return nullptr;
+    }
     SDL_Texture* t = s ? textureFromSurface(ctx.renderer, s) : nullptr;
     ctx.textures.emplace(file, t);
     return t;
@@ -545,24 +842,50 @@ class SdlRenderer final : public Renderer {
     if (it == ctx.images.end()) it = ctx.images.emplace(name, ImageSlot{}).first;
     ImageSlot& slot = it->second;
     if (slot.scale != contentScale_) {
-      std::string file = name;
-      if (!isCapture(name)) {
-        file = resolveImageVariant(name, contentScale_, [this](const std::string& candidate) {
-          auto known = surfaces_.find(candidate);
-          if (known != surfaces_.end()) return known->second != nullptr;
-          std::error_code ec;
-          return fs::is_regular_file(fullPath(candidate), ec);
-        });
-      }
-      slot.texture = textureFor(ctx, file);
-      slot.scale = contentScale_;
+      const std::string file = isCapture(name) ? name : variantFile(name);
+      bool pending = false;
+      slot.texture = textureFor(ctx, file, &pending);
+      if (!pending) slot.scale = contentScale_;
     }
     return slot.texture;
+  }
+
+  // The file an image name draws from at the current scale.
+  std::string variantFile(const std::string& name) {
+    return resolveImageVariant(name, contentScale_, [this](const std::string& candidate) {
+      auto known = surfaces_.find(candidate);
+      if (known != surfaces_.end()) return known->second != nullptr;
+      std::error_code ec;
+      return fs::is_regular_file(fullPath(candidate), ec);
+    });
+  }
+
+  // Starts decoding the pictures inside a masked object whose mask is not decoded yet, so that
+  // its composition does not then wait for them in turn.
+  void requestPictures(const DisplayObject& o) {
+    if (o.kind == Kind::Image && !o.image.empty() && !isCapture(o.image)) {
+      const std::string file = variantFile(o.image);
+      if (!surfaces_.count(file)) finishedDecoding(file, false);
+    }
+    if (o.mask && !o.mask->image.empty() && !isCapture(o.mask->image) && !lumas_.count(o.mask->image) &&
+        !surfaces_.count(o.mask->image)) {
+      finishedDecoding(o.mask->image, true);
+    }
+    for (const auto& child : o.children()) requestPictures(*child);
   }
 
   const Luminance* maskLuminance(const std::string& name) {
     auto it = lumas_.find(name);
     if (it != lumas_.end()) return it->second.width > 0 ? &it->second : nullptr;
+    if (isCapture(name) || surfaces_.count(name)) {
+      // Already decoded as a picture: made from that.
+    } else if (Decoding* job = finishedDecoding(name, true)) {
+      const Luminance* lum = completeMask(name, *job);
+      finish(name, true);
+      return lum;
+    } else if (budgeted_ && imageReady_) {
+      return nullptr;  // its decoder is still at work (counted as pending); the frame is incomplete
+    }
     SDL_Surface* s = surfaceFor(name);
     Luminance lum = s ? luminanceOf(*s) : Luminance{};
     it = lumas_.emplace(name, std::move(lum)).first;
@@ -650,10 +973,20 @@ class SdlRenderer final : public Renderer {
   }
 
   void drawText(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
-    if (o.text.empty() || o.fontSize <= 0) return;
+    SDL_Texture* texture = textTexture(ctx, o, t);
+    if (!texture) return;
+    Point box = measureText(o);
+    Point off = o.anchorOffset();
+    pushQuad(ctx, texture, sdlBlend(blend), t, off.x, off.y, off.x + box.x, off.y + box.y, paintColor(o.fill, alpha));
+  }
+
+  // The text rasterised at the device size it is drawn at under `t`, made on first use and kept
+  // while frames draw it. Null when there is nothing to draw.
+  SDL_Texture* textTexture(Context& ctx, const DisplayObject& o, const Affine& t) {
+    if (o.text.empty() || o.fontSize <= 0) return nullptr;
     double s = deviceScale(t);
     int px = static_cast<int>(std::lround(o.fontSize * s));
-    if (px < 1) return;
+    if (px < 1) return nullptr;
     textKey_.clear();
     textKey_ += o.text;
     textKey_ += '\x1f';
@@ -669,9 +1002,15 @@ class SdlRenderer final : public Renderer {
       const std::string& file = fonts_.resolve(o.font, &fellBack);
       if (fellBack) recordMissing("fonts/" + o.font + ".ttf");
       if (!file.empty()) {
-        TextLayout layout;
-        if (layoutText(fonts_, o, layout)) {
-          SDL_Surface* glyphs = rasterizeText(fonts_, o, layout, px);
+        TextLayout own;
+        const TextLayout* layout = nullptr;
+        if (auto* measurer = dynamic_cast<FontMeasurer*>(o.measurer.get())) {
+          layout = &measurer->layoutOf(o);
+        } else if (layoutText(fonts_, o, own)) {
+          layout = &own;
+        }
+        if (layout && !layout->lines.empty()) {
+          SDL_Surface* glyphs = rasterizeText(fonts_, o, *layout, px);
           if (glyphs) {
             slot.texture = textureFromSurface(ctx.renderer, glyphs);
             SDL_FreeSurface(glyphs);
@@ -681,11 +1020,7 @@ class SdlRenderer final : public Renderer {
       it = ctx.texts.emplace(textKey_, slot).first;
     }
     it->second.lastUsed = frame_;
-    if (!it->second.texture) return;
-    Point box = measureText(o);
-    Point off = o.anchorOffset();
-    pushQuad(ctx, it->second.texture, sdlBlend(blend), t, off.x, off.y, off.x + box.x, off.y + box.y,
-             paintColor(o.fill, alpha));
+    return it->second.texture;
   }
 
   void drawShape(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
@@ -756,7 +1091,12 @@ class SdlRenderer final : public Renderer {
   // when the picture would be visibly too coarse (or wastefully fine) for the current scale.
   // Null when nothing of it shows.
   Composite* prepareComposite(Context& ctx, int depth, const DisplayObject& o, const Affine& t) {
+    const uint64_t pendingBefore = pendingPictures_;
     const Luminance* lum = maskLuminance(o.mask->image);
+    if (!lum && pendingPictures_ != pendingBefore) {
+      requestPictures(o);
+      return nullptr;
+    }
     if (!lum) return nullptr;  // a mask that cannot be loaded hides everything, like the outside of one
     double s = deviceScale(t);
     if (!(s > 1e-9)) return nullptr;
@@ -769,21 +1109,25 @@ class SdlRenderer final : public Renderer {
       if (!c.valid || c.key != hash.h || s > c.scale * 1.02 || s < c.scale * 0.8) {
         // Over the frame's budget (only the screen's own masks count; one inside a composition
         // is part of it): left for the next frame, showing what it showed so far.
-        if (budgeted_ && &ctx == main_.get() && composedThisFrame_ > 0 && composedMs_ >= budgetMs_) {
+        // One that would likely end past the budget waits too (a composition on the CPU takes
+        // milliseconds).
+        if (budgeted_ && &ctx == main_.get() && composedThisFrame_ > 0 &&
+            msSince(drawStarted_) + compositionMs_ >= budgetMs_) {
           incomplete_ = true;
           c.lastUsed = frame_;
           return c.valid && c.texture && c.width > 0 ? &c : nullptr;
         }
+        const uint64_t composingBefore = pendingPictures_;
         const Uint64 started = SDL_GetPerformanceCounter();
         if (gpuMasks_ && &ctx == main_.get()) composeOnGpu(ctx, depth, o, s, *lum, c);
         else compose(ctx, depth, o, s, *lum, c);
         if (&ctx == main_.get()) {
-          composedMs_ += static_cast<double>(SDL_GetPerformanceCounter() - started) * 1000.0 /
-                         static_cast<double>(SDL_GetPerformanceFrequency());
           ++composedThisFrame_;
+          compositionMs_ = 0.8 * compositionMs_ + 0.2 * msSince(started);
         }
         c.key = hash.h;
-        c.valid = true;
+        // Composed without a picture still being decoded: composed again once it is there.
+        c.valid = pendingPictures_ == composingBefore;
         ++compositions_;
       }
       c.checked = frame_;
@@ -808,21 +1152,28 @@ class SdlRenderer final : public Renderer {
   // drawing targets between frames, not in the middle of one (which costs a tiled or software
   // rasteriser a flush of everything drawn so far).
   void composeAhead(const DisplayObject& o, const Affine& parent, double parentAlpha) {
+    prepareAhead(o, parent, parentAlpha, false);
+  }
+
+  // Walks what the frame will draw on the screen itself: rasterising its new texts (`texts`),
+  // or bringing its composites up to date.
+  void prepareAhead(const DisplayObject& o, const Affine& parent, double parentAlpha, bool texts) {
     if (!o.isVisible) return;
     double alpha = parentAlpha * o.alpha;
     if (!(alpha > 0)) return;
     Affine t = parent * o.localTransform();
     if (o.mask && !o.mask->image.empty()) {
-      prepareComposite(*main_, 0, o, t);
+      if (!texts) prepareComposite(*main_, 0, o, t);
       return;
     }
+    if (o.kind == Kind::Text && texts) textTexture(*main_, o, t);
     if (o.kind != Kind::Group) return;
     Affine inner = t;
     if (!o.isStageRoot() && o.anchorChildren) {
       Point off = o.anchorOffset();
       inner = t * translation(off.x, off.y);
     }
-    for (const auto& child : o.children()) composeAhead(*child, inner, alpha);
+    for (const auto& child : o.children()) prepareAhead(*child, inner, alpha, texts);
   }
 
   // The part of the object's local space a composite covers, and its size in texels at scale
@@ -850,11 +1201,16 @@ class SdlRenderer final : public Renderer {
     SDL_Texture* t =
         SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, lum.width, lum.height);
     if (t) {
-      std::vector<uint32_t> pixels(lum.values.size());
-      for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (static_cast<uint32_t>(lum.values[i]) << 24) | 0xFFFFFFu;
-      SDL_UpdateTexture(t, nullptr, pixels.data(), lum.width * 4);
+      auto made = maskTexels_.find(name);
+      if (made != maskTexels_.end() && made->second.size() == lum.values.size()) {
+        SDL_UpdateTexture(t, nullptr, made->second.data(), lum.width * 4);
+      } else {
+        std::vector<uint32_t> pixels = maskTexels(lum);
+        SDL_UpdateTexture(t, nullptr, pixels.data(), lum.width * 4);
+      }
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     }
+    maskTexels_.erase(name);
     ctx.maskTextures.emplace(name, t);
     return t;
   }
@@ -1038,6 +1394,11 @@ class SdlRenderer final : public Renderer {
   std::vector<std::unique_ptr<Context>> offscreen_;         // by mask nesting depth
   std::unordered_map<std::string, SDL_Surface*> surfaces_;  // decoded files, null when missing
   std::unordered_map<std::string, Luminance> lumas_;
+  // Decoders at work or finished and not yet taken, by kind and picture name.
+  std::map<std::string, std::unique_ptr<Decoding>> decoding_;
+  // A decoded mask's texels until its texture is made from them.
+  std::unordered_map<std::string, std::vector<uint32_t>> maskTexels_;
+  uint64_t pendingPictures_ = 0;  // pictures a frame went on without (still decoding)
   std::map<std::string, SDL_Surface*> captures_;
   std::deque<std::string> captureOrder_;
   std::unordered_map<std::string, uint64_t> captureUsed_;  // frame a capture was last drawn in
@@ -1058,8 +1419,10 @@ class SdlRenderer final : public Renderer {
   double budgetMs_ = kCompositionBudgetMs;
   bool budgeted_ = false;
   bool incomplete_ = false;
-  double composedMs_ = 0;
   int composedThisFrame_ = 0;
+  Uint64 drawStarted_ = 0;      // when this frame's drawing began
+  double compositionMs_ = 0.5;  // what a composition on the screen took lately
+  bool warmed_ = false;         // the GPU's composition states were set up ahead
 };
 
 }  // namespace
@@ -1087,23 +1450,6 @@ std::unique_ptr<Renderer> createHeadlessRenderer(int pixelWidth, int pixelHeight
   if (!ctx) return nullptr;
   return std::make_unique<SdlRenderer>(std::move(ctx), nullptr, resourceDir, false, std::move(preloads));
 }
-
-namespace {
-
-class FontMeasurer : public TextMeasurer {
- public:
-  explicit FontMeasurer(const std::string& resourceDir) : fonts_(resourceDir) {}
-  Point measure(const DisplayObject& text) override {
-    TextLayout layout;
-    layoutText(fonts_, text, layout);
-    return {layout.width, layout.height};
-  }
-
- private:
-  FontLibrary fonts_;
-};
-
-}  // namespace
 
 TextMeasurerPtr createFontMeasurer(const std::string& resourceDir) {
   return std::make_shared<FontMeasurer>(resourceDir);

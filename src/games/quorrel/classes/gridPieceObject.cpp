@@ -12,6 +12,12 @@ GridPieceObject::GridPieceObject(shell::GameHost& host) : PackageModule(host) {
   const auto& settings = get<GameSettingsModule>().settings;
   size_ = settings.gridObjectSize;
   amount_ = settings.gridPieceAmount;
+  // Every pie slice of every board is cut by one of these two large masks: decoded while the
+  // menu shows, not in a board's first frame.
+  if (settings.gridObjectType == "pies") {
+    host.preloadPicture(imagePath("pieceMask.png"), true);
+    host.preloadPicture(imagePath("pieceMaskIndicator.png"), true);
+  }
 }
 
 std::string GridPieceObject::imagePath(const std::string& relative) const {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -249,6 +251,84 @@ TEST(Visibility, InvisibleObjectsDrawNothingEvenWhenHitTestable) {
   EXPECT_TRUE(near(p.atContent(m, 240, 100), {0, 0, 0}));
   EXPECT_TRUE(near(p.atContent(m, 160, 400), {0, 0, 0}));
   EXPECT_TRUE(near(p.atContent(m, 160, 300), {128, 128, 128}, 3));
+}
+
+// A background drawn first over the whole output is drawn as the frame's clear colour: the
+// pixels are the ones drawing it would give, up to the output's edges, and a background that
+// leaves anything uncovered, shows what is under it or has a stroke is drawn as it is.
+TEST(Backgrounds, FirstOpaqueRectangleGivesThePixelsOfDrawingIt) {
+  struct Case {
+    const char* name;
+    std::function<void(const DisplayObjectPtr&)> build;
+    std::vector<std::tuple<int, int, Rgb>> probes;  // output pixels and their colour
+  };
+  auto background = [](const DisplayObjectPtr& parent, double x, double y, double w, double h) {
+    auto bg = newRect(parent, x, y, w, h);
+    bg->anchorX = bg->anchorY = 0;
+    bg->fill = {0.2f, 0.4f, 0.6f, 1};
+    return bg;
+  };
+  const Rgb bg{51, 102, 153};
+  const std::vector<Case> cases = {
+      {"covers the output",
+       [&](const DisplayObjectPtr& s) {
+         background(s, 0, 0, 320, 568);
+         newCircle(s, 160, 284, 20)->fill = {1, 1, 1, 1};
+       },
+       {{0, 0, bg},
+        {319, 567, bg},
+        {160, 0, bg},
+        {0, 284, bg},
+        {319, 284, bg},
+        {160, 567, bg},
+        {160, 284, {255, 255, 255}}}},
+      {"inside an empty group and a group",
+       [&](const DisplayObjectPtr& s) {
+         newGroup(s);
+         auto g = newGroup(s);
+         g->x = -10, g->y = -10;
+         background(g, 0, 0, 340, 588);
+       },
+       {{0, 0, bg}, {319, 567, bg}}},
+      {"leaves a strip at the left",
+       [&](const DisplayObjectPtr& s) { background(s, 4, 0, 316, 568); },
+       {{1, 200, {0, 0, 0}}, {10, 200, bg}, {300, 500, bg}}},
+      {"translucent",
+       [&](const DisplayObjectPtr& s) { background(s, 0, 0, 320, 568)->alpha = 0.5; },
+       {{0, 0, {26, 51, 77}}, {160, 284, {26, 51, 77}}}},
+      {"turned about its centre",
+       [&](const DisplayObjectPtr& s) {
+         auto r = background(s, 0, 0, 320, 568);
+         r->anchorX = r->anchorY = 0.5;
+         r->x = 160, r->y = 284, r->rotation = 5;
+       },
+       {{0, 0, {0, 0, 0}}, {319, 567, {0, 0, 0}}, {160, 284, bg}}},
+      {"stroked",
+       [&](const DisplayObjectPtr& s) {
+         auto r = background(s, 0, 0, 320, 568);
+         r->stroke = {1, 0, 0, 1};
+         r->strokeWidth = 4;
+       },
+       {{0, 200, {255, 0, 0}}, {160, 284, bg}}},
+      {"under a shape drawn before it",
+       [&](const DisplayObjectPtr& s) {
+         newCircle(s, 160, 284, 20)->fill = {1, 1, 1, 1};
+         background(s, 0, 0, 320, 568);
+       },
+       {{160, 284, bg}}},
+  };
+  auto m = metrics(320, 568);
+  auto r = render::createHeadlessRenderer(320, 568, fixtures());
+  ASSERT_TRUE(r);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stage = makeStage();
+    c.build(stage);
+    Picture p = frame(*r, *stage, m, "background");
+    for (const auto& [x, y, want] : c.probes) {
+      EXPECT_TRUE(near(p.at(x, y), want, 2)) << x << "," << y << ": " << str(p.at(x, y)) << " want " << str(want);
+    }
+  }
 }
 
 // The composed picture is kept while only the object moves and rebuilt when the mask moves or

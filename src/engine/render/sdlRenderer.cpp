@@ -378,9 +378,12 @@ class SdlRenderer final : public Renderer {
     SDL_Renderer* r = main_->renderer;
     double s = metrics.scale();
     Affine screen{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
+    backdrop_ = nullptr;  // compositions draw everything they hold
     if (gpuMasks_) composeAhead(stage, screen, 1.0);
+    SDL_Color clear{0, 0, 0, 255};
+    backdrop_ = findBackdrop(stage, screen, 1.0, clear);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(r);
     drawNode(*main_, 0, stage, screen, 1.0);
     flush(*main_);
@@ -588,7 +591,54 @@ class SdlRenderer final : public Renderer {
 
   // ---- the tree -------------------------------------------------------------------------------
 
+  // A screen's background is usually the first thing drawn: an opaque rectangle over the whole
+  // output. Clearing to its colour gives the same pixels without blending a full screen of them
+  // (a software rasteriser's largest single cost on a still screen). Returns that rectangle and
+  // sets `clear`, or null when the first drawn object is anything else. `found` tells the callers
+  // up the tree that the first drawn object was reached.
+  const DisplayObject* findBackdrop(const DisplayObject& o, const Affine& parent, double parentAlpha,
+                                    SDL_Color& clear) {
+    bool found = false;
+    return firstDrawn(o, parent, parentAlpha, clear, found);
+  }
+
+  const DisplayObject* firstDrawn(const DisplayObject& o, const Affine& parent, double parentAlpha, SDL_Color& clear,
+                                  bool& found) {
+    if (!o.isVisible) return nullptr;
+    double alpha = parentAlpha * o.alpha;
+    if (!(alpha > 0)) return nullptr;
+    Affine t = parent * o.localTransform();
+    if (o.kind == Kind::Group && !(o.mask && !o.mask->image.empty())) {
+      Affine inner = t;
+      if (!o.isStageRoot() && o.anchorChildren) {
+        Point off = o.anchorOffset();
+        inner = t * translation(off.x, off.y);
+      }
+      for (const auto& child : o.children()) {
+        const DisplayObject* hit = firstDrawn(*child, inner, alpha, clear, found);
+        if (found) return hit;
+      }
+      return nullptr;  // an empty group draws nothing: look further
+    }
+    found = true;
+    if (o.kind != Kind::Rect || o.mask || o.blendMode != BlendMode::Normal) return nullptr;
+    SDL_Color fill = paintColor(o.fill, alpha);
+    if (fill.a != 255 || (o.strokeWidth > 0 && paintColor(o.stroke, alpha).a > 0)) return nullptr;
+    Point off = o.anchorOffset();
+    Affine g = t * translation(off.x, off.y);
+    if (std::abs(g.b) > 1e-9 || std::abs(g.c) > 1e-9) return nullptr;
+    // The fill is opaque up to half a pixel inside its outline, so it must reach the output's
+    // edges for every pixel centre to be covered.
+    Bounds b = transformedRect(0, 0, o.width, o.height, g);
+    auto [w, h] = outputSize();
+    constexpr double kSlack = 1e-6;
+    if (b.xMin > kSlack || b.yMin > kSlack || b.xMax < w - kSlack || b.yMax < h - kSlack) return nullptr;
+    clear = fill;
+    return &o;
+  }
+
   void drawNode(Context& ctx, int depth, const DisplayObject& o, const Affine& parent, double parentAlpha) {
+    if (&o == backdrop_ && depth == 0) return;  // the frame was cleared to it
     if (!o.isVisible) return;
     double alpha = parentAlpha * o.alpha;
     if (!(alpha > 0)) return;
@@ -1026,6 +1076,7 @@ class SdlRenderer final : public Renderer {
   FontLibrary fonts_;
   uint64_t frame_ = 0;
   uint64_t compositions_ = 0;
+  const DisplayObject* backdrop_ = nullptr;  // the frame's background, drawn as its clear colour
   double contentScale_ = 1;
   bool imageReady_ = false;
   std::shared_ptr<PicturePreloads> preloads_;  // pictures decoded ahead of need, or none

@@ -11,6 +11,7 @@
 
 #include "engine/app/runtime.h"
 #include "engine/render/fonts.h"
+#include "engine/render/geometry.h"
 #include "render/renderSupport.h"
 
 using namespace engine;
@@ -327,6 +328,22 @@ TEST(Backgrounds, FirstOpaqueRectangleGivesThePixelsOfDrawingIt) {
     Picture p = frame(*r, *stage, m, "background");
     for (const auto& [x, y, want] : c.probes) {
       EXPECT_TRUE(near(p.at(x, y), want, 2)) << x << "," << y << ": " << str(p.at(x, y)) << " want " << str(want);
+    }
+  }
+}
+
+// Round shapes get the fewest segments (a multiple of 8) whose chords stay within a quarter
+// pixel of the true outline.
+TEST(Shapes, CircleSegmentsKeepChordsWithinAQuarterPixel) {
+  const double kPi = 3.14159265358979323846;
+  auto chordError = [&](double radius, int segments) { return radius * (1 - std::cos(kPi / segments)); };
+  for (double radius : {3.0, 12.0, 30.0, 101.25, 223.0, 1500.0}) {
+    SCOPED_TRACE(radius);
+    const int n = render::circleSegments(radius);
+    EXPECT_EQ(n % 8, 0);
+    EXPECT_LE(chordError(radius, n), 0.25);
+    if (n > 8 && n < 512) {
+      EXPECT_GT(chordError(radius, n - 8), 0.25);
     }
   }
 }

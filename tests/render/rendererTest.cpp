@@ -449,6 +449,33 @@ TEST(Capture, CapturesNoFrameDrawsAreLetGo) {
   }
 }
 
+// A picture no frame has drawn for ten seconds of frames is let go (its texture and its decoded
+// pixels) while one drawn every frame stays; the one let go draws as before when it comes back.
+TEST(Images, PicturesNoFrameDrawsAreLetGoAndComeBack) {
+  auto stage = makeStage();
+  newImageRect(stage, "images/quadrants.png", 100, 100)->x = 60;
+  auto comes = [&] {
+    auto v = newImageRect(stage, "images/variant.png", 100, 100);
+    v->x = 220, v->y = 284;
+    return v;
+  };
+  auto back = comes();
+  auto m = metrics(320, 568);
+  auto r = render::createHeadlessRenderer(320, 568, fixtures());
+  Picture before = frame(*r, *stage, m, "pictures");
+  EXPECT_EQ(r->stats().pictures, 2u);
+  back->removeSelf();
+  for (int i = 0; i < 700; ++i) r->drawFrame(*stage, m);
+  EXPECT_EQ(r->stats().pictures, 1u) << "only the picture still drawn is held";
+  back = comes();
+  Picture after = frame(*r, *stage, m, "pictures");
+  EXPECT_EQ(r->stats().pictures, 2u);
+  EXPECT_FALSE(near(before.atContent(m, 220, 284), {0, 0, 0}, 2));
+  for (auto [x, y] : {std::pair{200.0, 270.0}, std::pair{240.0, 300.0}, std::pair{60.0, 0.0}}) {
+    EXPECT_TRUE(near(after.atContent(m, x, y), before.atContent(m, x, y), 1)) << x << "," << y;
+  }
+}
+
 TEST(Images, VariantFollowsContentScale) {
   auto stage = makeStage();
   auto picture = newImageRect(stage, "images/variant.png", 100, 100);

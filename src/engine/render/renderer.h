@@ -48,10 +48,12 @@ class Renderer {
   // composition runs in each frame whatever the budget.
   virtual void setCompositionBudgetMs(double ms) { (void)ms; }
 
-  // Work counters: frames drawn and masked pictures composed (the mask cache's misses).
+  // Work counters: frames drawn and masked pictures composed (the mask cache's misses); and the
+  // picture files held decoded now.
   struct Stats {
     uint64_t frames = 0;
     uint64_t maskCompositions = 0;
+    uint64_t pictures = 0;
   };
   virtual Stats stats() const = 0;
 };

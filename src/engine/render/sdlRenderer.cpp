@@ -35,6 +35,10 @@ constexpr size_t kKeptCaptures = 8;  // older screen captures are let go
 // A capture is a full-screen picture (8 MB at 1080 × 1920, and as much again as a texture): one
 // that no frame has drawn for kCacheFrames is let go too, unless it is the newest.
 constexpr uint64_t kCacheFrames = 120;  // frames an unused cache entry survives
+// A picture (its texture and decoded pixels) no frame has drawn for this long is let go: a session
+// goes through a pictograph per level and the splash is never shown again, but a screen's
+// pictures come back within seconds and decoding them again costs a frame's time.
+constexpr uint64_t kPictureFrames = 600;
 // A window's frame spends at most this on composing masks (a new board needs dozens at once);
 // the rest follow in the next frames.
 constexpr double kCompositionBudgetMs = 4;
@@ -177,7 +181,9 @@ struct Batch {
 
 struct ImageSlot {
   double scale = -1;  // content scale the variant was picked for
+  std::string file;   // the variant drawn: a key of Context::textures
   SDL_Texture* texture = nullptr;
+  uint64_t lastUsed = 0;
 };
 
 struct TextSlot {
@@ -431,7 +437,11 @@ class SdlRenderer final : public Renderer {
 
   const std::vector<std::string>& missingFiles() const override { return missing_; }
 
-  Stats stats() const override { return {frame_, compositions_}; }
+  Stats stats() const override {
+    uint64_t held = 0;
+    for (const auto& [name, surface] : surfaces_) held += surface != nullptr;
+    return {frame_, compositions_, held};
+  }
 
  private:
   std::pair<int, int> outputSize() const {
@@ -523,6 +533,7 @@ class SdlRenderer final : public Renderer {
     auto it = ctx.images.find(name);
     if (it == ctx.images.end()) it = ctx.images.emplace(name, ImageSlot{}).first;
     ImageSlot& slot = it->second;
+    slot.lastUsed = frame_;
     if (slot.scale != contentScale_) {
       std::string file = name;
       if (!isCapture(name)) {
@@ -534,6 +545,7 @@ class SdlRenderer final : public Renderer {
         });
       }
       slot.texture = textureFor(ctx, file);
+      slot.file = file;
       slot.scale = contentScale_;
     }
     return slot.texture;
@@ -1051,11 +1063,53 @@ class SdlRenderer final : public Renderer {
     for (auto& ctx : offscreen_) {
       if (ctx) pruneContext(*ctx);
     }
+    prunePictures();
     std::vector<std::string> unused;
     for (size_t i = 0; i + 1 < captureOrder_.size(); ++i) {
       if (captureUsed_[captureOrder_[i]] < cutoff) unused.push_back(captureOrder_[i]);
     }
     for (const auto& name : unused) dropCapture(name);
+  }
+
+  // Pictures no context has drawn for kPictureFrames: their slots, their textures and, once no
+  // context holds a texture of it, the decoded file. Captures have their own upkeep; a file that
+  // could not be read stays known as missing; mask luminances are kept (one per mask picture).
+  void prunePictures() {
+    const uint64_t cutoff = frame_ > kPictureFrames ? frame_ - kPictureFrames : 0;
+    std::unordered_set<std::string> held;
+    auto pruneContext = [&](Context& ctx) {
+      std::unordered_set<std::string> drawn;
+      for (auto it = ctx.images.begin(); it != ctx.images.end();) {
+        if (!isCapture(it->first) && it->second.lastUsed < cutoff) {
+          it = ctx.images.erase(it);
+        } else {
+          drawn.insert(it->second.file);
+          ++it;
+        }
+      }
+      for (auto it = ctx.textures.begin(); it != ctx.textures.end();) {
+        if (isCapture(it->first) || drawn.count(it->first)) {
+          held.insert(it->first);
+          ++it;
+          continue;
+        }
+        if (it->second) SDL_DestroyTexture(it->second);
+        it = ctx.textures.erase(it);
+      }
+    };
+    flush(*main_);  // nothing queued may point at a texture let go
+    pruneContext(*main_);
+    for (auto& ctx : offscreen_) {
+      if (ctx) pruneContext(*ctx);
+    }
+    for (auto it = surfaces_.begin(); it != surfaces_.end();) {
+      if (it->second && !held.count(it->first)) {
+        SDL_FreeSurface(it->second);
+        it = surfaces_.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
 
   std::string resourceDir_;

@@ -639,8 +639,7 @@ class SdlRenderer final : public Renderer {
     Point off = o.anchorOffset();
     Affine g = t * translation(off.x, off.y);
     if (std::abs(g.b) > 1e-9 || std::abs(g.c) > 1e-9) return nullptr;
-    // The fill is opaque up to half a pixel inside its outline, so it must reach the output's
-    // edges for every pixel centre to be covered.
+    // It must reach the output's edges: the clear colours every pixel up to them.
     Bounds b = transformedRect(0, 0, o.width, o.height, g);
     auto [w, h] = outputSize();
     constexpr double kSlack = 1e-6;

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -131,6 +132,136 @@ struct BareScene {
                        static_cast<int>(shapeIndices.size()));
     SDL_RenderGeometry(renderer, picture, quads.data(), static_cast<int>(quads.size()), quadIndices.data(),
                        static_cast<int>(quadIndices.size()));
+  }
+};
+
+// ---- bare SDL: the menu's scene, drawn as one would by hand --------------------------------------
+
+// What the still menu shows at 1080 × 1920, in pixels: the background (the clear colour), 60
+// twinkling white dots of radius 101 in a 6 × 10 grid at a group opacity of 0.05, the button
+// faces (three layered circles or rounded rectangles each), their icons and labels, the badge,
+// the logo and the level line. Pictures are the game's own files; a label is a texture of the
+// label's size with half its texels covered, as glyphs are.
+struct BareMenuScene {
+  struct Shape {
+    bool round;
+    int x, y, w, h;
+    SDL_Color color;
+  };
+  struct Picture {
+    const char* file;  // null: a label
+    int x, y, w, h;
+    SDL_Texture* texture = nullptr;
+  };
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::vector<Shape> shapes = {
+      {true, 317, 663, 446, 446, {0, 0, 0, 51}},
+      {true, 317, 622, 446, 446, {255, 214, 192, 255}},
+      {true, 317, 636, 446, 446, {255, 143, 81, 255}},
+      {true, 456, 1436, 169, 169, {0, 0, 0, 51}},
+      {true, 456, 1409, 169, 169, {255, 255, 255, 64}},
+      {true, 456, 1416, 169, 169, {74, 67, 54, 255}},
+      {false, 169, 1179, 742, 169, {0, 0, 0, 51}},
+      {false, 169, 1152, 742, 169, {178, 255, 201, 255}},
+      {false, 169, 1159, 742, 169, {82, 205, 118, 255}},
+      {true, 852, 1144, 81, 81, {240, 100, 110, 255}},
+      {true, 918, 93, 94, 94, {0, 0, 0, 38}},
+      {true, 918, 66, 94, 94, {255, 255, 255, 48}},
+      {true, 918, 72, 94, 94, {74, 67, 54, 191}},
+  };
+  std::vector<Picture> pictures = {
+      {"images/large/icons/icon_play.png", 406, 725, 267, 267},
+      {nullptr, 486, 960, 109, 68},
+      {"images/large/icons/icon_toggleSound_on.png", 489, 1449, 101, 101},
+      {nullptr, 454, 1605, 171, 61},
+      {"images/large/icons/icon_dailyPuzzle.png", 230, 1203, 81, 81},
+      {nullptr, 362, 1195, 356, 96},
+      {nullptr, 882, 1156, 22, 58},
+      {"images/large/icons/icon_dailyArchive.png", 937, 91, 57, 57},
+      {"images/large/logo_quorrel_pies.png", 280, 194, 520, 344},
+      {nullptr, 381, 493, 317, 68},
+  };
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+
+  bool open() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    window = SDL_CreateWindow("bare menu", 0, 0, kWidth, kHeight, 0);
+    if (!window) return false;
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) return false;
+    for (Picture& p : pictures) {
+      SDL_Surface* s = nullptr;
+      if (p.file) {
+        s = IMG_Load((std::string(ZV_RESOURCE_DIR) + "/" + p.file).c_str());
+      } else {
+        s = SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (s) {
+          auto* px = static_cast<Uint32*>(s->pixels);
+          for (int i = 0; i < p.w * p.h; ++i) px[i] = (i / 3) % 2 ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        }
+      }
+      if (!s) return false;
+      p.texture = SDL_CreateTextureFromSurface(renderer, s);
+      SDL_FreeSurface(s);
+      if (!p.texture) return false;
+      SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+    }
+    return true;
+  }
+  ~BareMenuScene() {
+    for (Picture& p : pictures) {
+      if (p.texture) SDL_DestroyTexture(p.texture);
+    }
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  // A filled disc (48 segments, as fine as the game's at this size) or rectangle.
+  void shape(bool round, float x, float y, float w, float h, SDL_Color c) {
+    int base = static_cast<int>(vertices.size());
+    if (round) {
+      const float cx = x + w / 2, cy = y + h / 2;
+      vertices.push_back({{cx, cy}, c, {0, 0}});
+      for (int k = 0; k <= 48; ++k) {
+        double a = k * 2 * 3.14159265 / 48;
+        vertices.push_back(
+            {{cx + w / 2 * static_cast<float>(std::cos(a)), cy + h / 2 * static_cast<float>(std::sin(a))}, c, {0, 0}});
+        if (k > 0) indices.insert(indices.end(), {base, base + k, base + k + 1});
+      }
+    } else {
+      vertices.push_back({{x, y}, c, {0, 0}});
+      vertices.push_back({{x + w, y}, c, {0, 0}});
+      vertices.push_back({{x + w, y + h}, c, {0, 0}});
+      vertices.push_back({{x, y + h}, c, {0, 0}});
+      indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+  }
+  // One frame at time t (frames): every dot's opacity follows a wave of its own.
+  void draw(int t) {
+    vertices.clear(), indices.clear();
+    const float cell = 62 * 3.375f, radius = 30 * 3.375f;
+    for (int i = 0; i < 60; ++i) {
+      double level = 0.55 + 0.45 * std::sin(t * (0.05 + 0.003 * i) + i);
+      SDL_Color c{255, 255, 255, static_cast<Uint8>(std::lround(255 * 0.05 * level))};
+      float cx = (i % 6) * cell + cell / 2 - 88, cy = (i / 6) * cell + cell / 2 - 86;
+      shape(true, cx - radius, cy - radius, 2 * radius, 2 * radius, c);
+    }
+    for (const Shape& s : shapes) {
+      shape(s.round, static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.w), static_cast<float>(s.h),
+            s.color);
+    }
+    SDL_SetRenderDrawColor(renderer, 0x1a, 0x1a, 0x1a, 255);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+    for (const Picture& p : pictures) {
+      SDL_Rect to{p.x, p.y, p.w, p.h};
+      SDL_RenderCopy(renderer, p.texture, nullptr, &to);
+    }
+    SDL_RenderPresent(renderer);
   }
 };
 
@@ -438,6 +569,35 @@ void BM_BareSdlAnimationCpu(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BareSdlAnimationCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A bare SDL program drawing the menu's own scene (BareMenuScene) at 60 frames per second for
+// 20 s: the still menu's counterpart.
+void BM_BareSdlMenuCpu(benchmark::State& state) {
+  for (auto _ : state) {
+    BareMenuScene bare;
+    if (!bare.open()) {
+      state.SkipWithError("no window");
+      return;
+    }
+    double c0 = processCpuSeconds(), w0 = wallMs();
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 next = SDL_GetPerformanceCounter();
+    int frames = 0;
+    for (; frames < static_cast<int>(kStillSeconds * 60); ++frames) {
+      SDL_Event ev;
+      while (SDL_PollEvent(&ev)) {
+      }
+      bare.draw(frames);
+      next += freq / 60;
+      Uint64 now = SDL_GetPerformanceCounter();
+      if (now < next) SDL_Delay(static_cast<Uint32>((next - now) * 1000 / freq));
+    }
+    double seconds = (wallMs() - w0) / 1000;
+    state.counters["cores"] = (processCpuSeconds() - c0) / seconds;
+    state.counters["fps"] = frames / seconds;
+  }
+}
+BENCHMARK(BM_BareSdlMenuCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 // From nothing (no video subsystem) to the first presented frame (the splash, while the rest of
 // start-up loads behind it) of a second start, beside a bare SDL window with one present. The

@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <tuple>
 
 #include <unistd.h>
 
 #include "engine/app/runtime.h"
 #include "engine/render/fonts.h"
+#include "engine/render/geometry.h"
 #include "render/renderSupport.h"
 
 using namespace engine;
@@ -251,6 +254,100 @@ TEST(Visibility, InvisibleObjectsDrawNothingEvenWhenHitTestable) {
   EXPECT_TRUE(near(p.atContent(m, 160, 300), {128, 128, 128}, 3));
 }
 
+// A background drawn first over the whole output is drawn as the frame's clear colour: the
+// pixels are the ones drawing it would give, up to the output's edges, and a background that
+// leaves anything uncovered, shows what is under it or has a stroke is drawn as it is.
+TEST(Backgrounds, FirstOpaqueRectangleGivesThePixelsOfDrawingIt) {
+  struct Case {
+    const char* name;
+    std::function<void(const DisplayObjectPtr&)> build;
+    std::vector<std::tuple<int, int, Rgb>> probes;  // output pixels and their colour
+  };
+  auto background = [](const DisplayObjectPtr& parent, double x, double y, double w, double h) {
+    auto bg = newRect(parent, x, y, w, h);
+    bg->anchorX = bg->anchorY = 0;
+    bg->fill = {0.2f, 0.4f, 0.6f, 1};
+    return bg;
+  };
+  const Rgb bg{51, 102, 153};
+  const std::vector<Case> cases = {
+      {"covers the output",
+       [&](const DisplayObjectPtr& s) {
+         background(s, 0, 0, 320, 568);
+         newCircle(s, 160, 284, 20)->fill = {1, 1, 1, 1};
+       },
+       {{0, 0, bg},
+        {319, 567, bg},
+        {160, 0, bg},
+        {0, 284, bg},
+        {319, 284, bg},
+        {160, 567, bg},
+        {160, 284, {255, 255, 255}}}},
+      {"inside an empty group and a group",
+       [&](const DisplayObjectPtr& s) {
+         newGroup(s);
+         auto g = newGroup(s);
+         g->x = -10, g->y = -10;
+         background(g, 0, 0, 340, 588);
+       },
+       {{0, 0, bg}, {319, 567, bg}}},
+      {"leaves a strip at the left",
+       [&](const DisplayObjectPtr& s) { background(s, 4, 0, 316, 568); },
+       {{1, 200, {0, 0, 0}}, {10, 200, bg}, {300, 500, bg}}},
+      {"translucent",
+       [&](const DisplayObjectPtr& s) { background(s, 0, 0, 320, 568)->alpha = 0.5; },
+       {{0, 0, {26, 51, 77}}, {160, 284, {26, 51, 77}}}},
+      {"turned about its centre",
+       [&](const DisplayObjectPtr& s) {
+         auto r = background(s, 0, 0, 320, 568);
+         r->anchorX = r->anchorY = 0.5;
+         r->x = 160, r->y = 284, r->rotation = 5;
+       },
+       {{0, 0, {0, 0, 0}}, {319, 567, {0, 0, 0}}, {160, 284, bg}}},
+      {"stroked",
+       [&](const DisplayObjectPtr& s) {
+         auto r = background(s, 0, 0, 320, 568);
+         r->stroke = {1, 0, 0, 1};
+         r->strokeWidth = 4;
+       },
+       {{0, 200, {255, 0, 0}}, {160, 284, bg}}},
+      {"under a shape drawn before it",
+       [&](const DisplayObjectPtr& s) {
+         newCircle(s, 160, 284, 20)->fill = {1, 1, 1, 1};
+         background(s, 0, 0, 320, 568);
+       },
+       {{160, 284, bg}}},
+  };
+  auto m = metrics(320, 568);
+  auto r = render::createHeadlessRenderer(320, 568, fixtures());
+  ASSERT_TRUE(r);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stage = makeStage();
+    c.build(stage);
+    Picture p = frame(*r, *stage, m, "background");
+    for (const auto& [x, y, want] : c.probes) {
+      EXPECT_TRUE(near(p.at(x, y), want, 2)) << x << "," << y << ": " << str(p.at(x, y)) << " want " << str(want);
+    }
+  }
+}
+
+// Round shapes get the fewest segments (a multiple of 8) whose chords stay within a quarter
+// pixel of the true outline.
+TEST(Shapes, CircleSegmentsKeepChordsWithinAQuarterPixel) {
+  const double kPi = 3.14159265358979323846;
+  auto chordError = [&](double radius, int segments) { return radius * (1 - std::cos(kPi / segments)); };
+  for (double radius : {3.0, 12.0, 30.0, 101.25, 223.0, 1500.0}) {
+    SCOPED_TRACE(radius);
+    const int n = render::circleSegments(radius);
+    EXPECT_EQ(n % 8, 0);
+    EXPECT_LE(chordError(radius, n), 0.25);
+    if (n > 8 && n < 512) {
+      EXPECT_GT(chordError(radius, n - 8), 0.25);
+    }
+  }
+}
+
 // The composed picture is kept while only the object moves and rebuilt when the mask moves or
 // the masked content changes.
 TEST(Masks, RecomposedOnlyWhenMaskOrContentChanges) {
@@ -378,6 +475,33 @@ TEST(Capture, CapturesNoFrameDrawsAreLetGo) {
     EXPECT_TRUE(near(p.atContent(m, 80, 284), {255, 0, 0})) << "a capture in use stays";
     EXPECT_TRUE(near(p.atContent(m, 240, 284), name == newest ? Rgb{255, 0, 0} : Rgb{0, 0, 0})) << name;
     right->removeSelf();
+  }
+}
+
+// A picture no frame has drawn for ten seconds of frames is let go (its texture and its decoded
+// pixels) while one drawn every frame stays; the one let go draws as before when it comes back.
+TEST(Images, PicturesNoFrameDrawsAreLetGoAndComeBack) {
+  auto stage = makeStage();
+  newImageRect(stage, "images/quadrants.png", 100, 100)->x = 60;
+  auto comes = [&] {
+    auto v = newImageRect(stage, "images/variant.png", 100, 100);
+    v->x = 220, v->y = 284;
+    return v;
+  };
+  auto back = comes();
+  auto m = metrics(320, 568);
+  auto r = render::createHeadlessRenderer(320, 568, fixtures());
+  Picture before = frame(*r, *stage, m, "pictures");
+  EXPECT_EQ(r->stats().pictures, 2u);
+  back->removeSelf();
+  for (int i = 0; i < 700; ++i) r->drawFrame(*stage, m);
+  EXPECT_EQ(r->stats().pictures, 1u) << "only the picture still drawn is held";
+  back = comes();
+  Picture after = frame(*r, *stage, m, "pictures");
+  EXPECT_EQ(r->stats().pictures, 2u);
+  EXPECT_FALSE(near(before.atContent(m, 220, 284), {0, 0, 0}, 2));
+  for (auto [x, y] : {std::pair{200.0, 270.0}, std::pair{240.0, 300.0}, std::pair{60.0, 0.0}}) {
+    EXPECT_TRUE(near(after.atContent(m, x, y), before.atContent(m, x, y), 1)) << x << "," << y;
   }
 }
 
@@ -674,6 +798,10 @@ TEST(Window, PicturesAreDecodedOffTheFrame) {
         r->preload("masks/slice.png", true);
         r->preload("images/none.png", false);
         r->waitForPictures();
+        // Frames of another screen first, long enough for the caches' upkeep to run: what was
+        // decoded ahead of need is still there when it is wanted.
+        auto other = makeStage();
+        for (int i = 0; i < 40; ++i) r->drawFrame(*other, m);
         Picture first = frame(*r, *stage, m, "decode_preloaded");
         EXPECT_EQ(shown(first), Shown(true, true));
         EXPECT_FALSE(r->frameIncomplete());

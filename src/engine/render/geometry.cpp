@@ -144,7 +144,8 @@ bool insideTriangle(Point p, Point a, Point b, Point c) {
 
 int circleSegments(double pixelRadius) {
   if (!(pixelRadius > 1)) return 8;
-  double step = std::acos(std::max(-1.0, 1 - 0.25 / pixelRadius));
+  // A chord over the angle `step` lies r (1 - cos(step / 2)) inside the arc.
+  double step = 2 * std::acos(std::max(-1.0, 1 - 0.25 / pixelRadius));
   int n = static_cast<int>(std::ceil(2 * kPi / std::max(step, 1e-3)));
   n = (n + 7) / 8 * 8;
   return std::clamp(n, 8, 512);

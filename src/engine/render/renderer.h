@@ -59,11 +59,13 @@ class Renderer {
   virtual void waitForPictures() {}
 
   // Work counters: frames drawn and masked pictures composed (the mask cache's misses); and the
-  // bytes the renderer holds in textures now (pictures, texts, composed masks, drawing targets).
+  // bytes the renderer holds in textures now (pictures, texts, composed masks, drawing targets);
+  // and the picture files held decoded now.
   struct Stats {
     uint64_t frames = 0;
     uint64_t maskCompositions = 0;
     uint64_t textureBytes = 0;
+    uint64_t pictures = 0;
   };
   virtual Stats stats() const = 0;
 };

@@ -42,6 +42,10 @@ constexpr double kCompositionBudgetMs = 4.5;
 // A decoded mask goes up to the GPU this much a frame (a large one takes milliseconds at once).
 constexpr int kUploadBytesPerFrame = 512 * 1024;
 constexpr int kMaxDecoders = 4;  // pictures decoded at once on threads of their own
+// A picture (its texture and decoded pixels) no frame has drawn for this long is let go: a session
+// goes through a pictograph per level and the splash is never shown again, but a screen's
+// pictures come back within seconds and decoding them again costs a frame's time.
+constexpr uint64_t kPictureFrames = 600;
 
 const char* const kCapturePrefix = "capture:";
 
@@ -181,7 +185,9 @@ struct Batch {
 
 struct ImageSlot {
   double scale = -1;  // content scale the variant was picked for
+  std::string file;   // the variant drawn: a key of Context::textures
   SDL_Texture* texture = nullptr;
+  uint64_t lastUsed = 0;
 };
 
 struct TextSlot {
@@ -508,13 +514,16 @@ class SdlRenderer final : public Renderer {
     Affine screen{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
     drawStarted_ = SDL_GetPerformanceCounter();
     if (budgeted_) adoptDecoded();
+    backdrop_ = nullptr;  // compositions draw everything they hold
     if (gpuMasks_) {
       // New texts first: the compositions then take what is left of the frame's budget.
       prepareAhead(stage, screen, 1.0, true);
       composeAhead(stage, screen, 1.0);
     }
+    SDL_Color clear{0, 0, 0, 255};
+    backdrop_ = findBackdrop(stage, screen, 1.0, clear);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(r);
     drawNode(*main_, 0, stage, screen, 1.0);
     flush(*main_);
@@ -567,7 +576,9 @@ class SdlRenderer final : public Renderer {
     for (const auto& ctx : offscreen_) {
       if (ctx) bytes += textureBytes(*ctx);
     }
-    return {frame_, compositions_, bytes};
+    uint64_t held = 0;
+    for (const auto& [name, surface] : surfaces_) held += surface != nullptr;
+    return {frame_, compositions_, bytes, held};
   }
 
  private:
@@ -775,11 +786,17 @@ class SdlRenderer final : public Renderer {
     return adoptMask(name, job);
   }
 
+  // A decoded file joins the cache; the frame it came in counts as its last use until a texture
+  // of it is drawn, so that one decoded ahead of need is not let go before it is wanted.
+  void keepSurface(const std::string& name, SDL_Surface* s) {
+    if (surfaces_.emplace(name, s).second) surfaceSince_[name] = frame_;
+  }
+
   SDL_Surface* adoptPicture(const std::string& name, Decoding& job) {
     SDL_Surface* argb = job.surface;
     job.surface = nullptr;
     if (!argb) recordMissing(name);
-    surfaces_.emplace(name, argb);
+    keepSurface(name, argb);
     return argb;
   }
 
@@ -802,7 +819,7 @@ class SdlRenderer final : public Renderer {
     const std::string path = fullPath(name);
     if (auto preloaded = preloads_ ? preloads_->take(path) : std::nullopt) {
       if (!*preloaded) recordMissing(name);
-      surfaces_.emplace(name, *preloaded);
+      keepSurface(name, *preloaded);
       return *preloaded;
     }
     if (Decoding* job = finishedDecoding(name, false)) {
@@ -816,7 +833,7 @@ class SdlRenderer final : public Renderer {
     }
     SDL_Surface* argb = imageReady_ ? decodePicture(path) : nullptr;
     if (!argb) recordMissing(name);
-    surfaces_.emplace(name, argb);
+    keepSurface(name, argb);
     return argb;
   }
 
@@ -841,10 +858,12 @@ class SdlRenderer final : public Renderer {
     auto it = ctx.images.find(name);
     if (it == ctx.images.end()) it = ctx.images.emplace(name, ImageSlot{}).first;
     ImageSlot& slot = it->second;
+    slot.lastUsed = frame_;
     if (slot.scale != contentScale_) {
       const std::string file = isCapture(name) ? name : variantFile(name);
       bool pending = false;
       slot.texture = textureFor(ctx, file, &pending);
+      slot.file = file;
       if (!pending) slot.scale = contentScale_;
     }
     return slot.texture;
@@ -935,7 +954,53 @@ class SdlRenderer final : public Renderer {
 
   // ---- the tree -------------------------------------------------------------------------------
 
+  // A screen's background is usually the first thing drawn: an opaque rectangle over the whole
+  // output. Clearing to its colour gives the same pixels without blending a full screen of them
+  // (a software rasteriser's largest single cost on a still screen). Returns that rectangle and
+  // sets `clear`, or null when the first drawn object is anything else. `found` tells the callers
+  // up the tree that the first drawn object was reached.
+  const DisplayObject* findBackdrop(const DisplayObject& o, const Affine& parent, double parentAlpha,
+                                    SDL_Color& clear) {
+    bool found = false;
+    return firstDrawn(o, parent, parentAlpha, clear, found);
+  }
+
+  const DisplayObject* firstDrawn(const DisplayObject& o, const Affine& parent, double parentAlpha, SDL_Color& clear,
+                                  bool& found) {
+    if (!o.isVisible) return nullptr;
+    double alpha = parentAlpha * o.alpha;
+    if (!(alpha > 0)) return nullptr;
+    Affine t = parent * o.localTransform();
+    if (o.kind == Kind::Group && !(o.mask && !o.mask->image.empty())) {
+      Affine inner = t;
+      if (!o.isStageRoot() && o.anchorChildren) {
+        Point off = o.anchorOffset();
+        inner = t * translation(off.x, off.y);
+      }
+      for (const auto& child : o.children()) {
+        const DisplayObject* hit = firstDrawn(*child, inner, alpha, clear, found);
+        if (found) return hit;
+      }
+      return nullptr;  // an empty group draws nothing: look further
+    }
+    found = true;
+    if (o.kind != Kind::Rect || o.mask || o.blendMode != BlendMode::Normal) return nullptr;
+    SDL_Color fill = paintColor(o.fill, alpha);
+    if (fill.a != 255 || (o.strokeWidth > 0 && paintColor(o.stroke, alpha).a > 0)) return nullptr;
+    Point off = o.anchorOffset();
+    Affine g = t * translation(off.x, off.y);
+    if (std::abs(g.b) > 1e-9 || std::abs(g.c) > 1e-9) return nullptr;
+    // It must reach the output's edges: the clear colours every pixel up to them.
+    Bounds b = transformedRect(0, 0, o.width, o.height, g);
+    auto [w, h] = outputSize();
+    constexpr double kSlack = 1e-6;
+    if (b.xMin > kSlack || b.yMin > kSlack || b.xMax < w - kSlack || b.yMax < h - kSlack) return nullptr;
+    clear = fill;
+    return &o;
+  }
+
   void drawNode(Context& ctx, int depth, const DisplayObject& o, const Affine& parent, double parentAlpha) {
+    if (&o == backdrop_ && depth == 0) return;  // the frame was cleared to it
     if (!o.isVisible) return;
     double alpha = parentAlpha * o.alpha;
     if (!(alpha > 0)) return;
@@ -1381,6 +1446,7 @@ class SdlRenderer final : public Renderer {
     for (auto& ctx : offscreen_) {
       if (ctx) pruneContext(*ctx);
     }
+    prunePictures();
     std::vector<std::string> unused;
     for (size_t i = 0; i + 1 < captureOrder_.size(); ++i) {
       if (captureUsed_[captureOrder_[i]] < cutoff) unused.push_back(captureOrder_[i]);
@@ -1388,11 +1454,54 @@ class SdlRenderer final : public Renderer {
     for (const auto& name : unused) dropCapture(name);
   }
 
+  // Pictures no context has drawn for kPictureFrames: their slots, their textures and, once no
+  // context holds a texture of it, the decoded file. Captures have their own upkeep; a file that
+  // could not be read stays known as missing; mask luminances are kept (one per mask picture).
+  void prunePictures() {
+    const uint64_t cutoff = frame_ > kPictureFrames ? frame_ - kPictureFrames : 0;
+    std::unordered_set<std::string> held;
+    auto pruneContext = [&](Context& ctx) {
+      std::unordered_set<std::string> drawn;
+      for (auto it = ctx.images.begin(); it != ctx.images.end();) {
+        if (!isCapture(it->first) && it->second.lastUsed < cutoff) {
+          it = ctx.images.erase(it);
+        } else {
+          drawn.insert(it->second.file);
+          ++it;
+        }
+      }
+      for (auto it = ctx.textures.begin(); it != ctx.textures.end();) {
+        if (isCapture(it->first) || drawn.count(it->first)) {
+          held.insert(it->first);
+          ++it;
+          continue;
+        }
+        if (it->second) SDL_DestroyTexture(it->second);
+        it = ctx.textures.erase(it);
+      }
+    };
+    flush(*main_);  // nothing queued may point at a texture let go
+    pruneContext(*main_);
+    for (auto& ctx : offscreen_) {
+      if (ctx) pruneContext(*ctx);
+    }
+    for (auto it = surfaces_.begin(); it != surfaces_.end();) {
+      if (it->second && !held.count(it->first) && surfaceSince_[it->first] < cutoff) {
+        SDL_FreeSurface(it->second);
+        surfaceSince_.erase(it->first);
+        it = surfaces_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
   std::string resourceDir_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Context> main_;
   std::vector<std::unique_ptr<Context>> offscreen_;         // by mask nesting depth
   std::unordered_map<std::string, SDL_Surface*> surfaces_;  // decoded files, null when missing
+  std::unordered_map<std::string, uint64_t> surfaceSince_;  // frame each decoded file came in
   std::unordered_map<std::string, Luminance> lumas_;
   // Decoders at work or finished and not yet taken, by kind and picture name.
   std::map<std::string, std::unique_ptr<Decoding>> decoding_;
@@ -1411,6 +1520,7 @@ class SdlRenderer final : public Renderer {
   FontLibrary fonts_;
   uint64_t frame_ = 0;
   uint64_t compositions_ = 0;
+  const DisplayObject* backdrop_ = nullptr;  // the frame's background, drawn as its clear colour
   double contentScale_ = 1;
   bool imageReady_ = false;
   std::shared_ptr<PicturePreloads> preloads_;  // pictures decoded ahead of need, or none

@@ -406,7 +406,9 @@ struct Decoding {
   std::vector<uint32_t> texels;    // a mask's luminance as the alpha of white
   SDL_Texture* texture = nullptr;  // a mask's GPU texture while its rows go up, a few a frame
   int uploadedRows = 0;
-  bool started = false;  // false while it waits for a free decoder
+  bool started = false;   // false while it waits for a free decoder
+  bool threaded = false;  // decoded on a thread of its own (not here, for want of one)
+  uint64_t frame = 0;     // the frame it was asked for in
 
   static int run(void* self) {
     auto* job = static_cast<Decoding*>(self);
@@ -424,6 +426,7 @@ struct Decoding {
   void start() {
     started = true;
     thread = SDL_CreateThread(&Decoding::run, "decode", this);
+    threaded = thread != nullptr;
     if (!thread) run(this);  // no thread to be had: decoded here
   }
   // Finished when this returns: waited for, or decoded here when it had not started.
@@ -650,6 +653,7 @@ class SdlRenderer final : public Renderer {
     job = std::make_unique<Decoding>();
     job->path = fullPath(name);
     job->asMask = asMask;
+    job->frame = frame_;
     Decoding* made = job.get();
     startQueued();
     return made;
@@ -677,7 +681,9 @@ class SdlRenderer final : public Renderer {
     Decoding* job = it != decoding_.end() ? it->second.get() : nullptr;
     if (!job && budgeted_ && imageReady_) job = startDecoding(name, asMask);
     if (!job) return nullptr;
-    if (!job->ready() && budgeted_) {
+    // What a decoder thread was given in this frame comes in the next one even when it is quick:
+    // a frame shows the same pictures however fast the decoders run.
+    if (budgeted_ && (!job->ready() || (job->threaded && job->frame == frame_))) {
       ++pendingPictures_;
       return nullptr;
     }

@@ -545,36 +545,12 @@ void BM_StillScreenCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_StillScreenCpu)->ArgName("levelBoard")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
-// A bare SDL program animating the comparable scene at 60 frames per second for 20 s.
-void BM_BareSdlAnimationCpu(benchmark::State& state) {
+// A bare SDL program drawing `Scene` at 60 frames per second for 20 s: the process's CPU over
+// that time, in cores, and the frames per second it kept.
+template <typename Scene>
+void drawBareAt60(benchmark::State& state) {
   for (auto _ : state) {
-    BareScene bare;
-    if (!bare.open()) {
-      state.SkipWithError("no window");
-      return;
-    }
-    double c0 = processCpuSeconds(), w0 = wallMs();
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 next = SDL_GetPerformanceCounter();
-    for (int t = 0; t < static_cast<int>(kStillSeconds * 60); ++t) {
-      SDL_Event ev;
-      while (SDL_PollEvent(&ev)) {
-      }
-      bare.draw(t);
-      next += freq / 60;
-      Uint64 now = SDL_GetPerformanceCounter();
-      if (now < next) SDL_Delay(static_cast<Uint32>((next - now) * 1000 / freq));
-    }
-    state.counters["cores"] = (processCpuSeconds() - c0) / ((wallMs() - w0) / 1000);
-  }
-}
-BENCHMARK(BM_BareSdlAnimationCpu)->Iterations(1)->Unit(benchmark::kSecond);
-
-// A bare SDL program drawing the menu's own scene (BareMenuScene) at 60 frames per second for
-// 20 s: the still menu's counterpart.
-void BM_BareSdlMenuCpu(benchmark::State& state) {
-  for (auto _ : state) {
-    BareMenuScene bare;
+    Scene bare;
     if (!bare.open()) {
       state.SkipWithError("no window");
       return;
@@ -597,6 +573,13 @@ void BM_BareSdlMenuCpu(benchmark::State& state) {
     state.counters["fps"] = frames / seconds;
   }
 }
+
+// The comparable animation of the level board's case.
+void BM_BareSdlAnimationCpu(benchmark::State& state) { drawBareAt60<BareScene>(state); }
+BENCHMARK(BM_BareSdlAnimationCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The menu's own scene (BareMenuScene): the still menu's counterpart.
+void BM_BareSdlMenuCpu(benchmark::State& state) { drawBareAt60<BareMenuScene>(state); }
 BENCHMARK(BM_BareSdlMenuCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 // From nothing (no video subsystem) to the first presented frame (the splash, while the rest of

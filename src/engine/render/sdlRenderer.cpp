@@ -302,98 +302,6 @@ std::vector<uint32_t> maskTexels(const Luminance& lum) {
   return pixels;
 }
 
-}  // namespace
-
-// The decoders are SDL threads, which let go of what SDL keeps per thread (its error text) when
-// they end.
-struct PicturePreloads::Job {
-  std::string path;
-  SDL_Thread* thread = nullptr;
-  SDL_Surface* decoded = nullptr;
-  static int run(void* self) {
-    auto* job = static_cast<Job*>(self);
-    job->decoded = decodePicture(job->path);
-    return 0;
-  }
-  SDL_Surface* wait() {
-    if (thread) SDL_WaitThread(thread, nullptr);
-    thread = nullptr;
-    return decoded;
-  }
-};
-
-PicturePreloads::PicturePreloads() = default;
-
-PicturePreloads::~PicturePreloads() {
-  std::map<std::string, std::unique_ptr<Job>> left;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    left.swap(pending_);
-  }
-  for (auto& [path, job] : left) {
-    if (SDL_Surface* s = job->wait()) SDL_FreeSurface(s);
-  }
-}
-
-void PicturePreloads::start(const std::string& resourceDir, const std::string& name) {
-  // Made ready here, on the calling thread, so that the decoder only finds it ready.
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) return;
-  const std::string path = resourceDir.empty() ? name : resourceDir + "/" + name;
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (pending_.count(path)) return;
-  auto job = std::make_unique<Job>();
-  job->path = path;
-  job->thread = SDL_CreateThread(&Job::run, "preload", job.get());
-  if (job->thread) pending_.emplace(path, std::move(job));
-}
-
-std::optional<SDL_Surface*> PicturePreloads::take(const std::string& path) {
-  std::unique_ptr<Job> job;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = pending_.find(path);
-    if (it == pending_.end()) return std::nullopt;
-    job = std::move(it->second);
-    pending_.erase(it);
-  }
-  return job->wait();
-}
-
-namespace {
-
-// Measures texts by laying them out, and keeps the layouts: the renderer draws a text from the
-// layout its measurer made, so a new text is laid out once, not once to measure and once to draw.
-class FontMeasurer : public TextMeasurer {
- public:
-  explicit FontMeasurer(const std::string& resourceDir) : fonts_(resourceDir) {}
-  Point measure(const DisplayObject& text) override {
-    const TextLayout& layout = layoutOf(text);
-    return {layout.width, layout.height};
-  }
-  // The text's layout, laid out on first use; kept until the next of a bounded number of new
-  // layouts empties the cache.
-  const TextLayout& layoutOf(const DisplayObject& text) {
-    key_.clear();
-    key_ += text.text;
-    char tail[96];
-    std::snprintf(tail, sizeof tail, "\x1f%.6f\x1f%.6f\x1f", text.fontSize, text.wrapWidth);
-    key_ += tail;
-    key_ += text.font;
-    auto it = layouts_.find(key_);
-    if (it != layouts_.end()) return it->second;
-    if (layouts_.size() >= kKeptLayouts) layouts_.clear();
-    TextLayout layout;
-    layoutText(fonts_, text, layout);
-    return layouts_.emplace(key_, std::move(layout)).first->second;
-  }
-
- private:
-  static constexpr size_t kKeptLayouts = 512;
-  FontLibrary fonts_;
-  std::unordered_map<std::string, TextLayout> layouts_;
-  std::string key_;
-};
-
 // A picture decoded on a thread of its own, so that a window's frame never waits for a decoder;
 // for a mask, its luminance and the texels of its mask texture are made there too.
 struct Decoding {
@@ -442,6 +350,91 @@ struct Decoding {
     if (thread) SDL_WaitThread(thread, nullptr);
     if (surface) SDL_FreeSurface(surface);
   }
+};
+
+}  // namespace
+
+// A preload is a decoding like the renderer's own, handed over whole.
+struct PicturePreloads::Job {
+  Decoding decoding;
+  SDL_Surface* wait() {
+    decoding.wait();
+    SDL_Surface* decoded = decoding.surface;
+    decoding.surface = nullptr;
+    return decoded;
+  }
+};
+
+PicturePreloads::PicturePreloads() = default;
+
+PicturePreloads::~PicturePreloads() {
+  std::map<std::string, std::unique_ptr<Job>> left;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    left.swap(pending_);
+  }
+  for (auto& [path, job] : left) {
+    if (SDL_Surface* s = job->wait()) SDL_FreeSurface(s);
+  }
+}
+
+void PicturePreloads::start(const std::string& resourceDir, const std::string& name) {
+  // Made ready here, on the calling thread, so that the decoder only finds it ready.
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) return;
+  const std::string path = resourceDir.empty() ? name : resourceDir + "/" + name;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (pending_.count(path)) return;
+  auto job = std::make_unique<Job>();
+  job->decoding.path = path;
+  job->decoding.start();
+  pending_.emplace(path, std::move(job));
+}
+
+std::optional<SDL_Surface*> PicturePreloads::take(const std::string& path) {
+  std::unique_ptr<Job> job;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = pending_.find(path);
+    if (it == pending_.end()) return std::nullopt;
+    job = std::move(it->second);
+    pending_.erase(it);
+  }
+  return job->wait();
+}
+
+namespace {
+
+// Measures texts by laying them out, and keeps the layouts: the renderer draws a text from the
+// layout its measurer made, so a new text is laid out once, not once to measure and once to draw.
+class FontMeasurer : public TextMeasurer {
+ public:
+  explicit FontMeasurer(const std::string& resourceDir) : fonts_(resourceDir) {}
+  Point measure(const DisplayObject& text) override {
+    const TextLayout& layout = layoutOf(text);
+    return {layout.width, layout.height};
+  }
+  // The text's layout, laid out on first use; kept until the next of a bounded number of new
+  // layouts empties the cache.
+  const TextLayout& layoutOf(const DisplayObject& text) {
+    key_.clear();
+    key_ += text.text;
+    char tail[96];
+    std::snprintf(tail, sizeof tail, "\x1f%.6f\x1f%.6f\x1f", text.fontSize, text.wrapWidth);
+    key_ += tail;
+    key_ += text.font;
+    auto it = layouts_.find(key_);
+    if (it != layouts_.end()) return it->second;
+    if (layouts_.size() >= kKeptLayouts) layouts_.clear();
+    TextLayout layout;
+    layoutText(fonts_, text, layout);
+    return layouts_.emplace(key_, std::move(layout)).first->second;
+  }
+
+ private:
+  static constexpr size_t kKeptLayouts = 512;
+  FontLibrary fonts_;
+  std::unordered_map<std::string, TextLayout> layouts_;
+  std::string key_;
 };
 
 class SdlRenderer final : public Renderer {

@@ -57,15 +57,33 @@ class Renderer {
   virtual void preload(const std::string& name, bool asMask) { (void)name, (void)asMask; }
   // Waits for the pictures being decoded on other threads, so that the next frame finds them.
   virtual void waitForPictures() {}
+  // Readies what the subtree under `root` needs to be drawn whole (its pictures decoded and
+  // uploaded, its masks composed), within the frame's budgets, and says whether a frame drawn now
+  // would show all of it. A screen keeps its cover up until this is true (with a cap of its own).
+  // Headless renderers draw what they need at once: always true.
+  virtual bool prepare(const DisplayObject& root) {
+    (void)root;
+    return true;
+  }
+  // The graphics context and every texture in it were lost (a browser that reclaimed the GPU, a
+  // reset device): make a new context on the same output, keep the decoded pictures, and draw the
+  // next frame whole from them.
+  virtual void recreateContext() {}
 
   // Work counters: frames drawn and masked pictures composed (the mask cache's misses); and the
   // bytes the renderer holds in textures now (pictures, texts, composed masks, drawing targets);
   // and the picture files held decoded now.
+  // `heldBytes` is everything under the renderer's memory budget (textures, decoded pictures,
+  // composites, captures) against `budgetBytes`; `targetSwitches` counts the render-target
+  // changes made since the renderer was created.
   struct Stats {
     uint64_t frames = 0;
     uint64_t maskCompositions = 0;
     uint64_t textureBytes = 0;
     uint64_t pictures = 0;
+    uint64_t heldBytes = 0;
+    uint64_t budgetBytes = 0;
+    uint64_t targetSwitches = 0;
   };
   virtual Stats stats() const = 0;
 };

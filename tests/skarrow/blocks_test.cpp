@@ -203,6 +203,54 @@ TEST(Blocks, LevelFilesThatAllFailStillSpawn) {
   EXPECT_NE(app.log().find("File error: "), std::string::npos);
 }
 
+TEST(Obstacles, AWaitingLurchIsTintedAndShakesBeforeItMovesAndAKnockDropsIt) {
+  const std::string lurch = R"(
+    <properties>
+      <property name="isApplyForce" value="true"/>
+      <property name="applyForceX" value="480"/>
+      <property name="triggerDelay" value="0.5"/>
+    </properties>)";
+  const std::string level =
+      levelXml(R"(<object x="0" y="900" width="40" height="40">)" + lurch +
+               R"(</object><object x="260" y="900" width="40" height="40">)" + lurch + "</object>");
+  LevelTree tree({{"index.txt", R"({"a": true, "b": true})"}, {"a.txt", level}, {"b.txt", level}});
+  SkarrowApp app({.resourceDir = tree.path()});
+  app.settings().timesToShowTutorial = 0;
+  auto board = app.startedBoard();
+  app.wait(17);
+  board->plane->invincible = true;
+  auto lurcher = board->blocks.at(0)->objects.at(0);
+  auto knocked = board->blocks.at(0)->objects.at(1);
+  auto fill = [](const skarrow::LevelObjectPtr& o) { return o->inner->children().at(0)->fill; };
+  EXPECT_EQ(fill(lurcher), skarrow::LevelBlock::kLurchTellColor) << "tinted from the start of its wait";
+
+  // Knocked loose by something that is not a still body (a loose obstacle): the lurch is dropped.
+  ASSERT_TRUE(waitFor(app, 20000, [&] { return knocked->group->y > 100; }));
+  skarrow::PhysicsBody loose;
+  loose.isDangerous = true;
+  loose.type = "obstacle";
+  knocked->body->onCollision(loose, {});
+  EXPECT_FALSE(knocked->triggerChecker);
+  EXPECT_EQ(fill(knocked), (engine::Color{1, 1, 1, 1}));
+
+  // The lurcher shakes in the last moments before its trigger, then lurches and looks plain again.
+  bool shook = false;
+  ASSERT_TRUE(waitFor(app, 20000, [&] {
+    shook = shook || lurcher->inner->x != 0;
+    EXPECT_LT(std::abs(lurcher->body->linearVelocity().x), 1) << "not before the tell";
+    return lurcher->group->y / 568 >= 0.5;
+  }));
+  EXPECT_TRUE(shook);
+  app.wait(3 * 1000.0 / 60);
+  EXPECT_TRUE(lurcher->isTriggered);
+  EXPECT_GT(lurcher->body->linearVelocity().x, 10);
+  EXPECT_EQ(fill(lurcher), (engine::Color{1, 1, 1, 1}));
+  EXPECT_EQ(lurcher->inner->x, 0);
+  // The knocked one went past its trigger height without lurching.
+  EXPECT_FALSE(knocked->isTriggered);
+  EXPECT_LT(std::abs(knocked->body->linearVelocity().x), 1);
+}
+
 }  // namespace
 }  // namespace skarrow_test
 

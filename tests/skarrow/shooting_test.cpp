@@ -1,8 +1,10 @@
 // The plane, its shots and what they hit: aiming, the bullets' turn, harmless bullets that knock
 // obstacles loose and stick to them, and what kills the plane.
+#include <algorithm>
 #include <cmath>
 
 #include "games/skarrow/boardManager.h"
+#include "games/skarrow/physics.h"
 #include "games/skarrow/planeObject.h"
 #include "games/skarrow/playerController.h"
 #include "games/skarrow/shooterObject.h"
@@ -10,16 +12,6 @@
 
 namespace skarrow_test {
 namespace {
-
-// Runs frames until the condition holds (at most `ms`); true when it held.
-template <typename F>
-bool waitFor(SkarrowApp& app, double ms, F condition) {
-  for (double t = 0; t < ms; t += 1000.0 / 60) {
-    if (condition()) return true;
-    app.wait(1000.0 / 60);
-  }
-  return condition();
-}
 
 std::map<std::string, std::string> twoLevels(const std::string& objects) {
   return {{"index.txt", R"({"a": true, "b": true})"}, {"a.txt", levelXml(objects)}, {"b.txt", levelXml(objects)}};
@@ -213,6 +205,85 @@ TEST(Shooting, ObstaclesKillThePlaneButBulletsAndInvincibilityDoNot) {
   EXPECT_EQ(app.log().find("Score\t0\t"), std::string::npos) << "not the bullet";
   EXPECT_LT(obstacle->group->y, 434);
   EXPECT_NE(app.log().find("game\tGame over!"), std::string::npos);
+}
+
+TEST(Shooting, AWallInThePlanesColumnKillsItAndOneBesideItDoesNot) {
+  const std::string wall = R"(<properties><property name="isWall" value="true"/></properties>)";
+  struct Case {
+    const char* name;
+    std::string objects;
+    bool dies;
+  };
+  const Case cases[] = {
+      {"a wall in the column", R"(<object x="130" y="900" width="60" height="40">)" + wall + "</object>", true},
+      {"the same block, not a wall", R"(<object x="130" y="900" width="60" height="40"/>)", true},
+      {"walls at the sides",
+       R"(<object x="0" y="0" width="35" height="1136">)" + wall +
+           R"(</object><object x="285" y="0" width="35" height="1136">)" + wall + "</object>",
+       false},
+  };
+  std::optional<double> deathMs[2];
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    LevelTree tree(twoLevels(cases[i].objects));
+    SkarrowApp app({.resourceDir = tree.path()});
+    app.settings().timesToShowTutorial = 0;
+    auto board = app.startedBoard();
+    const double start = app.runtime().now();
+    // One block takes about 14 s to pass the plane.
+    const bool died = waitFor(app, 16000, [&] { return !board->isActive; });
+    EXPECT_EQ(died, cases[i].dies);
+    if (died && i < 2) deathMs[i] = app.runtime().now() - start;
+  }
+  // The wall kills where the block does: it meets the plane at the same moment.
+  ASSERT_TRUE(deathMs[0] && deathMs[1]);
+  EXPECT_NEAR(*deathMs[0], *deathMs[1], 50);
+}
+
+TEST(Shooting, ANewBulletPassesThroughAStuckOne) {
+  LevelTree tree(twoLevels(""));
+  SkarrowApp app({.resourceDir = tree.path()});
+  app.settings().timesToShowTutorial = 0;
+  auto board = app.startedBoard();
+  app.wait(1500);
+  // A dangerous bullet held still in the path of the next shot, as one stuck to an obstacle is.
+  board->shooter->shoot({160, 100});
+  auto stuck = board->bullets.back();
+  stuck->body->isDangerous = true;
+  stuck->body->setGravityScale(0);
+  stuck->body->setLinearVelocity(0, 0);
+  stuck->group->x = 160;
+  stuck->group->y = 300;
+  app.wait(17);
+  board->shooter->shoot({160, 100});
+  auto next = board->bullets.back();
+  ASSERT_TRUE(waitFor(app, 500, [&] { return next->group->y < 250; }));
+  EXPECT_EQ(next->body->isDangerous, false) << "no hit";
+  EXPECT_LT(next->body->linearVelocity().y, -500) << "no ricochet";
+  EXPECT_NEAR(stuck->group->x, 160, 0.01);
+  EXPECT_NEAR(stuck->group->y, 300, 0.01);
+}
+
+TEST(Shooting, BulletsFiredUpwardAreFreedSoManyTapsLeaveFewBodies) {
+  LevelTree tree(twoLevels(""));
+  SkarrowApp app({.resourceDir = tree.path()});
+  app.settings().timesToShowTutorial = 0;
+  auto board = app.startedBoard();
+  app.wait(1500);
+  auto& world = app.module<skarrow::PhysicsModule>().world;
+  const size_t before = world.bodyCount();
+  size_t most = 0;
+  for (int tap = 0; tap < 400; ++tap) {
+    board->shooter->shoot({160, 100});
+    app.wait(100);
+    most = std::max(most, world.bodyCount());
+  }
+  ASSERT_TRUE(board->isActive);
+  // A bullet takes about 1.5 s to climb a screen height above the top: about 15 live at once.
+  EXPECT_LT(most - before, 30u);
+  EXPECT_LT(board->bullets.size(), 30u);
+  app.wait(3000);
+  EXPECT_TRUE(board->bullets.empty());
 }
 
 }  // namespace

@@ -94,6 +94,16 @@ class SkarrowApp {
   std::unique_ptr<testing_support::TestApp> app;
 };
 
+// Runs frames until the condition holds (at most `ms`); true when it held.
+template <typename F>
+inline bool waitFor(SkarrowApp& app, double ms, F condition) {
+  for (double t = 0; t < ms; t += 1000.0 / 60) {
+    if (condition()) return true;
+    app.wait(1000.0 / 60);
+  }
+  return condition();
+}
+
 // Finds the first object of a name in a tree.
 inline engine::DisplayObjectPtr findNamed(const engine::DisplayObjectPtr& root, const std::string& name) {
   if (!root) return nullptr;

@@ -33,6 +33,9 @@ struct LevelObject {
   std::function<void()> triggerChecker;
   shell::TimerRecordPtr forceLoopTimer;
   int backAndForthDirection = 1;
+  // A lurch (an applied force) waiting for its trigger is shown: its shape is tinted, and it
+  // shakes in the last moments of its wait.
+  bool showsLurchTell = false;
   bool removed = false;
 };
 using LevelObjectPtr = std::shared_ptr<LevelObject>;

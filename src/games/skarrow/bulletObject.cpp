@@ -3,6 +3,7 @@
 #include "games/skarrow/gameEvent.h"
 #include "games/skarrow/gameSettings.h"
 #include "games/skarrow/gameUtils.h"
+#include "games/skarrow/levelBlock.h"
 #include "games/skarrow/speedManager.h"
 
 namespace skarrow {
@@ -55,6 +56,10 @@ BulletPtr BulletObject::createBullet(Board& board, Plane& plane, const Vector& d
   o.angularDamping = 1;
   o.gravityScale = 0;
   o.isBullet = true;
+  // Bullets pass through one another: a new bullet must not ricochet off a stuck one and knock
+  // what it sticks to about.
+  o.category = kBulletCategory;
+  o.collidesWith = static_cast<uint16_t>(~kBulletCategory);
   bullet->body = get<PhysicsModule>().world.addBody(bullet->group, o);
   bullet->body->isDangerous = false;
   bullet->body->type = "bullet";
@@ -114,7 +119,7 @@ void BulletObject::onHit(const std::weak_ptr<Board>& weakBoard, const std::weak_
   if (auto object = other.object.lock()) {
     for (const auto& block : board->blocks)
       for (const auto& levelObject : block->objects)
-        if (levelObject->group == object) levelObject->triggerChecker = nullptr;
+        if (levelObject->group == object) get<LevelBlock>().dropPendingBehaviours(*levelObject);
   }
   std::weak_ptr<PhysicsBody> weakOther;
   if (auto object = other.object.lock()) weakOther = get<PhysicsModule>().world.bodyOf(object.get());

@@ -1,6 +1,8 @@
 #include "games/skarrow/levelBlock.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "games/skarrow/backgroundManager.h"
 #include "games/skarrow/gameSettings.h"
@@ -190,6 +192,7 @@ void LevelBlock::enablePhysics(Board& board, Block& block) {
           // a bullet's hit clears, so what it falls onto stays on its track: a chain stops here.
           if (obj->transitionDown) tnt_->cancelTransition(obj->transitionDown);
           obj->body->setGravityScale(obj->record.customGravityScale.value_or(1));
+          dropPendingBehaviours(*obj);
         }
       };
     }
@@ -204,18 +207,49 @@ void LevelBlock::enableProperties(Board& board, Block& block, const LevelObjectP
     std::weak_ptr<LevelObject> weakObject = object;
     Block* blockPtr = &block;
     const double delay = *r.triggerDelay;
-    object->triggerChecker = [this, weakBoard, weakObject, blockPtr, delay] {
+    // The scroll speed of the obstacle's travel, to tell how soon its trigger comes.
+    const double travelMs = get<SpeedManager>().getTransitionSpeed() * r.customSpeedFactor.value_or(1);
+    const double pointsPerMs = travelMs > 0 ? object->travelDistance / travelMs : 0;
+    if (r.isApplyForce) showLurchTell(*object, 1e9);
+    object->triggerChecker = [this, weakBoard, weakObject, blockPtr, delay, pointsPerMs] {
       auto b = weakBoard.lock();
       auto obj = weakObject.lock();
       if (!b || !obj || obj->isTriggered) return;
-      if (obj->group->y / host_.layout().screenHeight() < delay) return;
+      const double triggerY = delay * host_.layout().screenHeight();
+      if (obj->group->y < triggerY) {
+        if (obj->showsLurchTell) showLurchTell(*obj, pointsPerMs > 0 ? (triggerY - obj->group->y) / pointsPerMs : 1e9);
+        return;
+      }
       auto keep = obj;  // the checker drops itself
       obj->triggerChecker = nullptr;
+      dropLurchTell(*keep);
       startAllProperties(*b, *blockPtr, keep);
     };
     return;
   }
   startAllProperties(board, block, object);
+}
+
+void LevelBlock::showLurchTell(LevelObject& object, double msToTrigger) {
+  if (!object.inner) return;
+  object.showsLurchTell = true;
+  for (const auto& shape : object.inner->children()) shape->fill = kLurchTellColor;
+  // A shake across the last moments of the wait, ten times a second.
+  if (msToTrigger <= kLurchShakeLeadMs)
+    object.inner->x = kLurchShakeAmplitude * std::sin(host_.now() / 1000 * 2 * std::numbers::pi * 10);
+  else object.inner->x = 0;
+}
+
+void LevelBlock::dropLurchTell(LevelObject& object) {
+  if (!object.showsLurchTell || !object.inner) return;
+  object.showsLurchTell = false;
+  for (const auto& shape : object.inner->children()) shape->fill = {1, 1, 1, 1};
+  object.inner->x = 0;
+}
+
+void LevelBlock::dropPendingBehaviours(LevelObject& object) {
+  object.triggerChecker = nullptr;
+  dropLurchTell(object);
 }
 
 void LevelBlock::startAllProperties(Board& board, Block& block, const LevelObjectPtr& object) {

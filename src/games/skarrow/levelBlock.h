@@ -30,6 +30,14 @@ class LevelBlock : public PackageModule {
   // kind: "scalePulse", "rotation", "backAndForth", "applyForce".
   void triggerProperty(Board& board, Block& block, const LevelObjectPtr& object, const std::string& kind);
   void removeBlock(Board& board, const BlockPtr& block, size_t index);
+  // An obstacle knocked loose keeps none of its delayed behaviours: its trigger checker goes,
+  // and with it the tell of a waiting lurch.
+  void dropPendingBehaviours(LevelObject& object);
+
+  // The tint of an obstacle whose lurch is waiting, and how long before the lurch it shakes.
+  static constexpr engine::Color kLurchTellColor{1, 0.72f, 0.3f, 1};
+  static constexpr double kLurchShakeLeadMs = 800;
+  static constexpr double kLurchShakeAmplitude = 2;
 
   const LevelIndex& levelIndex() const { return index_; }
   // Re-reads the index (tests change the level folder).
@@ -37,6 +45,8 @@ class LevelBlock : public PackageModule {
 
  private:
   void addSpeedCheck(Block& block);
+  void showLurchTell(LevelObject& object, double msToTrigger);
+  void dropLurchTell(LevelObject& object);
   void startAllProperties(Board& board, Block& block, const LevelObjectPtr& object);
   void scalePulse(const std::weak_ptr<Board>& board, const std::weak_ptr<LevelObject>& object);
   void backAndForth(const std::weak_ptr<Board>& board, const std::weak_ptr<LevelObject>& object);

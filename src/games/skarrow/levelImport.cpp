@@ -195,50 +195,8 @@ LevelRecord LevelImport::openLevelFile(const std::string& fileName) {
 }
 
 std::optional<std::string> LevelImport::polygonProblem(const std::vector<double>& flat) {
-  const size_t corners = flat.size() / 2;
-  if (corners < 3 || corners > static_cast<size_t>(b2_maxPolygonVertices))
-    return "polygon of " + std::to_string(corners) + " corners (3 to " + std::to_string(b2_maxPolygonVertices) + ")";
-  struct P {
-    double x, y;
-  };
-  // Corners closer than half a point are one corner to the physics engine.
-  std::vector<P> points;
-  for (size_t i = 0; i + 1 < flat.size(); i += 2) {
-    P p{flat[i], flat[i + 1]};
-    bool near = false;
-    for (const P& q : points) near = near || std::hypot(p.x - q.x, p.y - q.y) < 0.5;
-    if (!near) points.push_back(p);
-  }
-  if (points.size() < 3) return std::string("polygon corners closer than half a point");
-  // The convex hull (the body the engine makes of the corners), by the monotone chain.
-  std::sort(points.begin(), points.end(), [](P a, P b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  auto cross = [](P o, P a, P b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
-  std::vector<P> hull(2 * points.size());
-  size_t k = 0;
-  for (size_t i = 0; i < points.size(); ++i) {
-    while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
-    hull[k++] = points[i];
-  }
-  for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-    while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
-    hull[k++] = points[i];
-  }
-  hull.resize(k > 0 ? k - 1 : 0);
-  if (hull.size() < 3) return std::string("polygon corners on one line");
-  double twiceArea = 0, longest = 0;
-  for (size_t i = 0; i < hull.size(); ++i) {
-    const P& a = hull[i];
-    const P& b = hull[(i + 1) % hull.size()];
-    twiceArea += a.x * b.y - b.x * a.y;
-    longest = std::max(longest, std::hypot(b.x - a.x, b.y - a.y));
-  }
-  // Thinner than a point across its longest side, single precision can see the corners on one
-  // line and the engine gives up.
-  if (std::abs(twiceArea) / longest < 1.0) return std::string("polygon too thin");
-  // The body is made of the corners centred on their bounding box, in single precision.
-  if (!PhysicsWorld::acceptsPolygon(LevelObjectFactory::centredPolygon(flat)))
-    return std::string("polygon the physics engine cannot wrap in a hull");
-  return std::nullopt;
+  // The body is made of the corners centred on their bounding box.
+  return PhysicsWorld::polygonProblem(LevelObjectFactory::centredPolygon(flat));
 }
 
 std::optional<LevelRecord> LevelImport::parseLevelXml(const std::string& text, std::vector<std::string>* skipped) {

@@ -1,5 +1,7 @@
 #include "games/skarrow/objectCleaner.h"
 
+#include <cmath>
+
 #include "games/skarrow/gameSettings.h"
 #include "games/skarrow/levelBlock.h"
 #include "games/skarrow/listenerManager.h"
@@ -22,6 +24,16 @@ bool ObjectCleaner::checkIfIsOnScreen(const engine::DisplayObject& o) const {
 
 bool ObjectCleaner::checkIfIsOnTopOfScreen(const engine::DisplayObject& o) const {
   return o.y + o.contentBounds().height() / 2 < top;
+}
+
+bool ObjectCleaner::bulletIsGoneAbove(const Bullet& bullet) const {
+  if (!bullet.group || !checkIfIsOnTopOfScreen(*bullet.group)) return false;
+  const double screen = bottom - top;
+  if (bullet.group->y + bullet.group->contentBounds().height() / 2 < top - kGoneAboveScreens * screen) return true;
+  if (!bullet.body || !bullet.body->body) return true;
+  const b2Body& body = *bullet.body->body;
+  const engine::Point v = bullet.body->linearVelocity();
+  return body.GetGravityScale() == 0 && std::hypot(v.x, v.y) < 1;
 }
 
 void ObjectCleaner::createObjectCleaner(Board& board) {
@@ -62,10 +74,10 @@ void ObjectCleaner::deleteOffScreenObjects(Board& board) {
     BlockPtr block = board.blocks[bi];
     if (block->canRemove && block->objects.empty()) blocks.removeBlock(board, block, bi);
   }
-  // Bullets off the screen.
+  // Bullets off the screen, and those gone for good above it.
   for (size_t i = board.bullets.size(); i-- > 0;) {
     BulletPtr bullet = board.bullets[i];
-    if (!checkIfIsOnScreen(*bullet->group)) removeObject(bullet, board.bullets, i);
+    if (!checkIfIsOnScreen(*bullet->group) || bulletIsGoneAbove(*bullet)) removeObject(bullet, board.bullets, i);
   }
   // Bullets above the screen pass through everything until they fall back into view.
   if (get<GameSettingsModule>().settings.bulletDeactivatedOutsideScreen) {

@@ -20,6 +20,11 @@ class ObjectCleaner : public PackageModule {
   void deleteOffScreenObjects(Board& board);
   bool checkIfIsOnScreen(const engine::DisplayObject& object) const;
   bool checkIfIsOnTopOfScreen(const engine::DisplayObject& object) const;
+  // A bullet far above the screen, or one above it that has stopped and has no gravity to bring
+  // it back, never comes back into view: it is freed.
+  bool bulletIsGoneAbove(const Bullet& bullet) const;
+  // How far above the top edge a bullet counts as gone, in screen heights.
+  static constexpr double kGoneAboveScreens = 1;
   template <typename T>
   void removeObject(const T& object, std::vector<T>& list, size_t index) {
     object->removed = true;

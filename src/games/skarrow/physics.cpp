@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace skarrow {
 
@@ -119,6 +120,52 @@ bool PhysicsWorld::acceptsPolygon(const std::vector<engine::Point>& points) {
   return area > b2_epsilon;
 }
 
+std::optional<std::string> PhysicsWorld::polygonProblem(const std::vector<engine::Point>& given) {
+  const size_t corners = given.size();
+  if (corners < 3 || corners > static_cast<size_t>(b2_maxPolygonVertices))
+    return "polygon of " + std::to_string(corners) + " corners (3 to " + std::to_string(b2_maxPolygonVertices) + ")";
+  struct P {
+    double x, y;
+  };
+  // Corners closer than half a point are one corner to the physics engine.
+  std::vector<P> points;
+  for (const auto& corner : given) {
+    P p{corner.x, corner.y};
+    bool near = false;
+    for (const P& q : points) near = near || std::hypot(p.x - q.x, p.y - q.y) < 0.5;
+    if (!near) points.push_back(p);
+  }
+  if (points.size() < 3) return std::string("polygon corners closer than half a point");
+  // The convex hull (the body the engine makes of the corners), by the monotone chain.
+  std::sort(points.begin(), points.end(), [](P a, P b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto cross = [](P o, P a, P b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  std::vector<P> hull(2 * points.size());
+  size_t k = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  hull.resize(k > 0 ? k - 1 : 0);
+  if (hull.size() < 3) return std::string("polygon corners on one line");
+  double twiceArea = 0, longest = 0;
+  for (size_t i = 0; i < hull.size(); ++i) {
+    const P& a = hull[i];
+    const P& b = hull[(i + 1) % hull.size()];
+    twiceArea += a.x * b.y - b.x * a.y;
+    longest = std::max(longest, std::hypot(b.x - a.x, b.y - a.y));
+  }
+  // Thinner than a point across its longest side, single precision can see the corners on one
+  // line and the engine gives up.
+  if (std::abs(twiceArea) / longest < 1.0) return std::string("polygon too thin");
+  // The same corners as Box2D sees them, in single precision.
+  if (!acceptsPolygon(given)) return std::string("polygon the physics engine cannot wrap in a hull");
+  return std::nullopt;
+}
+
 PhysicsBodyPtr PhysicsWorld::addBody(const engine::DisplayObjectPtr& object, const BodyOptions& o) {
   auto record = std::make_shared<PhysicsBody>();
   record->object = object;
@@ -128,6 +175,7 @@ PhysicsBodyPtr PhysicsWorld::addBody(const engine::DisplayObjectPtr& object, con
   def.angle = static_cast<float>(object->rotation / kDegrees);
   def.bullet = o.isBullet;
   def.fixedRotation = o.fixedRotation;
+  def.allowSleep = o.allowSleep;
   def.gravityScale = static_cast<float>(o.gravityScale);
   def.linearDamping = static_cast<float>(o.linearDamping);
   def.angularDamping = static_cast<float>(o.angularDamping);
@@ -139,6 +187,8 @@ PhysicsBodyPtr PhysicsWorld::addBody(const engine::DisplayObjectPtr& object, con
   fixture.friction = static_cast<float>(o.friction);
   fixture.restitution = static_cast<float>(o.bounce);
   fixture.isSensor = o.isSensor;
+  fixture.filter.categoryBits = o.category;
+  fixture.filter.maskBits = o.collidesWith;
   b2PolygonShape polygon;
   b2CircleShape circle;
   bool havePolygon = false;

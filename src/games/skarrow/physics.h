@@ -9,6 +9,7 @@
 // callback runs inside the step and may only enable or disable the contact.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,6 +55,9 @@ struct PhysicsBody {
   double syncedX = 0, syncedY = 0, syncedRotation = 0;
 };
 
+// The filter category of bullets (the default category is 0x0001).
+constexpr uint16_t kBulletCategory = 0x0002;
+
 struct BodyOptions {
   b2BodyType bodyType = b2_dynamicBody;
   enum class Shape { Rect, Circle, Polygon } shape = Shape::Rect;
@@ -66,6 +70,11 @@ struct BodyOptions {
   bool isSensor = false;
   bool isBullet = false;  // continuous collision detection
   bool fixedRotation = false;
+  bool allowSleep = true;
+  // Collision filter: a body meets another only when each one's category is in the other's
+  // `collidesWith`.
+  uint16_t category = 0x0001;
+  uint16_t collidesWith = 0xFFFF;
   double gravityScale = 1;
   double linearDamping = 0;
   double angularDamping = 0;
@@ -86,11 +95,10 @@ class PhysicsWorld : b2ContactListener {
 
   // A body at the object's current place; the object should already be in its layer.
   PhysicsBodyPtr addBody(const engine::DisplayObjectPtr& object, const BodyOptions& options);
-  // Whether Box2D takes these corners (points, relative to the body) as a polygon. Box2D asserts
-  // on corners it cannot wrap in a hull of at least three, which its single-precision gift
-  // wrapping can fail to do even for corners with a real area (one lying on an edge of the
-  // hull); this runs the same steps on the same numbers without asserting.
-  static bool acceptsPolygon(const std::vector<engine::Point>& points);
+  // Why no polygon body can be made of these corners (points, relative to the body), or nothing
+  // when one can: the only place that decides which polygons the game takes. A polygon Box2D
+  // cannot take is left out of a level (a body handed one anyway gets the corners' bounding box).
+  static std::optional<std::string> polygonProblem(const std::vector<engine::Point>& corners);
   void removeBody(const PhysicsBodyPtr& body);
   // The bound body of an object, or null.
   PhysicsBodyPtr bodyOf(const engine::DisplayObject* object) const;
@@ -107,6 +115,11 @@ class PhysicsWorld : b2ContactListener {
   void BeginContact(b2Contact* contact) override;
   void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
   void dropGoneBodies();
+  // Whether Box2D takes these corners as a polygon. Box2D asserts on corners it cannot wrap in a
+  // hull of at least three, which its single-precision gift wrapping can fail to do even for
+  // corners with a real area (one lying on an edge of the hull); this runs the same steps on the
+  // same numbers without asserting.
+  static bool acceptsPolygon(const std::vector<engine::Point>& points);
 
   struct Began {
     std::weak_ptr<PhysicsBody> a, b;

@@ -37,11 +37,16 @@ PlanePtr PlaneObject::createPlane(Board& board) {
     stream->alpha = 0.5;
   }
 
-  // A sensor triangle a little inside the picture: nose up, tail corners down.
+  // A sensor triangle a little inside the picture: nose up, tail corners down. Box2D makes no
+  // contact between two bodies that are both static or kinematic, and walls are static: the
+  // sensor is a dynamic body without gravity that never sleeps, so that it meets walls too. As a
+  // sensor it pushes nothing and nothing pushes it; its place comes from its tweens.
   const double w = std::floor(plane->image->width * 0.5 * 0.8);
   const double hh = std::floor(h * 0.5 * 0.8);
   BodyOptions body;
-  body.bodyType = b2_staticBody;
+  body.bodyType = b2_dynamicBody;
+  body.gravityScale = 0;
+  body.allowSleep = false;
   body.shape = BodyOptions::Shape::Polygon;
   body.points = {{0, -hh}, {w, hh}, {-w, hh}};
   body.isSensor = true;

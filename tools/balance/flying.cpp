@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <numbers>
 
 #include "balance.h"
 #include "engine/app/runtime.h"
@@ -49,6 +52,10 @@ struct FlyingApp {
     o.documentsDir = folder.path();
     o.resourceDir = resourceDir;
     o.seed = seed;
+    // The game reseeds the generator from the wall clock after every shuffle (the level bag's
+    // too), so a seed alone would give every run the same files in the same order: each seed
+    // starts the virtual clock at a time of its own.
+    o.nowEpochSeconds = clockStartFor(seed);
     o.pixelWidth = w;
     o.pixelHeight = h;
     o.withRenderer = withRenderer;
@@ -158,13 +165,146 @@ std::optional<Shot> skilledShot(const skarrow::Board& board, double nowMs) {
   return best;
 }
 
+// ---- The perceiving player ----
+//
+// It sees only what is drawn: the obstacles' outlines on the screen and their colours (black
+// walls, white blocks, tinted blocks about to lurch). It reads no timer, no body and no mark of
+// the game; how an obstacle moves it works out from what it saw a moment ago. It acts on what it
+// saw a reaction time before, and its finger lands with an error.
+
+constexpr double kScreenW = 320, kScreenH = 568;
+
+struct Sighting {
+  double ms;
+  engine::Bounds box;
+  engine::Color fill;
+};
+
+class Perceiver {
+ public:
+  explicit Perceiver(uint64_t seed) : dice_(seed * 7919 + 3) {}
+
+  // What the screen shows this frame.
+  void look(const skarrow::Board& board, double nowMs) {
+    std::map<const void*, bool> seen;
+    for (const auto& block : board.blocks)
+      for (const auto& o : block->objects) {
+        if (!o || o->removed || !o->group || !o->group->isOnStage()) continue;
+        const engine::Bounds b = o->group->contentBounds();
+        if (b.yMax < 0 || b.yMin > kScreenH || b.xMax < 0 || b.xMin > kScreenW) continue;
+        engine::Color fill{1, 1, 1, 1};
+        if (o->inner && !o->inner->children().empty()) fill = o->inner->children().front()->fill;
+        auto& track = tracks_[o.get()];
+        track.push_back({nowMs, b, fill});
+        while (!track.empty() && track.front().ms < nowMs - 1000) track.pop_front();
+        seen[o.get()] = true;
+      }
+    std::erase_if(tracks_, [&](const auto& t) { return !seen.count(t.first); });
+  }
+
+  std::optional<Shot> decide(const skarrow::Board& board, double nowMs) {
+    if (!board.plane || !board.plane->group) return std::nullopt;
+    if (nowMs - lastShotMs_ < cooldownMs_) return std::nullopt;
+    if (dice_.unit() > 0.8) return std::nullopt;  // a frame not looked at
+    const double reaction = 180 + 120 * dice_.unit();
+    const double seenAt = nowMs - reaction;
+    // The plane's place is drawn too; it hardly moves.
+    const double px = board.plane->group->x;
+    const double noseY = board.plane->group->y - kPlaneHalfHeight;
+    const Shot nose{px, noseY};
+    const double columnLeft = px - kPlaneHalfWidth - 12, columnRight = px + kPlaneHalfWidth + 12;
+    struct Seen {
+      engine::Bounds box;
+      double vx, vy;
+      bool wall, tinted;
+    };
+    std::vector<Seen> scene;
+    for (const auto& [key, track] : tracks_) {
+      // The sighting of a reaction time ago, and one a tenth of a second before it.
+      const Sighting* then = nullptr;
+      const Sighting* before = nullptr;
+      for (const auto& s : track) {
+        if (s.ms <= seenAt) then = &s;
+        if (s.ms <= seenAt - 100) before = &s;
+      }
+      if (!then || !before || then->ms - before->ms < 50) continue;
+      const double dt = (then->ms - before->ms) / 1000;
+      Seen s{then->box, (then->box.xMin + then->box.xMax - before->box.xMin - before->box.xMax) / 2 / dt,
+             (then->box.yMin + then->box.yMax - before->box.yMin - before->box.yMax) / 2 / dt,
+             then->fill.r < 0.2f && then->fill.g < 0.2f && then->fill.b < 0.2f,
+             then->fill.b < 0.9f && then->fill.r > 0.5f};
+      scene.push_back(s);
+    }
+    std::optional<Shot> best;
+    double bestY = -1e9;
+    for (const auto& o : scene) {
+      if (o.wall) continue;
+      // Falling or thrown about: already loose, nothing a shot changes.
+      if (std::abs(o.vy - kScrollSpeed) > 30) continue;
+      const bool sweeping = std::abs(o.vx) > 8;
+      if (!sweeping && !o.tinted) continue;
+      const engine::Bounds& b = o.box;
+      if (b.yMin < 20 || b.yMax > noseY - 50) continue;
+      const double cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
+      // Where it will be when the bullet gets there, from the motion seen.
+      const double ahead = reaction / 1000 + flightSeconds(std::hypot(cx - px, cy - noseY));
+      const double dx = o.vx * ahead, dy = o.vy * ahead;
+      // It stops where the bullet meets it: not in the column, with room for a turn round unseen.
+      // Moving away from the column, only a turn round just then would bring it back.
+      const bool away = (o.vx > 0) == (cx > px);
+      const double room = (away ? 0.1 : 0.3) * std::abs(o.vx);
+      if (b.xMax + dx + room > columnLeft && b.xMin + dx - room < columnRight) continue;
+      if (b.xMax > columnLeft && b.xMin < columnRight) continue;
+      const Shot aim{cx + dx, cy + dy};
+      if (aim.y > noseY - 40) continue;
+      bool blocked = false;
+      for (const auto& p : scene)
+        if (&p != &o && segmentHitsBox(nose, aim, p.box, 6)) blocked = true;
+      if (blocked) continue;
+      if (cy > bestY) bestY = cy, best = aim;
+    }
+    if (!best) return std::nullopt;
+    // A finger is not exact: about 8 points either way.
+    best->x += gauss() * 8;
+    best->y += gauss() * 8;
+    lastShotMs_ = nowMs;
+    cooldownMs_ = 250 + 150 * dice_.unit();
+    return best;
+  }
+
+ private:
+  double gauss() {
+    const double u = std::max(1e-9, dice_.unit()), v = dice_.unit();
+    return std::sqrt(-2 * std::log(u)) * std::cos(2 * std::numbers::pi * v);
+  }
+  engine::Random dice_;
+  std::map<const void*, std::deque<Sighting>> tracks_;
+  double lastShotMs_ = -1e9, cooldownMs_ = 0;
+};
+
+std::string describe(const skarrow::LevelObject& o) {
+  const auto& r = o.record;
+  std::string text = r.shape.value_or("rect") + " " + std::to_string(static_cast<int>(r.width.value_or(100))) + "x" +
+                     std::to_string(static_cast<int>(r.height.value_or(100)));
+  if (r.isWall) text += " wall";
+  if (r.isBackAndForth) text += " sweeper";
+  if (r.isApplyForce) text += " lurcher";
+  if (r.isRotating) text += " rotor";
+  if (r.isScalePulse) text += " pulser";
+  if (o.body && !o.body->isStill) text += " (hit)";
+  return text;
+}
+
 }  // namespace
+
+double clockStartFor(uint64_t seed) { return 1767268800.0 + 3607.0 * static_cast<double>(seed); }
 
 const char* flyerName(Flyer flyer) {
   switch (flyer) {
     case Flyer::Idle: return "idle";
     case Flyer::Random: return "random";
     case Flyer::Skilled: return "skilled";
+    case Flyer::Perceiving: return "perceiving";
   }
   return "?";
 }
@@ -178,7 +318,7 @@ FlyingLevels flyingLevels(const std::string& resourceDir) {
 }
 
 FlightResult fly(const FlightOptions& options) {
-  const bool pictures = !options.picturePrefix.empty();
+  const bool pictures = !options.picturePrefix.empty() || !options.deathPictureFolder.empty();
   FlyingApp app(options.resourceDir, options.seed, options.pixelWidth, options.pixelHeight, pictures);
   auto& settings = app.module<skarrow::GameSettingsModule>().settings;
   if (options.levelFile) {
@@ -192,21 +332,68 @@ FlightResult fly(const FlightOptions& options) {
   auto board = frame.currentBoard();
   frame.start();
 
+  FlightResult r;
+  // Where every obstacle was drawn a frame ago, for the speed it had when it killed.
+  std::map<const skarrow::LevelObject*, engine::Point> lastPlace;
+  int frames = 0;
+  if (board->plane && board->plane->body) {
+    auto original = board->plane->body->onCollision;
+    board->plane->body->onCollision = [&, original](skarrow::PhysicsBody& other, engine::Point contact) {
+      const bool wasActive = board->isActive;
+      if (original) original(other, contact);
+      if (!wasActive || board->isActive || r.death) return;
+      Death d;
+      d.flyer = flyerName(options.flyer);
+      d.seed = options.seed;
+      d.seconds = frames * engine::Runtime::kFrameMs / 1000;
+      d.planeX = board->plane->group->x;
+      d.planeY = board->plane->group->y;
+      d.x = contact.x, d.y = contact.y;
+      d.obstacle = "unknown body";
+      for (const auto& block : board->blocks)
+        for (const auto& o : block->objects) {
+          if (!o->body || o->body.get() != &other) continue;
+          d.file = block->levelFile.value_or("");
+          d.block = block->id;
+          d.obstacle = describe(*o);
+          d.x = o->group->x, d.y = o->group->y;
+          auto was = lastPlace.find(o.get());
+          if (was != lastPlace.end()) {
+            const double dt = engine::Runtime::kFrameMs / 1000;
+            d.vx = (o->group->x - was->second.x) / dt;
+            d.vy = (o->group->y - was->second.y) / dt;
+          }
+        }
+      r.death = d;
+    };
+  }
+
   engine::Random dice(options.seed * 2654435761u + 17);
+  Perceiver perceiver(options.seed);
   const double frameMs = engine::Runtime::kFrameMs;
   const int maxFrames = static_cast<int>(options.capSeconds * 1000 / frameMs);
   double lastShotMs = -1e9, cooldownMs = 150;
-  int frames = 0;
+  int lastBlocks = 0;
   for (; frames < maxFrames && board->isActive; ++frames) {
     const double now = frames * frameMs;
-    if (pictures && frames > 0 && frames % static_cast<int>(options.pictureEverySeconds * 60) == 0)
+    if (!options.picturePrefix.empty() && frames > 0 &&
+        frames % static_cast<int>(options.pictureEverySeconds * 60) == 0)
       app.runtime->screenshot(options.picturePrefix + "-" + std::to_string(frames / 60) + "s.png");
-    std::optional<Shot> shot;
-    if (options.giveUpSeconds && now >= *options.giveUpSeconds * 1000) {
-      app.runtime->stepFrame();
-      continue;
+    if (board->totalBlocks != lastBlocks) {
+      lastBlocks = board->totalBlocks;
+      r.files.push_back(board->currentLevelFile.value_or(""));
     }
-    if (options.flyer == Flyer::Random) {
+    lastPlace.clear();
+    for (const auto& block : board->blocks)
+      for (const auto& o : block->objects)
+        if (o->group) lastPlace[o.get()] = {o->group->x, o->group->y};
+    std::optional<Shot> shot;
+    const bool gaveUp = options.giveUpSeconds && now >= *options.giveUpSeconds * 1000;
+    if (options.flyer == Flyer::Perceiving) {
+      perceiver.look(*board, now);
+      if (!gaveUp) shot = perceiver.decide(*board, now);
+    } else if (gaveUp) {
+    } else if (options.flyer == Flyer::Random) {
       // About two taps a second, anywhere on the screen.
       if (dice.unit() < frameMs / 500) shot = Shot{dice.unit() * 320, dice.unit() * 568};
     } else if (options.flyer == Flyer::Skilled && now - lastShotMs >= cooldownMs && board->plane) {
@@ -225,13 +412,16 @@ FlightResult fly(const FlightOptions& options) {
     }
     app.runtime->stepFrame();
     if (shot) app.runtime->touch(engine::TouchEvent::Phase::Ended, shot->x, shot->y);
+    if (r.death && r.death->picture.empty() && !options.deathPictureFolder.empty()) {
+      // The moment of death, before the flash and the burst have grown.
+      std::string name = r.death->file.empty() ? "game" : r.death->file;
+      if (name.ends_with(".txt")) name.resize(name.size() - 4);
+      r.death->picture = options.deathPictureFolder + "/" + (options.levelFile ? name : "game-" + name) + "-" +
+                         flyerName(options.flyer) + "-seed" + std::to_string(options.seed) + "-death.png";
+      if (!app.runtime->screenshot(r.death->picture)) r.death->picture.clear();
+    }
   }
-  FlightResult r;
   r.capped = board->isActive;
-  if (pictures && !r.capped) {
-    app.wait(1500);
-    app.runtime->screenshot(options.picturePrefix + "-end.png");
-  }
   r.seconds = frames * frameMs / 1000;
   r.blocks = board->totalBlocks;
   r.score = app.module<skarrow::ScoreManager>().getCurrentScore(*board);

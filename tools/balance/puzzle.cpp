@@ -21,6 +21,7 @@
 #include "games/quorrel/classes/sideGridObject.h"
 #include "games/quorrel/gameEvent.h"
 #include "games/quorrel/gameMain.h"
+#include "games/quorrel/gameModes.h"
 #include "games/quorrel/gameSettings.h"
 #include "games/registerGames.h"
 #include "shell/shell.h"
@@ -168,6 +169,120 @@ struct PuzzleTable::Impl {
     return {nextPlaces > 0, points, after, nextPlaces};
   }
 
+  // ---- The two-ply solver's model of the rules ----
+
+  // The neighbours of every slot, by slot index.
+  std::vector<std::vector<size_t>> neighbours(const Board& board) {
+    std::vector<std::vector<size_t>> all;
+    for (const auto& slot : board.sideGridObjects) {
+      std::vector<size_t> n;
+      for (const auto& other :
+           module<SideGridObjectManager>().getNeighborsOfGridObject(board, *slot, board.sideGridObjects))
+        n.push_back(static_cast<size_t>(other->id - 1));
+      all.push_back(std::move(n));
+    }
+    return all;
+  }
+
+  struct ModelMove {
+    size_t slot;
+    std::vector<int> positions;
+  };
+
+  // Every placement of a pattern on the cells, as `fits` counts them.
+  std::vector<ModelMove> modelMoves(const Cells& cells, const PiecePattern& pattern, bool drag) {
+    std::vector<ModelMove> moves;
+    for (size_t si = 0; si < cells.size(); ++si) {
+      const auto& slot = cells[si];
+      if (!drag) {
+        bool ok = true;
+        for (int position : pattern)
+          ok = ok && position >= 1 && position <= static_cast<int>(slot.size()) && slot[position - 1];
+        if (ok) moves.push_back({si, std::vector<int>(pattern.begin(), pattern.end())});
+        continue;
+      }
+      if (pattern.empty()) continue;
+      const int first = *std::min_element(pattern.begin(), pattern.end()) - 1;
+      for (int anchor = 0; anchor < static_cast<int>(slot.size()); ++anchor) {
+        ModelMove m{si, {}};
+        bool ok = true;
+        for (int position : pattern) {
+          const int col = anchor % 3 + (position - 1) % 3 - first % 3;
+          const int row = anchor / 3 + (position - 1) / 3 - first / 3;
+          ok = ok && col >= 0 && col < 3 && row >= 0 && row < 3 && slot[row * 3 + col];
+          m.positions.push_back(row * 3 + col + 1);
+        }
+        if (ok) moves.push_back(std::move(m));
+      }
+    }
+    return moves;
+  }
+
+  // Plays a move on the cells; the points it scores.
+  double apply(Cells& cells, const ModelMove& m, const std::vector<std::vector<size_t>>& near, bool collect) {
+    auto& slot = cells[m.slot];
+    for (int position : m.positions) slot[static_cast<size_t>(position - 1)] = false;
+    double points = collect ? 0 : static_cast<double>(m.positions.size());
+    if (std::find(slot.begin(), slot.end(), true) != slot.end()) return points;
+    points += collect ? 1 : static_cast<double>(slot.size());
+    std::fill(slot.begin(), slot.end(), true);
+    for (size_t n : near[m.slot]) {
+      auto& other = cells[n];
+      if (!collect) points += static_cast<double>(std::count(other.begin(), other.end(), false));
+      std::fill(other.begin(), other.end(), true);
+    }
+    return points;
+  }
+
+  // The chance that a piece dealt by the level's weights fits somewhere.
+  double fitChance(const Cells& cells, const Board& board, bool drag) {
+    const auto& s = module<GameSettingsModule>().settings;
+    static const PieceTypes kPieTypes = piePieceTypes();
+    const PieceTypes& types = s.pieceTypes ? *s.pieceTypes : kPieTypes;
+    double total = 0, fitting = 0;
+    for (const auto& [name, patterns] : types) {
+      auto it = board.pieceOdds.find(name);
+      const double weight = it == board.pieceOdds.end() ? 0 : it->second;
+      if (weight <= 0 || patterns.empty()) continue;
+      int fit = 0;
+      for (const auto& pattern : patterns) fit += fits(cells, pattern, drag) > 0;
+      total += weight;
+      fitting += weight * fit / static_cast<double>(patterns.size());
+    }
+    return total > 0 ? fitting / total : 1;
+  }
+
+  // The two-ply choice: the placement of the piece in play that, with the best placement of the
+  // preview after it, scores most, a lost game weighing as much as many points.
+  const Placement* twoPly(const Board& board, const std::vector<Placement>& options) {
+    const bool drag = module<GameSettingsModule>().settings.isDragMechanic.value_or(false);
+    const bool collect = board.levelMechanic == "collectBlockBreaks";
+    const double survival = collect ? 20 : 200;
+    const auto near = neighbours(board);
+    const Cells cells = freeCells(board);
+    const auto& next = board.currentNextMiddleGridObject;
+    const Placement* chosen = &options.front();
+    double best = -1e18;
+    for (const auto& p : options) {
+      Cells one = cells;
+      const double first = apply(one, {static_cast<size_t>(p.slot->id - 1), p.positions}, near, collect);
+      double value;
+      if (!next) {
+        value = first + survival * fitChance(one, board, drag);
+      } else {
+        double second = -survival;  // the preview fits nowhere: the game is lost
+        for (const auto& m : modelMoves(one, next->filledGridPositions, drag)) {
+          Cells two = one;
+          const double points = apply(two, m, near, collect);
+          second = std::max(second, points + survival * fitChance(two, board, drag));
+        }
+        value = first + second;
+      }
+      if (value > best) best = value, chosen = &p;
+    }
+    return chosen;
+  }
+
   void place(Board& board, const Placement& p) {
     auto& pieces = module<GridPieceObject>();
     auto piece = board.currentMiddleGridObject;
@@ -188,9 +303,17 @@ PuzzleTable::PuzzleTable(const std::string& mode, const std::string& resourceDir
     : impl_(new Impl(mode, resourceDir)) {}
 PuzzleTable::~PuzzleTable() { delete impl_; }
 
-const char* solverName(Solver solver) { return solver == Solver::Greedy ? "greedy" : "random"; }
+const char* solverName(Solver solver) {
+  switch (solver) {
+    case Solver::Greedy: return "greedy";
+    case Solver::Random: return "random";
+    case Solver::TwoPly: return "2-ply";
+  }
+  return "?";
+}
 
-PuzzleResult PuzzleTable::play(int levelOrDay, bool daily, Solver solver, uint64_t seed) {
+PuzzleResult PuzzleTable::play(int levelOrDay, bool daily, Solver solver, uint64_t seed, bool untilLost,
+                               double scoreCap) {
   auto& m = *impl_;
   // The dealer's running seed decides every piece of the game; games of other seeds or levels
   // start far apart in it.
@@ -207,12 +330,19 @@ PuzzleResult PuzzleTable::play(int levelOrDay, bool daily, Solver solver, uint64
 
   PuzzleResult r;
   r.target = board->targetPoints;
+  // Played on until lost, a game stops at four times its target (at least 400): far past any
+  // target worth trying for the level.
+  if (untilLost && scoreCap <= 0) scoreCap = std::max(4 * r.target, 400.0);
+  if (untilLost) board->targetPoints = 1e12;
   while (board->isActive && r.rounds < kMaxRounds) {
+    if (untilLost && board->score.value_or(0) >= scoreCap) break;
     auto options = m.placements(*board);
     if (options.empty()) break;  // the deal found no fit: the board has already lost
     const Placement* chosen = &options.front();
     if (solver == Solver::Random) {
       chosen = &options[static_cast<size_t>(dice.range(0, static_cast<int64_t>(options.size()) - 1))];
+    } else if (solver == Solver::TwoPly) {
+      chosen = m.twoPly(*board, options);
     } else {
       auto best = m.worth(*board, options.front());
       for (const auto& p : options) {

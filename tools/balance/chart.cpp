@@ -19,8 +19,7 @@ struct Rgb {
 };
 
 constexpr Rgb kBack{255, 255, 255}, kGrid{225, 225, 225}, kAxis{60, 60, 60}, kInk{30, 30, 30};
-constexpr Rgb kBlue{40, 100, 200}, kOrange{230, 120, 30}, kGreen{40, 160, 80}, kRed{210, 40, 40},
-    kGrey{150, 150, 150};
+constexpr Rgb kBlue{40, 100, 200}, kOrange{230, 120, 30}, kGreen{40, 160, 80}, kRed{210, 40, 40}, kGrey{150, 150, 150};
 
 // Digits and a few signs, 3 × 5 pixels, one row per 3 bits.
 const std::map<char, std::array<int, 5>>& glyphs() {
@@ -65,7 +64,8 @@ class Canvas {
       if (it != glyphs().end())
         for (int row = 0; row < 5; ++row)
           for (int col = 0; col < 3; ++col)
-            if (it->second[static_cast<size_t>(row)] & (4 >> col)) rect(x + col * scale, y + row * scale, scale, scale, c);
+            if (it->second[static_cast<size_t>(row)] & (4 >> col))
+              rect(x + col * scale, y + row * scale, scale, scale, c);
       x += 4 * scale;
     }
   }

@@ -15,7 +15,8 @@
 namespace {
 
 void usage() {
-  std::cerr << "usage: balance [--game flying|puzzle|both] [--seeds N] [--strong-seeds N] [--cap SECONDS]\n"
+  std::cerr << "usage: balance [--game flying|puzzle|both] [--seeds N] [--strong-seeds N] [--first-seed N]\n"
+               "               [--cap SECONDS]\n"
                "               [--window WxH] [--resources DIR] [--level FILE]... [--players idle,random,...]\n"
                "               [--levels FIRST-LAST] [--products pies,dotGrid] [--no-daily] [--floor RATE]\n"
                "               [--targets FILE] [--pictures DIR [--give-up SECONDS]] [--charts DIR]\n"
@@ -60,7 +61,7 @@ struct Tables {
 
 int main(int argc, char** argv) {
   std::string game = "both", resources = ZV_RESOURCE_DIR;
-  int seeds = 0, strongSeeds = -1, w = 320, h = 568, firstLevel = 1, lastLevel = 40;
+  int seeds = 0, strongSeeds = -1, firstSeed = 1, w = 320, h = 568, firstLevel = 1, lastLevel = 40;
   double cap = 90, floor = 0.05;
   bool daily = true, quiet = false;
   std::vector<std::string> only, players, products;
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     if (a == "--game" && more) game = argv[++i];
     else if (a == "--seeds" && more) seeds = std::atoi(argv[++i]);
     else if (a == "--strong-seeds" && more) strongSeeds = std::atoi(argv[++i]);
+    else if (a == "--first-seed" && more) firstSeed = std::atoi(argv[++i]);
     else if (a == "--cap" && more) cap = std::atof(argv[++i]);
     else if (a == "--resources" && more) resources = argv[++i];
     else if (a == "--level" && more) only.push_back(argv[++i]);
@@ -107,7 +109,7 @@ int main(int argc, char** argv) {
     }
   }
   if ((game != "flying" && game != "puzzle" && game != "both") || seeds < 0 || cap <= 0 || w <= 0 || h <= 0 ||
-      firstLevel < 1 || lastLevel < firstLevel - 1 || floor < 0 || floor > 1) {
+      firstSeed < 1 || firstLevel < 1 || lastLevel < firstLevel - 1 || floor < 0 || floor > 1) {
     usage();
     return 2;
   }
@@ -165,6 +167,7 @@ int main(int argc, char** argv) {
       r.resourceDir = tree;
       if (seeds) r.seeds = seeds;
       if (strongSeeds >= 0) r.strongSeeds = strongSeeds;
+      r.firstSeed = firstSeed;
       if (strongSeeds == 0) std::erase(r.solvers, balance::Solver::TwoPly);
       if (!products.empty()) r.products = products;
       r.firstLevel = firstLevel;

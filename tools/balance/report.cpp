@@ -248,7 +248,7 @@ std::vector<PuzzleRow> puzzleTable(const PuzzleRun& run) {
           const bool strong = solver == Solver::TwoPly;
           std::vector<PuzzleResult> results;
           const int seeds = strong ? run.strongSeeds : run.seeds;
-          for (int seed = 1; seed <= seeds; ++seed) {
+          for (int seed = run.firstSeed; seed < run.firstSeed + seeds; ++seed) {
             // The strong player's games go on past the target; another target is tried by playing
             // on to it.
             const uint64_t s = static_cast<uint64_t>(seed);

@@ -66,6 +66,7 @@ struct PuzzleRun {
   std::string resourceDir;
   int seeds = 10;         // games per level of the greedy and random solvers
   int strongSeeds = 100;  // games per numbered level of the 2-ply solver
+  int firstSeed = 1;      // seeds run from here
   std::vector<std::string> products = {"pies", "dotGrid"};
   int firstLevel = 1, lastLevel = 40;
   int lastDay = 31;

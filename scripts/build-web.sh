@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the three products for the browser (WebAssembly) into build/web/:
-#   <product>.html (our page), <product>.js, <product>.wasm and <product>.data (the resource tree).
+#   <product>.html (our page, web/page.html) naming <product>.<hash>.js, .wasm and .data (the
+#   product's own resource tree), its manifest, icons, the service worker sw.js, and a .br and
+#   a .gz copy of every file (web/nginx.conf serves them).
 # Installs what it needs first: Debian's emscripten and chromium (for the browser tests), and the
 # libraries built from Debian's own source packages into a prefix in the user's cache folder
 # (reused by later runs, from any clone). Emscripten's ports are never used: they download at
@@ -25,7 +27,7 @@ log() { echo "build-web: [${SECONDS} s] $*"; }
 # What the native build needs renders the resource tree too (rsvg-convert, sox, lame, the asset
 # packages).
 ./scripts/setup.sh
-PACKAGES=(emscripten binaryen dpkg-dev chromium cmake pkg-config make python3 nodejs npm)
+PACKAGES=(emscripten binaryen dpkg-dev chromium cmake pkg-config make python3 nodejs npm brotli gzip)
 ./scripts/apt-install.sh build-web "${PACKAGES[@]}"
 
 # The JS optimiser of Debian's emscripten finds acorn only through NODE_PATH.
@@ -211,20 +213,9 @@ emcmake cmake -S . -B "$WEB_BUILD" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DZV_TESTS=O
   -DOPENSSL_USE_STATIC_LIBS=ON >"$CACHE/configure-project.log" 2>&1 ||
   { tail -40 "$CACHE/configure-project.log"; exit 1; }
 cmake --build "$WEB_BUILD" -j"$JOBS"
-mkdir -p "$OUT"
-for app in zolvane trevicle skarrow; do
-  title="${app^}"
-  for ext in js wasm data; do
-    cp "$WEB_BUILD/src/apps/$app.$ext" "$OUT/$app.$ext.tmp" && mv "$OUT/$app.$ext.tmp" "$OUT/$app.$ext"
-  done
-  sed -e "s/@PRODUCT@/$app/g" -e "s/@TITLE@/$title/g" web/page.html >"$OUT/$app.html"
-done
-cat >"$OUT/index.html" <<'HTML'
-<!doctype html>
-<meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
-<title>Zolvane in the browser</title>
-<ul><li><a href="zolvane.html">Zolvane</a><li><a href="trevicle.html">Trevicle</a><li><a href="skarrow.html">Skarrow</a></ul>
-HTML
+# Each product's page with its files named by their contents, the manifests, icons and service
+# worker, and a brotli and a gzip copy beside every file (web/package.py).
+python3 web/package.py "$WEB_BUILD" "$OUT"
 log "products built in $((SECONDS - build_start)) s"
-log "serve them with:  python3 -m http.server 8000 --bind 127.0.0.1 --directory $OUT"
+log "serve them with:  python3 -m http.server 8000 --bind 127.0.0.1 --directory $OUT (or web/nginx.conf for the compressed copies)"
 log "then open http://127.0.0.1:8000/zolvane.html (add ?--test-build for log lines in the console)"

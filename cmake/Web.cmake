@@ -23,6 +23,18 @@ endif()
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
+# The pages' resources, smaller with the same pixels and texts: every PNG recompressed losslessly
+# (optipng), and the fonts cut to the characters the games' texts can hold (fontTools): Latin,
+# Latin-1 and Latin Extended-A, general punctuation, the euro and trade mark signs, arrows and
+# a few mathematical signs.
+set(ZV_WEB_FONT_CHARACTERS "U+0000-017F,U+2000-206F,U+20AC,U+2122,U+2190-2193,U+2212,U+2264,U+2265,U+FFFD"
+    CACHE STRING "Browser build: the code points the pages' fonts keep")
+option(ZV_WEB_OPTIMISE_RESOURCES "Browser build: lossless PNG recompression and font subsets" ON)
+set(ZV_WEB_STAGE_OPTIONS "")
+if(ZV_WEB_OPTIMISE_RESOURCES)
+  set(ZV_WEB_STAGE_OPTIONS --optimise-png --subset-fonts "${ZV_WEB_FONT_CHARACTERS}")
+endif()
+
 # product | game id_mode (as in cmake/Install.cmake, whose selection of resources this repeats)
 set(ZV_WEB_PRODUCTS "zolvane|quorrel_pies" "trevicle|quorrel_dotGrid" "skarrow|skarrow_regular")
 
@@ -63,7 +75,7 @@ function(zv_web_product target)
   add_custom_command(
     OUTPUT "${links}"
     COMMAND ${Python3_EXECUTABLE} "${CMAKE_SOURCE_DIR}/web/stage_resources.py" "${ZV_RESOURCE_DIR}" "${stage}"
-            "${links}" ${excludes}
+            "${links}" ${excludes} ${ZV_WEB_STAGE_OPTIONS}
     DEPENDS "${CMAKE_SOURCE_DIR}/web/stage_resources.py" ${ZV_ASSET_OUTPUTS}
     COMMENT "Staging the resources of ${target}'s page"
     VERBATIM)

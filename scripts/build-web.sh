@@ -27,7 +27,10 @@ log() { echo "build-web: [${SECONDS} s] $*"; }
 # What the native build needs renders the resource tree too (rsvg-convert, sox, lame, the asset
 # packages).
 ./scripts/setup.sh
-PACKAGES=(emscripten binaryen dpkg-dev chromium cmake pkg-config make python3 nodejs npm brotli gzip)
+# brotli, optipng and fontTools make the pages' files smaller; Firefox ESR and WebKitGTK's
+# WebDriver (under Xvfb) run the browser tests beside Chromium.
+PACKAGES=(emscripten binaryen dpkg-dev chromium cmake pkg-config make python3 nodejs npm brotli gzip optipng
+  python3-fonttools firefox-esr webkit2gtk-driver xvfb xauth)
 ./scripts/apt-install.sh build-web "${PACKAGES[@]}"
 
 # The JS optimiser of Debian's emscripten finds acorn only through NODE_PATH.

@@ -27,6 +27,7 @@ const products = process.argv.length > 3 ? process.argv.slice(3) : ['zolvane', '
 const NETWORK = { offline: false, latency: 150, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8 };
 const CPU_SLOWDOWN = 4;
 const TIMEOUT_MS = 120_000;
+const OFFLINE_TIMEOUT_MS = 30_000;  // a page that cannot start offline fails at once or never
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
@@ -70,7 +71,7 @@ async function oneStart(page, cdp, what) {
   const t0 = Date.now();
   try {
     await page.reload({ timeout: TIMEOUT_MS, waitUntil: 'commit' }).catch(() => null);
-    await page.waitForFunction(() => window.zvBench && window.zvBench.firstTouch > 0, null, { timeout: TIMEOUT_MS });
+    await page.waitForFunction(() => window.zvBench && window.zvBench.firstTouch > 0, null, { timeout: OFFLINE_TIMEOUT_MS });
   } catch (e) {
     cdp.off('Network.loadingFinished', onDone);
     return { what, fails: true, bytes, reason: e.message.split('\n')[0] };

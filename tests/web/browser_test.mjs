@@ -25,6 +25,8 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { PLAN } from './plan.mjs';
+import { serve } from './server.mjs';
 import zlib from 'node:zlib';
 
 const argv = process.argv.slice(2);
@@ -41,39 +43,6 @@ const VIEWPORT = { width: 360, height: 640 };  // a phone, in CSS pixels
 const DEVICE_SCALE = 3;                         // ... at 1080 x 1920 device pixels
 const STEP_TIMEOUT_MS = 90_000;                 // SwiftShader on a busy 2-core machine is slow
 
-// What each product shows. Points are in content units: the tutorial's target side slot (3 on
-// the pie board, 2 on the dot-grid board) and the middle piece, where the first level lays them.
-const PLAN = {
-  zolvane: {
-    firstScreen: 'screens\tCreating\tgameScreen\tonStartTutorial',
-    // Pie mode: a tap on side slot 3 (right of the centre) takes the first piece.
-    place: 'tap',
-    slots: { slot: [265, 258], middle: [160, 259] },
-    placed: 'gameEvent\tplacePiece',
-    secondStart: 'screens\tCreating\tmainMenu\tonStart',
-  },
-  trevicle: {
-    firstScreen: 'screens\tCreating\tgameScreen\tonStartTutorial',
-    // Dot-grid mode: the piece is dragged from the middle of its 3 x 3 box to the middle of side
-    // slot 2's, and a quarter cell (7 of the cells' 28) further right and down. Which piece comes
-    // depends on the wall clock (the dealer's seed is drawn from the time at start, whatever
-    // --seed says), and a shape two cells wide sits centred between the columns of its box:
-    // moved by the boxes' offset alone, its cells would end on the borders between the slot's
-    // columns, inside no cell, and the piece would go home. A quarter cell off, every shape of
-    // the mode ends over free cells of the empty slot, as a finger lets go where they light up.
-    place: 'drag',
-    slots: { slot: [264 + 7, 258 + 7], middle: [160, 258] },
-    placed: 'gameEvent\tplacePiece',
-    secondStart: 'screens\tCreating\tmainMenu\tonStart',
-  },
-  // The flying game has no tutorial: every start opens its main menu.
-  skarrow: {
-    firstScreen: 'screens\tCreating\tmainMenu\tonStart',
-    place: null,
-    secondStart: 'screens\tCreating\tmainMenu\tonStart',
-  },
-};
-
 function findChromium() {
   if (process.env.ZV_CHROMIUM) return process.env.ZV_CHROMIUM;
   for (const name of ['chromium', 'chromium-browser']) {
@@ -82,60 +51,6 @@ function findChromium() {
     } catch { /* try the next name */ }
   }
   throw new Error('no chromium on PATH (scripts/build-web.sh installs it)');
-}
-
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-// A name with a content hash (web/package.py): its contents never change.
-const HASHED = /\.[0-9a-f]{12}\.[a-z]+$/;
-
-// A static server for WEB_DIR on 127.0.0.1 only; nothing outside the folder is served.
-// /scenarios/ serves the driver scripts of tests/scenarios. Like web/nginx.conf, it sends the
-// precompressed copy (.br, else .gz) the browser accepts, with Content-Encoding, and lets the
-// browser keep hashed names. `server.down = true` drops every connection (no network).
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    if (server.down) {
-      req.socket.destroy();
-      return;
-    }
-    let file, base = root;
-    try {
-      let rel = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-      if (rel === '/') rel = '/index.html';
-      if (rel.startsWith('/scenarios/')) {
-        base = scenarioDir;
-        rel = rel.substring('/scenarios'.length);
-      }
-      file = path.resolve(base, '.' + rel);
-    } catch {
-      res.writeHead(400).end();
-      return;
-    }
-    if (!file.startsWith(base + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': HASHED.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
-      Vary: 'Accept-Encoding' };
-    const accepts = String(req.headers['accept-encoding'] || '').split(',').map((e) => e.trim().split(';')[0]);
-    let body = file;
-    for (const [enc, ext] of [['br', '.br'], ['gzip', '.gz']]) {
-      if (accepts.includes(enc) && fs.existsSync(file + ext)) {
-        body = file + ext;
-        headers['Content-Encoding'] = enc;
-        break;
-      }
-    }
-    headers['Content-Length'] = fs.statSync(body).size;
-    server.requests.push({ url: req.url, bytes: headers['Content-Length'], encoding: headers['Content-Encoding'] || '' });
-    res.writeHead(200, headers);
-    fs.createReadStream(body).pipe(res);
-  });
-  server.down = false;
-  server.requests = [];
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // One start of a product: a browser on `profile`, the page, its console lines.
@@ -646,7 +561,7 @@ async function main() {
     if (!fs.existsSync(path.join(webDir, `${p}.html`))) throw new Error(`${webDir}/${p}.html missing (run scripts/build-web.sh)`);
   }
   const executablePath = findChromium();
-  const server = await serve(webDir);
+  const server = await serve(webDir, { '/scenarios': scenarioDir });
   const base = `http://127.0.0.1:${server.address().port}`;
   try {
     for (const p of products) {

@@ -340,6 +340,11 @@ async function testHeadlessLikeNative(executablePath, base, product, script) {
           `instead of ${JSON.stringify(nativeLog[firstDiff])}` : '') + ')');
       for (const o of outputs) {
         const mine = nativeFile(path.join(work, o)), theirs = browser.outputs[o];
+        if (shotsDir && mine !== theirs) {
+          for (const [side, b64] of [['native', mine], ['browser', theirs]]) {
+            if (b64 !== null) fs.writeFileSync(path.join(shotsDir, `${product}-${side}-${o}`), Buffer.from(b64, 'base64'));
+          }
+        }
         if (mine === null || theirs === null) {
           check(false, `${product}: ${script}: ${o} ${mine === null ? 'missing natively' : 'missing in the browser'}`);
         } else if (o.endsWith('.png')) {

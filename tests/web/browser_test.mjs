@@ -10,7 +10,8 @@
 //   - a lost and restored graphics context draws the screen again, the game's state untouched,
 //   - after one visit the page starts and draws with the server gone (the service worker),
 //   - a second tab of the product says the game is open in another tab, never starts it (so it
-//     cannot overwrite the first tab's progress) and takes over when the first tab is closed.
+//     cannot overwrite the first tab's progress) and takes over when the first tab is closed,
+//   - (first product) a failed download says so and trying again starts the game.
 //
 //   - with --native, the headless driver in the browser gives the same dumps, screenshot, data
 //     file and log as the native executable for the same script, seed, clock and window.
@@ -553,6 +554,27 @@ async function testSecondTab(executablePath, base, product) {
   }
 }
 
+// A download that fails says so in words and offers to try again; trying again starts the game.
+async function testFailedDownload(executablePath, base, product) {
+  const plan = PLAN[product];
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `zv-browser-${product}-`));
+  const run = await start(executablePath, profile, 'about:blank');
+  try {
+    await run.page.route('**/*.data', (route) => route.abort('connectionreset'));
+    await run.page.goto(`${base}/${product}.html?--test-build&--seed&1`, { timeout: STEP_TIMEOUT_MS });
+    await run.page.waitForSelector('#retry:not([hidden])', { timeout: STEP_TIMEOUT_MS });
+    const said = await run.page.textContent('#message');
+    check(/could not be downloaded/.test(said), `${product}: a failed download says so (${JSON.stringify(said)})`);
+    await run.page.unroute('**/*.data');
+    await run.page.click('#retry');
+    await waitForLine(run, plan.firstScreen, `${product} start after trying the download again`);
+    check(true, `${product}: trying the download again starts the game`);
+  } finally {
+    await run.context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 let passed = 0, failed = 0;
 function check(ok, what) {
   if (ok) passed++;
@@ -573,6 +595,7 @@ async function main() {
       try {
         await testProduct(executablePath, base, p, server);
         await testSecondTab(executablePath, base, p);
+        if (p === products[0]) await testFailedDownload(executablePath, base, p);
         if (nativeDir) await testHeadlessLikeNative(executablePath, base, p, 'tutorialTap.txt');
       } catch (e) {
         check(false, `${p}: ${e.message}`);

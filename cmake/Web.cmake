@@ -13,8 +13,8 @@ else()
   add_compile_options(-fexceptions)
   add_link_options(-fexceptions)
 endif()
-# Size first in a release: the page is downloaded on a phone's network, and -Oz costs no
-# measurable frame time against -O3 (bench/web).
+# Size first in a release: the page is downloaded on a phone's network (bench/web/load.mjs
+# measures the download; bench/web/browser_frames.mjs the frames, against -O3 with ZV_WEB_OPT=-O3).
 set(ZV_WEB_OPT "-Oz" CACHE STRING "Browser build: optimisation level of a release")
 if(CMAKE_BUILD_TYPE STREQUAL "Release" AND ZV_WEB_OPT)
   add_compile_options(${ZV_WEB_OPT})

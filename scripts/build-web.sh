@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the three products for the browser (WebAssembly) into build/web/:
-#   <product>.html (our page), <product>.js, <product>.wasm and <product>.data (the resource tree).
+#   <product>.html (our page, web/page.html) naming <product>.<hash>.js, .wasm and .data (the
+#   product's own resource tree), its manifest, icons, the service worker sw.js, and a .br and
+#   a .gz copy of every file (web/nginx.conf serves them).
 # Installs what it needs first: Debian's emscripten and chromium (for the browser tests), and the
 # libraries built from Debian's own source packages into a prefix in the user's cache folder
 # (reused by later runs, from any clone). Emscripten's ports are never used: they download at
@@ -16,7 +18,7 @@ JOBS=${ZV_WEB_JOBS:-4}
 BUILD_TYPE=${ZV_WEB_BUILD_TYPE:-Release}
 CACHE=${ZV_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zolvane-web}
 # A new recipe below gets a new prefix; the old one can be deleted by hand.
-RECIPE=1
+RECIPE=2
 PREFIX=$CACHE/prefix-$RECIPE
 SRC=$CACHE/src
 log() { echo "build-web: [${SECONDS} s] $*"; }
@@ -25,7 +27,10 @@ log() { echo "build-web: [${SECONDS} s] $*"; }
 # What the native build needs renders the resource tree too (rsvg-convert, sox, lame, the asset
 # packages).
 ./scripts/setup.sh
-PACKAGES=(emscripten binaryen dpkg-dev chromium cmake pkg-config make python3 nodejs npm)
+# brotli, optipng and fontTools make the pages' files smaller; Firefox ESR and WebKitGTK's
+# WebDriver (under Xvfb) run the browser tests beside Chromium.
+PACKAGES=(emscripten binaryen dpkg-dev chromium cmake pkg-config make python3 nodejs npm brotli gzip optipng
+  python3-fonttools firefox-esr webkit2gtk-driver xvfb xauth)
 ./scripts/apt-install.sh build-web "${PACKAGES[@]}"
 
 # The JS optimiser of Debian's emscripten finds acorn only through NODE_PATH.
@@ -38,7 +43,9 @@ export EM_PKG_CONFIG_LIBDIR=$PKG_CONFIG_LIBDIR
 mkdir -p "$PREFIX/lib/pkgconfig" "$PREFIX/.stamps" "$SRC"
 
 # CMake options that make a dependency's build find only our prefix and the sysroot.
-EMCMAKE_OPTS=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX"
+# Size first (-Oz): the libraries are most of the page's program.
+EMCMAKE_OPTS=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG"
+  -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX"
   -DCMAKE_PREFIX_PATH=/ -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
 
 # --- Debian source packages -------------------------------------------------------------------
@@ -103,7 +110,8 @@ deps_start=$SECONDS
 
 if ! stamp sdl2; then
   fetch_source libsdl2 2.26.5+dfsg-1 sdl2
-  build_cmake sdl2 "$SRC/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+  build_cmake sdl2 "$SRC/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF
   done_stamp sdl2
 fi
 
@@ -128,7 +136,10 @@ fi
 # and texts measure otherwise than on the desktop.
 if ! stamp harfbuzz; then
   fetch_source harfbuzz 6.0.0+dfsg-3 harfbuzz
-  build_cmake harfbuzz "$SRC/harfbuzz" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF \
+  # Without what TrueType text in Latin script never reaches: AAT and CFF fonts, bitmap and colour
+  # glyphs, mathematical layout, buffer serialising.
+  build_cmake harfbuzz "$SRC/harfbuzz" -DCMAKE_CXX_FLAGS="-DHB_NO_AAT -DHB_NO_CFF -DHB_NO_BITMAP -DHB_NO_COLOR \
+    -DHB_NO_MATH -DHB_NO_META -DHB_NO_BUFFER_SERIALIZE -DHB_NO_BUFFER_MESSAGE -DHB_NO_BUFFER_VERIFY" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF \
     -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_INTROSPECTION=OFF
   done_stamp harfbuzz
 fi
@@ -143,7 +154,8 @@ if ! stamp sdl2_mixer; then
   fetch_source libsdl2-mixer 2.6.2+dfsg-2 sdl2_mixer
   build_cmake sdl2_mixer "$SRC/sdl2_mixer" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
     -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_OGG=OFF -DSDL2MIXER_FLAC=OFF \
-    -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_WAVE=ON
+    -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_WAVE=ON \
+    -DSDL2MIXER_VORBIS=OFF
   done_stamp sdl2_mixer
 fi
 
@@ -172,6 +184,11 @@ if ! stamp box2d; then
   done_stamp box2d
 fi
 
+# The program's only use of libcrypto is HMAC with SHA-512: the algorithms nothing here reaches
+# stay out of its default provider (and so out of the page's program).
+OPENSSL_UNUSED=(no-des no-rc2 no-rc4 no-rc5 no-idea no-seed no-bf no-cast no-camellia no-aria no-sm2 no-sm3
+  no-sm4 no-whirlpool no-rmd160 no-md4 no-mdc2 no-blake2 no-siphash no-poly1305 no-chacha no-ocb no-scrypt
+  no-srp no-ec no-ec2m no-dh no-dsa no-gost no-cms no-ct no-ocsp no-ts no-comp no-cmp no-legacy)
 if ! stamp openssl; then
   fetch_source openssl 3.0.20-1~deb12u2 openssl
   rm -rf "$CACHE/build/openssl" && cp -r "$SRC/openssl" "$CACHE/build/openssl"
@@ -180,9 +197,10 @@ if ! stamp openssl; then
     # Only libcrypto, no assembly, no threads; CROSS_COMPILE must be empty or the build
     # prefixes emcc with a target triple.
     emconfigure ./Configure linux-generic32 no-asm no-threads no-shared no-dso no-engine no-tests \
-      no-ui-console no-sock no-afalgeng --prefix="$PREFIX" --libdir=lib CROSS_COMPILE= \
+      no-ui-console no-sock no-afalgeng "${OPENSSL_UNUSED[@]}" --prefix="$PREFIX" --libdir=lib CROSS_COMPILE= \
       CC=emcc AR=emar RANLIB=emranlib >"$CACHE/build-openssl.log" 2>&1 &&
-      emmake make -j"$JOBS" CROSS_COMPILE= build_generated libcrypto.a >>"$CACHE/build-openssl.log" 2>&1 &&
+      emmake make -j"$JOBS" CROSS_COMPILE= build_generated >>"$CACHE/build-openssl.log" 2>&1 &&
+      emmake make -j"$JOBS" CROSS_COMPILE= libcrypto.a >>"$CACHE/build-openssl.log" 2>&1 &&
       mkdir -p "$PREFIX/include" && cp -r include/openssl "$PREFIX/include/" && cp libcrypto.a "$PREFIX/lib/"
   ) || { tail -40 "$CACHE/build-openssl.log"; exit 1; }
   rm -rf "$CACHE/build/openssl"
@@ -211,20 +229,9 @@ emcmake cmake -S . -B "$WEB_BUILD" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DZV_TESTS=O
   -DOPENSSL_USE_STATIC_LIBS=ON >"$CACHE/configure-project.log" 2>&1 ||
   { tail -40 "$CACHE/configure-project.log"; exit 1; }
 cmake --build "$WEB_BUILD" -j"$JOBS"
-mkdir -p "$OUT"
-for app in zolvane trevicle skarrow; do
-  title="${app^}"
-  for ext in js wasm data; do
-    cp "$WEB_BUILD/src/apps/$app.$ext" "$OUT/$app.$ext.tmp" && mv "$OUT/$app.$ext.tmp" "$OUT/$app.$ext"
-  done
-  sed -e "s/@PRODUCT@/$app/g" -e "s/@TITLE@/$title/g" web/page.html >"$OUT/$app.html"
-done
-cat >"$OUT/index.html" <<'HTML'
-<!doctype html>
-<meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
-<title>Zolvane in the browser</title>
-<ul><li><a href="zolvane.html">Zolvane</a><li><a href="trevicle.html">Trevicle</a><li><a href="skarrow.html">Skarrow</a></ul>
-HTML
+# Each product's page with its files named by their contents, the manifests, icons and service
+# worker, and a brotli and a gzip copy beside every file (web/package.py).
+python3 web/package.py "$WEB_BUILD" "$OUT"
 log "products built in $((SECONDS - build_start)) s"
-log "serve them with:  python3 -m http.server 8000 --bind 127.0.0.1 --directory $OUT"
+log "serve them with:  python3 -m http.server 8000 --bind 127.0.0.1 --directory $OUT (or web/nginx.conf for the compressed copies)"
 log "then open http://127.0.0.1:8000/zolvane.html (add ?--test-build for log lines in the console)"

@@ -37,6 +37,14 @@
   // Set once main() has returned (a headless run whose script ended).
   Module['postRun'] = [].concat(Module['postRun'] || [], function () { Module['zvMainReturned'] = true; });
 
+  // Paths of the resource tree packed once and found under two names (web/stage_resources.py).
+  Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+    (Module['zvResourceLinks'] || []).forEach(function (pair) {
+      FS.mkdirTree(pair[0].substring(0, pair[0].lastIndexOf('/')));
+      FS.symlink(pair[1], pair[0]);
+    });
+  });
+
   var loaded = false, saving = false, again = false, saves = 0;
   Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     FS.mkdirTree(documents);

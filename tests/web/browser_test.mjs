@@ -4,7 +4,14 @@
 //   - on the puzzle products, a finger on the tutorial's side slot places the piece (the log),
 //     and that first touch starts the sound (the audio context runs only after a gesture),
 //   - after a reload, and after the browser is closed and opened again on the same profile, the
-//     main menu opens (the documents folder survived in IndexedDB).
+//     main menu opens (the documents folder survived in IndexedDB),
+//   - the page is the product's own (none of another product's resources, no file packed twice,
+//     files named by their contents with .br and .gz copies the server sends) and installable,
+//   - a lost and restored graphics context draws the screen again, the game's state untouched,
+//   - after one visit the page starts and draws with the server gone (the service worker),
+//   - a second tab of the product says the game is open in another tab, never starts it (so it
+//     cannot overwrite the first tab's progress) and takes over when the first tab is closed,
+//   - (first product) a failed download says so and trying again starts the game.
 //
 //   - with --native, the headless driver in the browser gives the same dumps, screenshot, data
 //     file and log as the native executable for the same script, seed, clock and window.
@@ -14,10 +21,14 @@
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import { createHash } from 'node:crypto';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { PLAN } from './plan.mjs';
+import { serve } from './server.mjs';
+import zlib from 'node:zlib';
 
 const argv = process.argv.slice(2);
 let nativeDir = '';
@@ -33,39 +44,6 @@ const VIEWPORT = { width: 360, height: 640 };  // a phone, in CSS pixels
 const DEVICE_SCALE = 3;                         // ... at 1080 x 1920 device pixels
 const STEP_TIMEOUT_MS = 90_000;                 // SwiftShader on a busy 2-core machine is slow
 
-// What each product shows. Points are in content units: the tutorial's target side slot (3 on
-// the pie board, 2 on the dot-grid board) and the middle piece, where the first level lays them.
-const PLAN = {
-  zolvane: {
-    firstScreen: 'screens\tCreating\tgameScreen\tonStartTutorial',
-    // Pie mode: a tap on side slot 3 (right of the centre) takes the first piece.
-    place: 'tap',
-    slots: { slot: [265, 258], middle: [160, 259] },
-    placed: 'gameEvent\tplacePiece',
-    secondStart: 'screens\tCreating\tmainMenu\tonStart',
-  },
-  trevicle: {
-    firstScreen: 'screens\tCreating\tgameScreen\tonStartTutorial',
-    // Dot-grid mode: the piece is dragged from the middle of its 3 x 3 box to the middle of side
-    // slot 2's, and a quarter cell (7 of the cells' 28) further right and down. Which piece comes
-    // depends on the wall clock (the dealer's seed is drawn from the time at start, whatever
-    // --seed says), and a shape two cells wide sits centred between the columns of its box:
-    // moved by the boxes' offset alone, its cells would end on the borders between the slot's
-    // columns, inside no cell, and the piece would go home. A quarter cell off, every shape of
-    // the mode ends over free cells of the empty slot, as a finger lets go where they light up.
-    place: 'drag',
-    slots: { slot: [264 + 7, 258 + 7], middle: [160, 258] },
-    placed: 'gameEvent\tplacePiece',
-    secondStart: 'screens\tCreating\tmainMenu\tonStart',
-  },
-  // The flying game has no tutorial: every start opens its main menu.
-  skarrow: {
-    firstScreen: 'screens\tCreating\tmainMenu\tonStart',
-    place: null,
-    secondStart: 'screens\tCreating\tmainMenu\tonStart',
-  },
-};
-
 function findChromium() {
   if (process.env.ZV_CHROMIUM) return process.env.ZV_CHROMIUM;
   for (const name of ['chromium', 'chromium-browser']) {
@@ -74,36 +52,6 @@ function findChromium() {
     } catch { /* try the next name */ }
   }
   throw new Error('no chromium on PATH (scripts/build-web.sh installs it)');
-}
-
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png' };
-
-// A static server for WEB_DIR on 127.0.0.1 only; nothing outside the folder is served.
-// /scenarios/ serves the driver scripts of tests/scenarios.
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    let file, base = root;
-    try {
-      let rel = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-      if (rel.startsWith('/scenarios/')) {
-        base = scenarioDir;
-        rel = rel.substring('/scenarios'.length);
-      }
-      file = path.resolve(base, '.' + rel);
-    } catch {
-      res.writeHead(400).end();
-      return;
-    }
-    if (!file.startsWith(base + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // One start of a product: a browser on `profile`, the page, its console lines.
@@ -241,7 +189,7 @@ async function launchesStored(page, product, launches) {
     `(${data ? data.usr_launches : 'no data file'})`);
 }
 
-async function testProduct(executablePath, base, product) {
+async function testProduct(executablePath, base, product, server) {
   const plan = PLAN[product];
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `zv-browser-${product}-`));
   const url = `${base}/${product}.html?--test-build&--seed&1`;
@@ -258,6 +206,7 @@ async function testProduct(executablePath, base, product) {
         `${product}: the page is ${px.width} x ${px.height} device pixels`);
       check(px.lit > 0.2 && px.colours > 20,
         `${product}: the first screen is drawn (${(px.lit * 100).toFixed(0)} % lit, ${px.colours} colours)`);
+      await checkOwnFiles(run, product, base);
       if (plan.place) {
         const slots = plan.slots;
         const target = await toPage(run.page, ...slots.slot);
@@ -282,6 +231,9 @@ async function testProduct(executablePath, base, product) {
       check(!run.lines.some((l) => l.includes('onStartTutorial')), `${product}: after a reload the main menu opens`);
       await documentsSaved(run.page);
       await launchesStored(run.page, product, 2);
+      await checkContextLoss(run, product);
+      await checkOffline(run, product, server, plan);
+      await launchesStored(run.page, product, 3);
     } finally {
       await run.context.close();
     }
@@ -291,7 +243,7 @@ async function testProduct(executablePath, base, product) {
       await waitForLine(run, plan.secondStart, `${product} third start`);
       check(!run.lines.some((l) => l.includes('onStartTutorial')), `${product}: after the browser was closed the main menu opens`);
       await documentsSaved(run.page);
-      await launchesStored(run.page, product, 3);
+      await launchesStored(run.page, product, 4);
       await frames(run.page, 90);
       await pixelSummary(run.page, `${product}-second`);
     } finally {
@@ -389,6 +341,11 @@ async function testHeadlessLikeNative(executablePath, base, product, script) {
           `instead of ${JSON.stringify(nativeLog[firstDiff])}` : '') + ')');
       for (const o of outputs) {
         const mine = nativeFile(path.join(work, o)), theirs = browser.outputs[o];
+        if (shotsDir && mine !== theirs) {
+          for (const [side, b64] of [['native', mine], ['browser', theirs]]) {
+            if (b64 !== null) fs.writeFileSync(path.join(shotsDir, `${product}-${side}-${o}`), Buffer.from(b64, 'base64'));
+          }
+        }
         if (mine === null || theirs === null) {
           check(false, `${product}: ${script}: ${o} ${mine === null ? 'missing natively' : 'missing in the browser'}`);
         } else if (o.endsWith('.png')) {
@@ -418,6 +375,206 @@ async function testHeadlessLikeNative(executablePath, base, product, script) {
   }
 }
 
+// Game id and mode of each product, and which files of the resource tree only that product uses.
+const FLAVOUR = { zolvane: 'quorrel_pies', trevicle: 'quorrel_dotGrid', skarrow: 'skarrow_regular' };
+function othersFiles(product) {
+  const mine = FLAVOUR[product], game = mine.split('_')[0];
+  return Object.entries(FLAVOUR).filter(([p]) => p !== product).flatMap(([, f]) => [
+    ...(f.split('_')[0] !== game ? [new RegExp(`^/resources/game_${f.split('_')[0]}/`)] : []),
+    new RegExp(`^/resources/config/game_${f}_config\\.json$`),
+    new RegExp(`^/resources/images/(large/)?(splashscreen|logo)_${f}\\.png$`)]);
+}
+
+// The files of the resource tree as the page's program has them: packed files (path, size, a
+// hash of the bytes) and links (path, target), walked in emscripten's file system.
+async function packedTree(page) {
+  return page.evaluate(() => {
+    const files = [], links = [];
+    const walk = (dir) => {
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const p = dir + '/' + name;
+        const st = FS.lstat(p);
+        if (FS.isLink(st.mode)) links.push([p, FS.readlink(p)]);
+        else if (FS.isDir(st.mode)) walk(p);
+        else {
+          const b = FS.readFile(p);
+          let h = 2166136261;
+          for (let i = 0; i < b.length; i++) h = Math.imul(h ^ b[i], 16777619) >>> 0;
+          files.push([p, b.length, h]);
+        }
+      }
+    };
+    walk('/resources');
+    const linked = links.map(([p]) => { try { return [p, FS.stat(p).size > 0]; } catch { return [p, false]; } });
+    return { files, links, linked };
+  });
+}
+
+// The page is the product's own: the resource tree holds none of another product's files and
+// no file twice, every path packed once under two names still opens, and the page's files are
+// named by their contents with a brotli and a gzip copy that the server sends.
+async function checkOwnFiles(run, product, base) {
+  const tree = await packedTree(run.page);
+  const foreign = tree.files.filter(([p]) => othersFiles(product).some((r) => r.test(p)));
+  check(tree.files.length > 10 && foreign.length === 0,
+    `${product}: the page's resources hold none of another product's files (${tree.files.length} files` +
+    (foreign.length ? `; foreign: ${foreign.slice(0, 5).map(([p]) => p).join(', ')}` : '') + ')');
+  check(tree.files.some(([p]) => p === `/resources/config/game_${FLAVOUR[product]}_config.json`),
+    `${product}: the page's resources hold its own product settings`);
+  const seen = new Map(), twice = [];
+  for (const [p, size, h] of tree.files) {
+    const key = size + ':' + h;
+    if (seen.has(key)) twice.push(`${p} = ${seen.get(key)}`);
+    else seen.set(key, p);
+  }
+  check(twice.length === 0, `${product}: no file is packed twice${twice.length ? ': ' + twice.slice(0, 3).join(', ') : ''}`);
+  check(tree.linked.every(([, ok]) => ok), `${product}: every linked path opens (${tree.links.length} links)`);
+  if (product !== 'skarrow') {
+    check(tree.links.some(([p]) => p.endsWith('/dailypuzzlesPies')),
+      `${product}: the two identical picture folders are packed once`);
+  }
+
+  const page = await run.page.evaluate(() => ZV_PAGE);
+  const names = [...Object.values(page.files).map((f) => f.url), ...page.assets];
+  for (const name of names) {
+    const plain = fs.readFileSync(path.join(webDir, name));
+    const hash = createHash('sha256').update(plain).digest('hex').slice(0, 12);
+    const named = name.includes(`.${hash}.`) || name.endsWith('.webmanifest');
+    const br = zlib.brotliDecompressSync(fs.readFileSync(path.join(webDir, name + '.br')));
+    const gz = zlib.gunzipSync(fs.readFileSync(path.join(webDir, name + '.gz')));
+    check(named && br.equals(plain) && gz.equals(plain), `${product}: ${name} is named by its contents and has .br and .gz copies`);
+  }
+  const sent = await fetchRaw(`${base}/${page.files.data.url}`, 'br, gzip');
+  check(sent.encoding === 'br' && sent.bytes === fs.statSync(path.join(webDir, page.files.data.url + '.br')).size,
+    `${product}: the server sends the brotli copy with Content-Encoding (${sent.encoding}, ${sent.bytes} bytes)`);
+
+  // Installable: the browser finds no fault in the manifest, icons and service worker.
+  const manifest = JSON.parse(fs.readFileSync(path.join(webDir, page.assets[0]), 'utf8'));
+  check(manifest.orientation === 'portrait' && /^(fullscreen|standalone)$/.test(manifest.display) &&
+    manifest.icons.some((i) => i.sizes === '192x192') && manifest.icons.some((i) => i.sizes === '512x512'),
+  `${product}: the manifest asks for portrait, ${manifest.display}, icons 192 and 512`);
+  const cdp = await run.page.context().newCDPSession(run.page);
+  const installable = await cdp.send('Page.getInstallabilityErrors');
+  await cdp.detach();
+  check(installable.installabilityErrors.length === 0, `${product}: installable (` +
+    (installable.installabilityErrors.map((e) => e.errorId).join(', ') || 'no errors') + ')');
+}
+
+function fetchRaw(url, encoding) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers: { 'Accept-Encoding': encoding } }, (res) => {
+      let bytes = 0;
+      res.on('data', (d) => { bytes += d.length; });
+      res.on('end', () => resolve({ status: res.statusCode, encoding: res.headers['content-encoding'] || '', bytes }));
+    }).on('error', reject);
+  });
+}
+
+// The canvas's pixels (the compositor's), and how much of the screen is drawn.
+async function drawn(page, name) {
+  await frames(page, 30);
+  return pixelSummary(page, name);
+}
+
+// A lost and restored graphics context draws the screen again, and the game goes on where it
+// was: no screen is made anew.
+async function checkContextLoss(run, product) {
+  const before = await drawn(run.page, `${product}-before-loss`);
+  const screensBefore = run.lines.filter((l) => l.includes('screens\tCreating')).length;
+  const lost = await run.page.evaluate(async () => {
+    const gl = Module.canvas.getContext('webgl2') || Module.canvas.getContext('webgl');
+    const ext = gl && gl.getExtension('WEBGL_lose_context');
+    if (!ext) return 'no WEBGL_lose_context';
+    ext.loseContext();
+    await new Promise((r) => setTimeout(r, 300));
+    if (!Module.zvContextLost) return 'no webglcontextlost event';
+    ext.restoreContext();
+    await new Promise((r) => setTimeout(r, 300));
+    return Module.zvContextRestored ? 'restored' : 'no webglcontextrestored event';
+  });
+  check(lost === 'restored', `${product}: the page sees the context lost and restored (${lost})`);
+  const after = await drawn(run.page, `${product}-after-restore`);
+  check(after.lit > 0.2 && after.colours > 20 && Math.abs(after.lit - before.lit) < 0.1,
+    `${product}: after a lost context the screen is drawn again (${(after.lit * 100).toFixed(0)} % lit, ` +
+    `${after.colours} colours; before ${(before.lit * 100).toFixed(0)} %)`);
+  const screensAfter = run.lines.filter((l) => l.includes('screens\tCreating')).length;
+  check(screensAfter === screensBefore, `${product}: the game's state is untouched by the lost context`);
+}
+
+// After one visit the page starts with the server gone: the service worker answers from the
+// copies the page kept.
+async function checkOffline(run, product, server, plan) {
+  await run.page.waitForFunction(() => window.Module && Module.zvOffline, null, { timeout: STEP_TIMEOUT_MS });
+  await documentsSaved(run.page);
+  server.down = true;
+  try {
+    run.lines.length = 0;
+    await run.page.reload({ timeout: STEP_TIMEOUT_MS });
+    await waitForLine(run, plan.secondStart, `${product} start without a network`);
+    const px = await drawn(run.page, `${product}-offline`);
+    check(px.lit > 0.2 && px.colours > 20, `${product}: with no network after one visit the game starts and draws ` +
+      `(${(px.lit * 100).toFixed(0)} % lit)`);
+  } finally {
+    server.down = false;
+  }
+}
+
+// A second tab of the product does not start the game (so it never writes), says why, and
+// takes over when the first tab is closed; no launch is lost.
+async function testSecondTab(executablePath, base, product) {
+  const plan = PLAN[product];
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `zv-browser-${product}-`));
+  const url = `${base}/${product}.html?--test-build&--seed&1`;
+  const run = await start(executablePath, profile, url);
+  try {
+    await waitForLine(run, plan.firstScreen, `${product} first tab`);
+    await documentsSaved(run.page);
+    const second = await run.context.newPage();
+    const lines = [];
+    second.on('console', (m) => lines.push(m.text()));
+    await second.goto(url, { timeout: STEP_TIMEOUT_MS });
+    await second.waitForFunction(() => window.Module && Module.zvWaitingForTab, null, { timeout: STEP_TIMEOUT_MS });
+    await second.waitForTimeout(3000);
+    const shown = await second.evaluate(() => {
+      const el = document.getElementById('elsewhere');
+      return el.hidden ? '' : el.innerText;
+    });
+    check(/open in another tab/.test(shown), `${product}: a second tab says the game is open in another tab (${JSON.stringify(shown.split('\n')[0])})`);
+    check(!lines.some((l) => l.includes('screens\tCreating')), `${product}: the second tab does not start the game`);
+    await launchesStored(run.page, product, 1);
+    await run.page.close();
+    const taken = { page: second, lines };
+    await waitForLine(taken, plan.secondStart, `${product} second tab after the first was closed`);
+    await documentsSaved(second);
+    await launchesStored(second, product, 2);
+  } finally {
+    await run.context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// A download that fails says so in words and offers to try again; trying again starts the game.
+async function testFailedDownload(executablePath, base, product) {
+  const plan = PLAN[product];
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `zv-browser-${product}-`));
+  const run = await start(executablePath, profile, 'about:blank');
+  try {
+    await run.page.route('**/*.data', (route) => route.abort('connectionreset'));
+    await run.page.goto(`${base}/${product}.html?--test-build&--seed&1`, { timeout: STEP_TIMEOUT_MS });
+    await run.page.waitForSelector('#retry:not([hidden])', { timeout: STEP_TIMEOUT_MS });
+    const said = await run.page.textContent('#message');
+    check(/could not be downloaded/.test(said), `${product}: a failed download says so (${JSON.stringify(said)})`);
+    await run.page.unroute('**/*.data');
+    await run.page.click('#retry');
+    await waitForLine(run, plan.firstScreen, `${product} start after trying the download again`);
+    check(true, `${product}: trying the download again starts the game`);
+  } finally {
+    await run.context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 let passed = 0, failed = 0;
 function check(ok, what) {
   if (ok) passed++;
@@ -431,12 +588,14 @@ async function main() {
     if (!fs.existsSync(path.join(webDir, `${p}.html`))) throw new Error(`${webDir}/${p}.html missing (run scripts/build-web.sh)`);
   }
   const executablePath = findChromium();
-  const server = await serve(webDir);
+  const server = await serve(webDir, { '/scenarios': scenarioDir });
   const base = `http://127.0.0.1:${server.address().port}`;
   try {
     for (const p of products) {
       try {
-        await testProduct(executablePath, base, p);
+        await testProduct(executablePath, base, p, server);
+        await testSecondTab(executablePath, base, p);
+        if (p === products[0]) await testFailedDownload(executablePath, base, p);
         if (nativeDir) await testHeadlessLikeNative(executablePath, base, p, 'tutorialTap.txt');
       } catch (e) {
         check(false, `${p}: ${e.message}`);

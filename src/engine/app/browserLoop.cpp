@@ -2,6 +2,7 @@
 
 #ifdef __EMSCRIPTEN__
 
+#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -57,5 +58,13 @@ int BrowserLoop::run(Runtime& runtime) {
 }
 
 }  // namespace engine
+
+// The page calls this when the canvas's WebGL context was restored after a loss (web/page.html):
+// the frame loop hands it to the renderer as SDL's device reset, between two frames.
+extern "C" EMSCRIPTEN_KEEPALIVE void zv_graphics_context_restored() {
+  SDL_Event ev{};
+  ev.type = SDL_RENDER_DEVICE_RESET;
+  SDL_PushEvent(&ev);
+}
 
 #endif  // __EMSCRIPTEN__

@@ -130,6 +130,13 @@ void WindowLoop::handle(Runtime& runtime, const SDL_Event& ev) {
         runtime.systemEvents().resume();
       }
       break;
+    case SDL_RENDER_DEVICE_RESET:
+      // The graphics context was lost and is back (a browser that reclaimed the GPU): the
+      // renderer makes its textures again and the next frame draws the whole screen.
+      if (auto* r = runtime.renderer()) r->recreateContext();
+      redraw_ = true;
+      lastDrawn_.reset();
+      break;
     case SDL_APP_WILLENTERBACKGROUND:
       if (!suspended_) {
         suspended_ = true;

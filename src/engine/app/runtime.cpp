@@ -56,7 +56,22 @@ std::string Runtime::resourcePath(const std::string& relative) const {
   return options_.resourceDir + "/" + relative;
 }
 
+void Runtime::keepOnScreen(double& x, double& y) const {
+  // Outside the screen a point would reach nothing, not even what covers the whole screen, and
+  // a drag let go there would never end. It is taken at the centre of the nearest edge pixel.
+  auto keep = [](double px, int pixels) {
+    if (px < 0) return 0.5;
+    if (px > pixels) return pixels - 0.5;
+    return px;
+  };
+  const double px = screen_.toPixelX(x), py = screen_.toPixelY(y);
+  const double kx = keep(px, screen_.pixelWidth), ky = keep(py, screen_.pixelHeight);
+  if (kx != px) x = screen_.toContentX(kx);
+  if (ky != py) y = screen_.toContentY(ky);
+}
+
 bool Runtime::touch(TouchEvent::Phase phase, double x, double y) {
+  keepOnScreen(x, y);
   if (phase == TouchEvent::Phase::Began) touchStartX_ = x, touchStartY_ = y;
   TouchEvent ev;
   ev.phase = phase;

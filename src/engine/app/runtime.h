@@ -76,7 +76,9 @@ class Runtime {
   const TextMeasurerPtr& textMeasurer() const { return textMeasurer_; }
   const std::string& resourceDir() const { return options_.resourceDir; }
 
-  // Touch at content coordinates; true when consumed.
+  // Touch at content coordinates; true when consumed. A finger cannot leave the screen: a point
+  // beyond its edges (a mouse let go outside the window, a captured pointer outside the canvas)
+  // is taken at the nearest point on it.
   bool touch(TouchEvent::Phase phase, double x, double y);
 
   // Frame listeners, called once per frame after timers and tweens with the frame's time.
@@ -125,6 +127,7 @@ class Runtime {
   std::string captureScreen();
 
  private:
+  void keepOnScreen(double& x, double& y) const;
   void callEach(std::map<int, std::function<void(double)>>& listeners, double nowMs);
 
   RuntimeOptions options_;

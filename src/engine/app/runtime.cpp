@@ -29,6 +29,16 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
   documents_ = std::make_unique<Documents>(options_.documentsDir, options_.preferenceOrganisation,
                                            options_.preferenceApplication);
   scheduler_.onError = [this](const std::string& what) { reportUnhandledError(what); };
+  // Heard before anyone else: the application's own suspend listeners already see a still
+  // world, and its resume listeners one that goes on.
+  systemEvents_.onSuspend([this] {
+    suspended_ = true;
+    clock_->hold();
+  });
+  systemEvents_.onResume([this] {
+    suspended_ = false;
+    clock_->release();
+  });
   if (options_.withAudio) audio_ = createAudio(options_.resourceDir);
   if (audio_) audio_->onError = [this](const std::string& what) { reportUnhandledError(what); };
   if (options_.withRenderer && options_.headless) {
@@ -114,13 +124,17 @@ void Runtime::callEach(std::map<int, std::function<void(double)>>& listeners, do
 void Runtime::stepFrame() {
   if (virtualClock_) virtualClock_->advance(kFrameMs);
   double t = now();
-  scheduler_.step(t);
-  if (audio_) audio_->poll();
-  callEach(frameListeners_, t);
+  // Suspended, nothing of the world moves: no timer, tween or frame listener runs.
+  if (!suspended_) {
+    scheduler_.step(t);
+    if (audio_) audio_->poll();
+    callEach(frameListeners_, t);
+  }
   callEach(frameEndListeners_, t);
 }
 
 std::optional<double> Runtime::msUntilNextTimer() const {
+  if (suspended_) return std::nullopt;
   std::optional<double> due = scheduler_.nextTimerDue();
   if (!due) return std::nullopt;
   return std::max(0.0, *due - clock_->ms());

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "engine/app/runtime.h"
 
@@ -48,6 +49,36 @@ TEST(Suspend, TheWorldStandsStillAndGoesOnWithoutALeap) {
   EXPECT_EQ(fired, 1);
   EXPECT_NEAR(box->x, 50, 1e-6) << "the tween is half way after 500 ms of running time";
   EXPECT_EQ(frames, 30);
+}
+
+// A finger still down when the application leaves the screen is cancelled where it was, once.
+TEST(Suspend, ATouchStillDownIsCancelled) {
+  RuntimeOptions o;
+  Runtime rt(o);
+  auto plate = newRect(rt.stage(), 160, 284, 1000, 1000);
+  std::vector<TouchEvent> heard;
+  plate->addTouchListener([&](const TouchEvent& e) {
+    heard.push_back(e);
+    return true;
+  });
+  rt.touch(TouchEvent::Phase::Began, 100, 100);
+  rt.touch(TouchEvent::Phase::Moved, 120, 140);
+  rt.systemEvents().suspend();
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[2].phase, TouchEvent::Phase::Cancelled);
+  EXPECT_EQ(heard[2].x, 120);
+  EXPECT_EQ(heard[2].y, 140);
+  EXPECT_EQ(heard[2].xStart, 100);
+  rt.systemEvents().resume();
+  rt.systemEvents().suspend();
+  EXPECT_EQ(heard.size(), 3u) << "nothing is down any more";
+  rt.systemEvents().resume();
+
+  // A touch that ended is not cancelled.
+  rt.touch(TouchEvent::Phase::Began, 100, 100);
+  rt.touch(TouchEvent::Phase::Ended, 100, 100);
+  rt.systemEvents().suspend();
+  EXPECT_EQ(heard.size(), 5u);
 }
 
 TEST(Suspend, TheRealClockLeavesOutTheTimeSuspended) {

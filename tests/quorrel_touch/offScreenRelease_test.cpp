@@ -100,6 +100,27 @@ TEST(OffScreenRelease, ADragLetGoAnywhereOffTheScreenSendsThePieceHome) {
   }
 }
 
+// A drag still going on when the application leaves the screen (a minimised window, a hidden
+// page) never hears its finger lifted: it is cancelled, and the piece is home after the resume.
+TEST(OffScreenRelease, ADragCutShortByASuspendSendsThePieceHome) {
+  Level q("dotGrid", 720, 1560);
+  BoardPtr board = q.board();
+  ASSERT_TRUE(board && board->isActive && !q.blocked());
+  MiddleGridObjectPtr piece = board->currentMiddleGridObject;
+  q.app.runtime().touch(Phase::Began, 160, 258);
+  q.app.wait(17);
+  q.app.runtime().touch(Phase::Moved, 40, 500);
+  q.app.wait(17);
+  q.app.runtime().systemEvents().suspend();
+  EXPECT_EQ(q.counter("releasePiece"), 1);
+  q.app.wait(1000);
+  q.app.runtime().systemEvents().resume();
+  q.app.wait(300);
+  EXPECT_TRUE(q.piecesHome(*piece));
+  EXPECT_FALSE(q.blocked());
+  EXPECT_EQ(q.filledCells(*board), 0);
+}
+
 TEST(OffScreenRelease, ATapLetGoOffTheScreenPlacesNothingAndTheNextTapPlaces) {
   for (auto [w, h] : {std::pair{720, 1560}, std::pair{1536, 2048}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));

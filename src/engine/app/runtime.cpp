@@ -32,6 +32,9 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
   // Heard before anyone else: the application's own suspend listeners already see a still
   // world, and its resume listeners one that goes on.
   systemEvents_.onSuspend([this] {
+    // A finger still down is lost to an application that leaves the screen, as a phone
+    // cancels it: what it held is let go before the world stands still.
+    if (touching_) touch(TouchEvent::Phase::Cancelled, touchX_, touchY_);
     suspended_ = true;
     clock_->hold();
   });
@@ -83,6 +86,9 @@ void Runtime::keepOnScreen(double& x, double& y) const {
 bool Runtime::touch(TouchEvent::Phase phase, double x, double y) {
   keepOnScreen(x, y);
   if (phase == TouchEvent::Phase::Began) touchStartX_ = x, touchStartY_ = y;
+  if (phase == TouchEvent::Phase::Began) touching_ = true;
+  if (phase == TouchEvent::Phase::Ended || phase == TouchEvent::Phase::Cancelled) touching_ = false;
+  touchX_ = x, touchY_ = y;
   TouchEvent ev;
   ev.phase = phase;
   ev.x = x, ev.y = y, ev.xStart = touchStartX_, ev.yStart = touchStartY_;

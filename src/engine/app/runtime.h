@@ -78,7 +78,7 @@ class Runtime {
 
   // Touch at content coordinates; true when consumed. A finger cannot leave the screen: a point
   // beyond its edges (a mouse let go outside the window, a captured pointer outside the canvas)
-  // is taken at the nearest point on it.
+  // is taken at the nearest point on it. A touch still down at a suspend is cancelled there.
   bool touch(TouchEvent::Phase phase, double x, double y);
 
   // Frame listeners, called once per frame after timers and tweens with the frame's time.
@@ -144,6 +144,8 @@ class Runtime {
   std::map<int, std::function<void(double)>> frameEndListeners_;
   int nextFrameListener_ = 1;
   double touchStartX_ = 0, touchStartY_ = 0;
+  bool touching_ = false;  // a touch began and has not ended
+  double touchX_ = 0, touchY_ = 0;
   bool suspended_ = false;
   SystemEvents systemEvents_;
   Random random_;

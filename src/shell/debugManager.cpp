@@ -15,7 +15,7 @@ std::string fixed3(double v) {
 }
 }  // namespace
 
-DebugManager::DebugManager(engine::Runtime& runtime, Utils& utils, const VisualUtils& visualUtils)
+DebugManager::DebugManager(engine::Runtime& runtime, Utils& utils, VisualUtils& visualUtils)
     : runtime_(runtime), utils_(utils), visualUtils_(visualUtils), createdAt_(runtime.clock().wallSecondsWhole()) {}
 
 DebugManager::~DebugManager() {
@@ -39,35 +39,44 @@ void DebugManager::init() {
   if (utils_.isRelaseBuild()) return;
   utils_.addDebugLine = [this](const std::vector<std::string>& values) { addDebugLine(values); };
 
-  const VisualUtils& vu = visualUtils_;
-  const auto& stage = runtime_.stage();
-  double top = -vu.getScreenGutterTop();
-  double left = -vu.getScreenGutterLeft();
-  double width = vu.screenWidth();
-  std::string font = vu.getFont("normal");
-
-  // The bar hangs from 4 points above the visible top edge.
-  bar_ = engine::newGroup(stage);
+  const std::string font = visualUtils_.getFont("normal");
+  bar_ = engine::newGroup(runtime_.stage());
   bar_->name = "debugBar";
-  bar_->x = vu.centerX();
-  bar_->y = top - 4;
-  auto rect = engine::newRect(bar_, 0, 0, width, 36);
-  rect->anchorY = 0;
-  rect->fill = {0, 0, 0, 0.25f};
-  double textY = 4 + 36 * 0.5 - 4;  // the visible middle of the bar
-  memoryText_ = engine::newText(runtime_.textMeasurer(), bar_, "Memory: ", 0, textY, font, 12);
-  textureText_ = engine::newText(runtime_.textMeasurer(), bar_, "Texture: ", left + 10 - bar_->x, textY, font, 12, 0,
-                                 engine::TextAlign::Left);
+  barRect_ = engine::newRect(bar_, 0, 0, 0, kBarHeight);
+  barRect_->anchorY = 0;
+  barRect_->fill = {0, 0, 0, 0.25f};
+  memoryText_ = engine::newText(runtime_.textMeasurer(), bar_, "Memory: ", 0, 0, font, kTextSize);
+  textureText_ =
+      engine::newText(runtime_.textMeasurer(), bar_, "Texture: ", 0, 0, font, kTextSize, 0, engine::TextAlign::Left);
   textureText_->anchorX = 0;
-  fpsText_ = engine::newText(runtime_.textMeasurer(), bar_, "Fps: ", left + width - 10 - bar_->x, textY, font, 12, 0,
-                             engine::TextAlign::Right);
+  fpsText_ =
+      engine::newText(runtime_.textMeasurer(), bar_, "Fps: ", 0, 0, font, kTextSize, 0, engine::TextAlign::Right);
   fpsText_->anchorX = 1;
-  rect->addTouchListener([this](const engine::TouchEvent& e) {
+  placeBar();
+  visualUtils_.keepPlaced(bar_, [this] { placeBar(); });
+  barRect_->addTouchListener([this](const engine::TouchEvent& e) {
+    // Only a touch that began on the bar is the bar's: a drag let go over it, or one that slid
+    // off the screen's edge onto it, goes on to what lies beneath.
+    if (!barRect_->contentBounds().contains(e.xStart, e.yStart)) return false;
     if (e.phase == engine::TouchEvent::Phase::Ended) openPanel();
     return true;
   });
 
   frameListener_ = runtime_.addFrameListener([this](double nowMs) { update(nowMs); });
+}
+
+void DebugManager::placeBar() {
+  // Along the bottom edge of the visible screen, as wide as the screen: the screens keep their
+  // controls near the top edge (pause, close, the score) and nothing against the bottom one.
+  const VisualUtils& vu = visualUtils_;
+  const double left = -vu.getScreenGutterLeft(), width = vu.screenWidth();
+  bar_->x = vu.centerX();
+  bar_->y = vu.contentHeight() + vu.getScreenGutterTop() - kBarHeight;
+  barRect_->width = width;
+  const double textY = kBarHeight * 0.5;
+  memoryText_->y = textureText_->y = fpsText_->y = textY;
+  textureText_->x = left + 10 - bar_->x;
+  fpsText_->x = left + width - 10 - bar_->x;
 }
 
 void DebugManager::update(double nowMs) {

@@ -1,6 +1,7 @@
-// The development overlay of test builds: a thin bar at the top of the screen with memory,
-// texture memory and frame rate, updated every frame, and the last 28 log lines with their
-// time; a tap on the bar opens a panel listing them, a tap on the panel closes it.
+// The development overlay of test builds: a thin bar along the bottom of the screen with
+// memory, texture memory and frame rate, updated every frame and laid out again whenever the
+// screen changes shape, and the last 28 log lines with their time; a tap on the bar opens a
+// panel listing them, a tap on the panel closes it.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@ namespace shell {
 class DebugManager {
  public:
   static constexpr size_t kLineCapacity = 28;
+  static constexpr double kBarHeight = 18;
+  static constexpr double kTextSize = 10;
 
   struct Line {
     int64_t seconds = 0;  // since the overlay was created
@@ -25,7 +28,7 @@ class DebugManager {
     bool empty = true;
   };
 
-  DebugManager(engine::Runtime& runtime, Utils& utils, const VisualUtils& visualUtils);
+  DebugManager(engine::Runtime& runtime, Utils& utils, VisualUtils& visualUtils);
   ~DebugManager();
   DebugManager(const DebugManager&) = delete;
   DebugManager& operator=(const DebugManager&) = delete;
@@ -48,13 +51,15 @@ class DebugManager {
   static double heapBytes();
 
  private:
+  void placeBar();
+
   engine::Runtime& runtime_;
   Utils& utils_;
-  const VisualUtils& visualUtils_;
+  VisualUtils& visualUtils_;
   int64_t createdAt_;
   double previousFrameMs_ = 0;
   std::deque<Line> lines_;
-  engine::DisplayObjectPtr bar_, memoryText_, textureText_, fpsText_;
+  engine::DisplayObjectPtr bar_, barRect_, memoryText_, textureText_, fpsText_;
   engine::DisplayObjectPtr panel_;
   int frameListener_ = 0;
 };

@@ -13,7 +13,17 @@ double steadyMs() {
 
 RealClock::RealClock() : startSteady_(steadyMs()) {}
 
-double RealClock::ms() const { return steadyMs() - startSteady_; }
+double RealClock::ms() const { return (heldSince_ >= 0 ? heldSince_ : steadyMs()) - startSteady_ - heldTotal_; }
+
+void RealClock::hold() {
+  if (heldSince_ < 0) heldSince_ = steadyMs();
+}
+
+void RealClock::release() {
+  if (heldSince_ < 0) return;
+  heldTotal_ += steadyMs() - heldSince_;
+  heldSince_ = -1;
+}
 
 double RealClock::wallSeconds() const {
   using namespace std::chrono;

@@ -29,6 +29,19 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
   documents_ = std::make_unique<Documents>(options_.documentsDir, options_.preferenceOrganisation,
                                            options_.preferenceApplication);
   scheduler_.onError = [this](const std::string& what) { reportUnhandledError(what); };
+  // Heard before anyone else: the application's own suspend listeners already see a still
+  // world, and its resume listeners one that goes on.
+  systemEvents_.onSuspend([this] {
+    // A finger still down is lost to an application that leaves the screen, as a phone
+    // cancels it: what it held is let go before the world stands still.
+    if (touching_) touch(TouchEvent::Phase::Cancelled, touchX_, touchY_);
+    suspended_ = true;
+    clock_->hold();
+  });
+  systemEvents_.onResume([this] {
+    suspended_ = false;
+    clock_->release();
+  });
   if (options_.withAudio) audio_ = createAudio(options_.resourceDir);
   if (audio_) audio_->onError = [this](const std::string& what) { reportUnhandledError(what); };
   if (options_.withRenderer && options_.headless) {
@@ -56,8 +69,26 @@ std::string Runtime::resourcePath(const std::string& relative) const {
   return options_.resourceDir + "/" + relative;
 }
 
+void Runtime::keepOnScreen(double& x, double& y) const {
+  // Outside the screen a point would reach nothing, not even what covers the whole screen, and
+  // a drag let go there would never end. It is taken at the centre of the nearest edge pixel.
+  auto keep = [](double px, int pixels) {
+    if (px < 0) return 0.5;
+    if (px > pixels) return pixels - 0.5;
+    return px;
+  };
+  const double px = screen_.toPixelX(x), py = screen_.toPixelY(y);
+  const double kx = keep(px, screen_.pixelWidth), ky = keep(py, screen_.pixelHeight);
+  if (kx != px) x = screen_.toContentX(kx);
+  if (ky != py) y = screen_.toContentY(ky);
+}
+
 bool Runtime::touch(TouchEvent::Phase phase, double x, double y) {
+  keepOnScreen(x, y);
   if (phase == TouchEvent::Phase::Began) touchStartX_ = x, touchStartY_ = y;
+  if (phase == TouchEvent::Phase::Began) touching_ = true;
+  if (phase == TouchEvent::Phase::Ended || phase == TouchEvent::Phase::Cancelled) touching_ = false;
+  touchX_ = x, touchY_ = y;
   TouchEvent ev;
   ev.phase = phase;
   ev.x = x, ev.y = y, ev.xStart = touchStartX_, ev.yStart = touchStartY_;
@@ -99,13 +130,17 @@ void Runtime::callEach(std::map<int, std::function<void(double)>>& listeners, do
 void Runtime::stepFrame() {
   if (virtualClock_) virtualClock_->advance(kFrameMs);
   double t = now();
-  scheduler_.step(t);
-  if (audio_) audio_->poll();
-  callEach(frameListeners_, t);
+  // Suspended, nothing of the world moves: no timer, tween or frame listener runs.
+  if (!suspended_) {
+    scheduler_.step(t);
+    if (audio_) audio_->poll();
+    callEach(frameListeners_, t);
+  }
   callEach(frameEndListeners_, t);
 }
 
 std::optional<double> Runtime::msUntilNextTimer() const {
+  if (suspended_) return std::nullopt;
   std::optional<double> due = scheduler_.nextTimerDue();
   if (!due) return std::nullopt;
   return std::max(0.0, *due - clock_->ms());

@@ -76,7 +76,9 @@ class Runtime {
   const TextMeasurerPtr& textMeasurer() const { return textMeasurer_; }
   const std::string& resourceDir() const { return options_.resourceDir; }
 
-  // Touch at content coordinates; true when consumed.
+  // Touch at content coordinates; true when consumed. A finger cannot leave the screen: a point
+  // beyond its edges (a mouse let go outside the window, a captured pointer outside the canvas)
+  // is taken at the nearest point on it. A touch still down at a suspend is cancelled there.
   bool touch(TouchEvent::Phase phase, double x, double y);
 
   // Frame listeners, called once per frame after timers and tweens with the frame's time.
@@ -88,12 +90,15 @@ class Runtime {
   int addFrameEndListener(std::function<void(double nowMs)> fn);
   void removeFrameEndListener(int id);
   // One frame: timers, tweens, audio completions, frame listeners, frame-end listeners. With
-  // the virtual clock the clock first moves one frame forward.
+  // the virtual clock the clock first moves one frame forward. Between the system events'
+  // suspend and resume only the frame-end listeners run, and the millisecond timer stands still
+  // (the wall clock goes on), so the world resumes where it was without a leap.
   void stepFrame();
+  bool suspended() const { return suspended_; }
   // For a frame loop that sleeps while nothing happens: true while a tween runs or a frame
   // listener listens (they want every frame); otherwise the next frame is due with the next
   // timer (nullopt: no timer runs, only an event can change anything).
-  bool wantsEveryFrame() const { return scheduler_.runningTweens() > 0 || !frameListeners_.empty(); }
+  bool wantsEveryFrame() const { return !suspended_ && (scheduler_.runningTweens() > 0 || !frameListeners_.empty()); }
   std::optional<double> msUntilNextTimer() const;
 
   SystemEvents& systemEvents() { return systemEvents_; }
@@ -125,6 +130,7 @@ class Runtime {
   std::string captureScreen();
 
  private:
+  void keepOnScreen(double& x, double& y) const;
   void callEach(std::map<int, std::function<void(double)>>& listeners, double nowMs);
 
   RuntimeOptions options_;
@@ -138,6 +144,9 @@ class Runtime {
   std::map<int, std::function<void(double)>> frameEndListeners_;
   int nextFrameListener_ = 1;
   double touchStartX_ = 0, touchStartY_ = 0;
+  bool touching_ = false;  // a touch began and has not ended
+  double touchX_ = 0, touchY_ = 0;
+  bool suspended_ = false;
   SystemEvents systemEvents_;
   Random random_;
   Environment environment_;

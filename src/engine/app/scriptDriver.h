@@ -8,8 +8,10 @@
 //   press NAME             tap at the centre of the content bounds of the topmost shown object
 //                          (visible, alpha above 0, and so is every group it lies in) whose
 //                          button id or debug name is NAME; none is an error
-//   touch PHASE X Y        one touch event: began, moved, ended or cancelled
-//   suspend / resume       the application-suspend / resume events
+//   touch PHASE X Y        one touch event: began, moved, ended or cancelled (a point off the
+//                          screen is taken at the nearest edge, as a window's mouse is)
+//   suspend / resume       the application-suspend / resume events; in between, `wait` moves
+//                          only the wall clock and nothing of the application runs
 //   clock +S               move the wall clock forward by S seconds (no frames run)
 //   screenshot FILE.png    render the current frame to a PNG at the window size
 //   dump FILE.json         write the display tree

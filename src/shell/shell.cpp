@@ -1,6 +1,6 @@
 #include "shell/shell.h"
 
-#include "shell/gameInterfaces.h"
+#include "shell/gameApi/gameInterfaces.h"
 
 namespace shell {
 

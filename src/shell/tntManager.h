@@ -10,22 +10,11 @@
 #include <vector>
 
 #include "engine/app/runtime.h"
+#include "shell/gameApi/registryRecords.h"
 
 namespace shell {
 
 class Utils;
-
-struct TimerRecord {
-  std::string id;
-  engine::TimerHandle timer;
-};
-struct TransitionRecord {
-  std::string id;
-  std::weak_ptr<engine::DisplayObject> target;
-  engine::TweenHandle transition;
-};
-using TimerRecordPtr = std::shared_ptr<TimerRecord>;
-using TransitionRecordPtr = std::shared_ptr<TransitionRecord>;
 
 class TntManager {
  public:

@@ -13,8 +13,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "shell/gameHost.h"
-#include "shell/gameInterfaces.h"
+#include "shell/gameApi/gameHost.h"
+#include "shell/gameApi/gameInterfaces.h"
 
 namespace games {
 
@@ -162,7 +162,7 @@ class EventDispatcher : public shell::GameEventDispatcher {
     ownEffects(name, board, extra);
     if (isReported(name))
       host_.analytics().trackEvent(
-          {.category = "gameEvent", .name = name, .token = shell::Utils::makeLowercase("game_" + name)});
+          {.category = "gameEvent", .name = name, .token = shell::GameHost::makeLowercase("game_" + name)});
     if (isCheckpoint(name)) host_.data().checkpoint();
   }
 

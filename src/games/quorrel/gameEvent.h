@@ -7,7 +7,7 @@
 
 #include "games/quorrel/board.h"
 #include "games/quorrel/gameContext.h"
-#include "shell/gameInterfaces.h"
+#include "shell/gameApi/gameInterfaces.h"
 
 namespace quorrel {
 

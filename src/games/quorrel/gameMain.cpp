@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "games/quorrel/classes/boardManager.h"
+#include "games/quorrel/classes/levelScoreManager.h"
 #include "games/quorrel/gameModeManager.h"
-#include "shell/data.h"
 
 namespace quorrel {
 
@@ -27,7 +27,7 @@ shell::BoardPtr GameMain::newBoard(const shell::ScreenParams& options) {
     // An edited file may hold any number; far past any real play, yet far from overflowing the
     // level arithmetic (target escalation).
     double stored =
-        shell::Data::clampNumber(std::floor(host_.data().getNumber("score", "level").value_or(0)), 0, kMaxLevel);
+        shell::GameStore::clampNumber(std::floor(host_.data().getNumber("score", "level").value_or(0)), 0, kMaxLevel);
     level = static_cast<int>(stored) + 1;
     host_.log("game", "new game!", "currentLevel", stored, "level to start", level);
   }
@@ -40,6 +40,10 @@ shell::BoardPtr GameMain::newBoard(const shell::ScreenParams& options) {
 
 void GameMain::start() {
   if (current_) packageModule<BoardManager>(host_).start(*current_);
+}
+
+std::optional<std::string> GameMain::dailyPuzzleIcon(int dayId) const {
+  return games::packageModule<DailyPuzzleLevelInfoModule>(host_).dailyPuzzleLevelIcon(dayId);
 }
 
 }  // namespace quorrel

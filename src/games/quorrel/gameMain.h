@@ -4,7 +4,7 @@
 
 #include "games/quorrel/board.h"
 #include "games/quorrel/gameContext.h"
-#include "shell/gameInterfaces.h"
+#include "shell/gameApi/gameInterfaces.h"
 
 namespace quorrel {
 
@@ -29,6 +29,7 @@ class GameMain : public games::Frame<Board> {
   }
   shell::BoardPtr newBoard(const shell::ScreenParams& options) override;
   void start() override;
+  std::optional<std::string> dailyPuzzleIcon(int dayId) const override;
 };
 
 }  // namespace quorrel

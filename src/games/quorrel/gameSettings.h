@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "games/quorrel/classes/colorThemeManager.h"
-#include "shell/gameIncludeManager.h"
+#include "shell/gameApi/gameModule.h"
 
 namespace quorrel {
 

@@ -5,7 +5,6 @@
 #include "games/skarrow/gameEvent.h"
 #include "games/skarrow/gameSettings.h"
 #include "games/skarrow/speedManager.h"
-#include "shell/ux/visualUtils.h"
 
 namespace skarrow {
 
@@ -30,7 +29,7 @@ Rgb01 BackgroundManager::randomColor() {
   const auto& colors = get<GameSettingsModule>().settings.backgroundColors;
   if (colors.empty()) return {1, 1, 1};
   auto i = host_.random().range(1, static_cast<int64_t>(colors.size()));
-  return shell::VisualUtils::hexToColor(colors[static_cast<size_t>(i - 1)], true);
+  return shell::GameLayout::hexToColor(colors[static_cast<size_t>(i - 1)], true);
 }
 
 double BackgroundManager::getLevelHeight() const {
@@ -70,7 +69,7 @@ Rgb01 BackgroundManager::getBackgroundColor(int blockNumber, const std::optional
   if (!lastBlockNumber_ || *lastBlockNumber_ != blockNumber) {
     lastBlockNumber_ = blockNumber;
     previous_ = current_;
-    current_ = hex ? shell::VisualUtils::hexToColor(*hex, true) : randomColor();
+    current_ = hex ? shell::GameLayout::hexToColor(*hex, true) : randomColor();
   }
   return current_;
 }
@@ -159,7 +158,7 @@ engine::DisplayObjectPtr BackgroundManager::screenFlash(Board& board, std::optio
   flash->name = "screenFlash";
   flash->alpha = 0;
   std::weak_ptr<engine::DisplayObject> weak = flash;
-  shell::TntManager* tnt = &host_.registry();
+  shell::GameRegistry* tnt = &host_.registry();
   tnt->newTransition("screenFlashIn", flash,
                      {.time = t, .easing = Easing::OutQuad, .to = {{Prop::Alpha, 0.9}}, .onComplete = [weak, tnt, t] {
                         auto f = weak.lock();

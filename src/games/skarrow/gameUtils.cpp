@@ -1,7 +1,6 @@
 #include "games/skarrow/gameUtils.h"
 
 #include "games/skarrow/gameSettings.h"
-#include "shell/ux/visualUtils.h"
 
 namespace skarrow {
 
@@ -57,7 +56,7 @@ void GameUtils::playSound(const std::string& name, std::optional<double> delayMs
 engine::DisplayObjectPtr GameUtils::newImageRect(const engine::DisplayObjectPtr& parent, const std::string& name,
                                                  double width, double height, double x, double y, double alpha) {
   auto image = engine::newImageRect(parent, gameFolder() + "/images/" + name + ".png",
-                                    shell::VisualUtils::scaleSize(width), shell::VisualUtils::scaleSize(height));
+                                    shell::GameLayout::scaleSize(width), shell::GameLayout::scaleSize(height));
   image->x = x;
   image->y = y;
   image->alpha = alpha;

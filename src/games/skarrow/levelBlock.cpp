@@ -56,7 +56,7 @@ BlockPtr LevelBlock::getRandomBlock(Board& board, int blocksSoFar, const std::op
       if (bag_.empty())
         for (int i = 1; i <= index_.count; ++i) bag_.push_back(i);
       seed_ += random.range(1, 10);
-      host_.utils().tableShuffle(bag_, seed_);
+      host_.tableShuffle(bag_, seed_);
       levelNumber = bag_.back();
       bag_.pop_back();
     }

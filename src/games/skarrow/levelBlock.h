@@ -45,7 +45,7 @@ class LevelBlock : public PackageModule {
   std::vector<int> bag_;
   int64_t seed_ = 1;
   std::optional<std::string> previousFile_;
-  shell::TntManager* tnt_ = nullptr;
+  shell::GameRegistry* tnt_ = nullptr;
 };
 
 }  // namespace skarrow

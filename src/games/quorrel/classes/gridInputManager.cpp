@@ -8,7 +8,6 @@
 #include "games/quorrel/classes/sideGridObject.h"
 #include "games/quorrel/gameEvent.h"
 #include "games/quorrel/gameSettings.h"
-#include "shell/ux/visualUtils.h"
 
 namespace quorrel {
 
@@ -122,7 +121,7 @@ void GridInputManager::flyGridPieces(Board&, const MiddleGridObject& piece, cons
       from.y = gp->view->y;
       towards.x = to.x;
       towards.y = to.y;
-      props.push_back({engine::Prop::Rotation, shell::VisualUtils::angleBetweenObjects(from, towards)});
+      props.push_back({engine::Prop::Rotation, shell::GameLayout::angleBetweenObjects(from, towards)});
     }
     tnt.newTransition("animateGridPieceToTarget_" + n, gp->view,
                       {.time = outward, .easing = engine::Easing::OutBack, .to = props});

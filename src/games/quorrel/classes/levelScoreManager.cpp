@@ -4,7 +4,7 @@
 
 #include "games/quorrel/classes/colorThemeManager.h"
 #include "games/quorrel/gameSettings.h"
-#include "shell/value.h"
+#include "shell/gameApi/logText.h"
 
 namespace quorrel {
 

@@ -5,8 +5,6 @@
 
 #include "games/quorrel/classes/middleGridObject.h"
 #include "games/quorrel/gameSettings.h"
-#include "shell/ux/uxUtils.h"
-#include "shell/ux/visualUtils.h"
 
 namespace quorrel {
 

@@ -11,9 +11,9 @@ using engine::Easing;
 using engine::Prop;
 
 BulletPtr BulletObject::createBullet(Board& board, Plane& plane, const Vector& direction) {
-  const auto& s = get<GameSettingsModule>().settings;
-  auto& utils = get<GameUtils>();
-  auto& speed = get<SpeedManager>();
+  const auto& s = settings_;
+  auto& utils = *gameUtils_;
+  auto& speed = *speedManager_;
   auto& tnt = host_.registry();
   auto bullet = std::make_shared<Bullet>();
   bullet->group = engine::newGroup();
@@ -55,7 +55,7 @@ BulletPtr BulletObject::createBullet(Board& board, Plane& plane, const Vector& d
   o.angularDamping = 1;
   o.gravityScale = 0;
   o.isBullet = true;
-  bullet->body = get<PhysicsModule>().world.addBody(bullet->group, o);
+  bullet->body = physicsModule_->world.addBody(bullet->group, o);
   bullet->body->isDangerous = false;
   bullet->body->type = "bullet";
   const double v = speed.getBulletSpeed();
@@ -85,7 +85,7 @@ void BulletObject::onHit(const std::weak_ptr<Board>& weakBoard, const std::weak_
   auto& me = *bullet->body;
   if (!other.isDangerous.has_value() || me.isOnTopOfScreen || me.isDangerous != false || other.isDangerous != true)
     return;
-  const auto& s = get<GameSettingsModule>().settings;
+  const auto& s = settings_;
   auto& tnt = host_.registry();
   if (s.bulletKills && bullet->dangerousImage) {
     bullet->dangerousImage->alpha = 1;
@@ -102,7 +102,7 @@ void BulletObject::onHit(const std::weak_ptr<Board>& weakBoard, const std::weak_
                          if (auto r = weakRing.lock()) r->removeSelf();
                        }});
   }
-  get<GameEvent>().dispatchGame("bulletHit", board.get());
+  gameEvent_->dispatchGame("bulletHit", board.get());
   me.isDangerous = true;
   me.setGravityScale(1);
   if (me.body) me.body->SetLinearDamping(1);
@@ -117,7 +117,7 @@ void BulletObject::onHit(const std::weak_ptr<Board>& weakBoard, const std::weak_
         if (levelObject->group == object) levelObject->triggerChecker = nullptr;
   }
   std::weak_ptr<PhysicsBody> weakOther;
-  if (auto object = other.object.lock()) weakOther = get<PhysicsModule>().world.bodyOf(object.get());
+  if (auto object = other.object.lock()) weakOther = physicsModule_->world.bodyOf(object.get());
   tnt.newTimer("bulletTrigger", 1,
                [this, weakBoard, weakBullet, weakOther, contact] { stick(weakBoard, weakBullet, weakOther, contact); });
 }
@@ -130,11 +130,11 @@ void BulletObject::stick(const std::weak_ptr<Board>& weakBoard, const std::weak_
   if (!board || !bullet || !obstacle || !board->exists() || !bullet->body || !bullet->body->alive() ||
       !obstacle->alive())
     return;
-  const auto& s = get<GameSettingsModule>().settings;
-  auto& speed = get<SpeedManager>();
+  const auto& s = settings_;
+  auto& speed = *speedManager_;
   auto& tnt = host_.registry();
   bullet->image->y -= 6;
-  get<PhysicsModule>().world.pivotJoint(bullet->body, obstacle, contact);
+  physicsModule_->world.pivotJoint(bullet->body, obstacle, contact);
   if (bullet->stretch) tnt.cancelTransition(bullet->stretch);
   const double stick = speed.getTransitionSpeed(s.bulletStickAnimationTime);
   auto image = bullet->image;
@@ -151,5 +151,7 @@ void BulletObject::stick(const std::weak_ptr<Board>& weakBoard, const std::weak_
                {.time = 2 * stick, .easing = Easing::OutElastic, .to = {{Prop::YScale, 1}, {Prop::Y, restY}}});
        }});
 }
+
+void BulletObject::link() { resolve(gameUtils_, speedManager_, physicsModule_, gameEvent_); }
 
 }  // namespace skarrow

@@ -8,7 +8,7 @@ using engine::Easing;
 using engine::Prop;
 
 engine::DisplayObjectPtr GameUtils::createExplosion(const engine::DisplayObjectPtr& parent, const ExplosionOptions& o) {
-  const auto& s = get<GameSettingsModule>().settings;
+  const auto& s = settings_;
   auto& random = host_.random();
   auto& tnt = host_.registry();
   const double animationTime = o.animationTime.value_or(s.deathAnimationTime);

@@ -26,7 +26,7 @@ bool ObjectCleaner::checkIfIsOnTopOfScreen(const engine::DisplayObject& o) const
 
 void ObjectCleaner::createObjectCleaner(Board& board) {
   std::weak_ptr<Board> weakBoard = board.weak_from_this();
-  auto& listeners = get<ListenerManager>();
+  auto& listeners = *listenerManager_;
   auto record = std::make_shared<RuntimeListenerPtr>();
   *record = listeners.addRuntimeListener(
       std::nullopt,
@@ -57,7 +57,7 @@ void ObjectCleaner::deleteOffScreenObjects(Board& board) {
     }
   }
   // Blocks whose marker has finished and whose obstacles have all gone.
-  auto& blocks = get<LevelBlock>();
+  auto& blocks = *levelBlock_;
   for (size_t bi = board.blocks.size(); bi-- > 0;) {
     BlockPtr block = board.blocks[bi];
     if (block->canRemove && block->objects.empty()) blocks.removeBlock(board, block, bi);
@@ -68,7 +68,7 @@ void ObjectCleaner::deleteOffScreenObjects(Board& board) {
     if (!checkIfIsOnScreen(*bullet->group)) removeObject(bullet, board.bullets, i);
   }
   // Bullets above the screen pass through everything until they fall back into view.
-  if (get<GameSettingsModule>().settings.bulletDeactivatedOutsideScreen) {
+  if (settings_.bulletDeactivatedOutsideScreen) {
     for (const auto& bullet : board.bullets) {
       if (!bullet->body) continue;
       const bool above = checkIfIsOnTopOfScreen(*bullet->group);
@@ -77,5 +77,7 @@ void ObjectCleaner::deleteOffScreenObjects(Board& board) {
     }
   }
 }
+
+void ObjectCleaner::link() { resolve(listenerManager_, levelBlock_); }
 
 }  // namespace skarrow

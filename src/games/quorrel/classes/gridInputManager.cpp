@@ -25,7 +25,7 @@ engine::Point positionIn(const engine::DisplayObject& object, const engine::Disp
 
 bool GridInputManager::canPlaceGridObject(const Board& board, const MiddleGridObject& piece,
                                           const SideGridObject& slot) const {
-  std::vector<bool> free = get<SideGridObjectManager>().getFreePositionsInSideGridObject(board, slot);
+  std::vector<bool> free = sideGridObjectManager_->getFreePositionsInSideGridObject(board, slot);
   for (int position : piece.filledGridPositions) {
     if (position < 1 || position > static_cast<int>(free.size()) || !free[position - 1]) return false;
   }
@@ -71,9 +71,9 @@ void GridInputManager::placeGridObject(Board& board, const MiddleGridObjectPtr& 
 
 void GridInputManager::completePlacement(Board& board, const MiddleGridObjectPtr& piece, const SideGridObjectPtr& slot,
                                          const PiecePattern& positions) {
-  const auto& settings = get<GameSettingsModule>().settings;
-  auto& pieces = get<GridPieceObject>();
-  if (settings.gridObjectType != "dotGrid") get<GameEvent>().dispatch("placePiece", board.shared_from_this());
+  const auto& settings = settings_;
+  auto& pieces = *gridPieceObject_;
+  if (settings.gridObjectType != "dotGrid") gameEvent_->dispatch("placePiece", board.shared_from_this());
   int count = 0;
   for (int position : positions) {
     GridPiecePtr target = slot->pieceAt(position);
@@ -81,8 +81,8 @@ void GridInputManager::completePlacement(Board& board, const MiddleGridObjectPtr
     pieces.fillGridPiece(board, target, piece->objectColor);
     ++count;
   }
-  get<LevelScoreManager>().addRoundPointsPerSideGridObject(board, slot.get(), count, "placeGridObject");
-  get<BoardManager>().endRound(board, piece, slot, count);
+  levelScoreManager_->addRoundPointsPerSideGridObject(board, slot.get(), count, "placeGridObject");
+  boardManager_->endRound(board, piece, slot, count);
   host_.display().enableTouch("pieceInput", 10);
 }
 
@@ -94,15 +94,15 @@ void GridInputManager::cannotPlaceGridObjectAnimation(Board& board, const Middle
   flyGridPieces(board, *piece, *slot, true, [this, weakBoard]() {
     // The return flight is still under way; the player may tap again already.
     host_.display().enableTouch("pieceInputWrong", 10);
-    if (get<GameSettingsModule>().settings.gridObjectType == "dotGrid") return;
-    get<GameEvent>().dispatch("releasePiece", weakBoard.lock());
+    if (settings_.gridObjectType == "dotGrid") return;
+    gameEvent_->dispatch("releasePiece", weakBoard.lock());
   });
 }
 
 void GridInputManager::flyGridPieces(Board&, const MiddleGridObject& piece, const SideGridObject& slot, bool refusal,
                                      std::function<void()> done) {
   auto& tnt = host_.registry();
-  const bool turn = get<GameSettingsModule>().settings.gridObjectType == "rings";
+  const bool turn = settings_.gridObjectType == "rings";
   const double outward = refusal ? kRefuseTime : kPlaceTime;
 
   int k = 0;
@@ -140,6 +140,10 @@ void GridInputManager::flyGridPieces(Board&, const MiddleGridObject& piece, cons
     }
   }
   tnt.newTimer("animateGridPieceToTargetTimer", outward, std::move(done));
+}
+
+void GridInputManager::link() {
+  resolve(sideGridObjectManager_, gridPieceObject_, gameEvent_, levelScoreManager_, boardManager_);
 }
 
 }  // namespace quorrel

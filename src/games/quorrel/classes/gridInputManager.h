@@ -10,6 +10,12 @@
 
 namespace quorrel {
 
+class SideGridObjectManager;
+class GridPieceObject;
+class GameEvent;
+class LevelScoreManager;
+class BoardManager;
+
 class GridInputManager : public PackageModule {
  public:
   static constexpr const char* kName = "classes.gridInputManager";
@@ -42,6 +48,14 @@ class GridInputManager : public PackageModule {
   // brings them back afterwards. Calls `done` when the outward flight is over.
   void flyGridPieces(Board& board, const MiddleGridObject& piece, const SideGridObject& slot, bool refusal,
                      std::function<void()> done);
+
+ private:
+  void link() override;
+  games::ModuleRef<SideGridObjectManager> sideGridObjectManager_;
+  games::ModuleRef<GridPieceObject> gridPieceObject_;
+  games::ModuleRef<GameEvent> gameEvent_;
+  games::ModuleRef<LevelScoreManager> levelScoreManager_;
+  games::ModuleRef<BoardManager> boardManager_;
 };
 
 }  // namespace quorrel

@@ -10,7 +10,7 @@ GridPieceTypes::GridPieceTypes(shell::GameHost& host) : PackageModule(host) {
 }
 
 DealtPiece GridPieceTypes::getRotatedPiece(const Board& board) {
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
   auto& random = host_.random();
   // Modes without piece types of their own deal the pie patterns.
   static const PieceTypes kPieTypes = piePieceTypes();

@@ -38,11 +38,11 @@ bool GridTouchManager::onSlotTouch(Board& board, const SideGridObjectPtr& slot, 
   if (event.phase != Phase::Ended) return false;
   MiddleGridObjectPtr piece = board.currentMiddleGridObject;
   if (!piece) return false;
-  auto& input = get<GridInputManager>();
+  auto& input = *gridInputManager_;
   const bool fits = input.canPlaceGridObject(board, *piece, *slot);
-  get<GameUtils>().playSound("09menuclick04");
+  gameUtils_->playSound("09menuclick04");
   if (fits) {
-    if (board.isTutorial == true) get<TutorialManager>().triggerAnimateOutTutorialSlide(board);
+    if (board.isTutorial == true) tutorialManager_->triggerAnimateOutTutorialSlide(board);
     input.placeGridObject(board, piece, slot);
   } else {
     input.cannotPlaceGridObjectAnimation(board, piece, slot);
@@ -66,7 +66,7 @@ void GridTouchManager::addSideGridObjectTouchListener(Board& board, const Middle
 
 bool GridTouchManager::onPieceTouch(Board& board, const MiddleGridObjectPtr& piece, const engine::TouchEvent& event) {
   if (!board.isActive) return true;
-  auto& events = get<GameEvent>();
+  auto& events = *gameEvent_;
   // The piece follows the finger's displacement, wherever the touch began.
   const double dx = event.x - event.xStart, dy = event.y - event.yStart;
   auto follow = [&]() {
@@ -96,12 +96,12 @@ bool GridTouchManager::onPieceTouch(Board& board, const MiddleGridObjectPtr& pie
       std::optional<DragTarget> target = findTarget(board, *piece);
       if (target) {
         if (piece->touchPlate) piece->touchPlate->isHitTestable = false;
-        if (board.isTutorial == true) get<TutorialManager>().triggerAnimateOutTutorialSlide(board);
+        if (board.isTutorial == true) tutorialManager_->triggerAnimateOutTutorialSlide(board);
         PiecePattern positions;
         for (const auto& gp : target->pieces) positions.push_back(gp->id);
         // Keep the board alive through the round that this placement ends.
         BoardPtr keep = board.shared_from_this();
-        get<GridInputManager>().placeGridObject(board, piece, target->slot, positions);
+        gridInputManager_->placeGridObject(board, piece, target->slot, positions);
         events.dispatch("placePiece", keep);
       } else {
         sendPieceHome(board, *piece);
@@ -178,5 +178,7 @@ void GridTouchManager::sendPieceHome(Board&, const MiddleGridObject& piece) {
   }
   tnt.newTimer("dragPieceBackTimer", kDragBackTime, [this]() { host_.display().enableTouch("dragPieceBack", 10); });
 }
+
+void GridTouchManager::link() { resolve(gridInputManager_, gameUtils_, tutorialManager_, gameEvent_); }
 
 }  // namespace quorrel

@@ -21,6 +21,11 @@ struct DragTarget {
   std::vector<GridPiecePtr> pieces;
 };
 
+class GridInputManager;
+class GameUtils;
+class TutorialManager;
+class GameEvent;
+
 class GridTouchManager : public PackageModule {
  public:
   static constexpr const char* kName = "classes.gridTouchManager";
@@ -48,6 +53,13 @@ class GridTouchManager : public PackageModule {
   bool onPieceTouch(Board& board, const MiddleGridObjectPtr& piece, const engine::TouchEvent& event);
   // Tweens a dragged piece's grid pieces back to their homes, touches blocked meanwhile.
   void sendPieceHome(Board& board, const MiddleGridObject& piece);
+
+ private:
+  void link() override;
+  games::ModuleRef<GridInputManager> gridInputManager_;
+  games::ModuleRef<GameUtils> gameUtils_;
+  games::ModuleRef<TutorialManager> tutorialManager_;
+  games::ModuleRef<GameEvent> gameEvent_;
 };
 
 }  // namespace quorrel

@@ -34,6 +34,8 @@ class DailyPuzzleLevelInfoModule : public PackageModule {
 // Round points by side slot id (as text), or "noId".
 using RoundPointsMap = std::map<std::string, double>;
 
+class ColorThemeManager;
+
 class LevelScoreManager : public PackageModule {
  public:
   static constexpr const char* kName = "classes.levelScoreManager";
@@ -65,6 +67,12 @@ class LevelScoreManager : public PackageModule {
  private:
   RoundPointsMap roundPoints_;
   std::optional<int> lastListedLevel_;
+
+ private:
+  void link() override;
+  games::ModuleRef<LevelInfoModule> levelInfoModule_;
+  games::ModuleRef<DailyPuzzleLevelInfoModule> dailyPuzzleLevelInfoModule_;
+  games::ModuleRef<ColorThemeManager> colorThemeManager_;
 };
 
 }  // namespace quorrel

@@ -58,11 +58,11 @@ struct TutorialManager::Loop {
   }
 };
 
-double TutorialManager::timeUnit() const { return isDotGrid(get<GameSettingsModule>().settings) ? 450 : 700; }
+double TutorialManager::timeUnit() const { return isDotGrid(settings_) ? 450 : 700; }
 
 int TutorialManager::targetSlotId(int slide) const {
   // Pies: right of the centre, then below and to the left. Dot grid: the right slot, then the top.
-  if (isDotGrid(get<GameSettingsModule>().settings)) return slide == 1 ? 2 : 1;
+  if (isDotGrid(settings_)) return slide == 1 ? 2 : 1;
   return slide == 1 ? 3 : 5;
 }
 
@@ -84,7 +84,7 @@ void TutorialManager::triggerNewTutorialSlide(Board& board, const MiddleGridObje
 void TutorialManager::showTutorialSlide(Board& board, int slideNumber, const MiddleGridObjectPtr& piece,
                                         const std::vector<SideGridObjectPtr>& slots) {
   if (!board.tutorialGroup) return;
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
 
   // The slide, on top of everything else in the content.
   auto slide = engine::newGroup();
@@ -109,8 +109,8 @@ void TutorialManager::showTutorialSlide(Board& board, int slideNumber, const Mid
 
   // The dot grid's hand drags a faint copy of the piece, drawn bare around its own origin.
   if (isDotGrid(settings) && piece) {
-    auto copy = get<MiddleGridObjectManager>().createNewMiddleGridObject(board, piece->currentObjectShape,
-                                                                         piece->objectShapeId, true, 0, 0, true);
+    auto copy = middleGridObjectManager_->createNewMiddleGridObject(board, piece->currentObjectShape,
+                                                                    piece->objectShapeId, true, 0, 0, true);
     copy->view->name = "tutorialPiece";
     slide->insert(copy->view);
     loop->copy = copy->view;
@@ -243,5 +243,7 @@ void TutorialManager::removeTutorialSlide(Board& board) {
   board.tutorialSlide->removeSelf();
   board.tutorialSlide.reset();
 }
+
+void TutorialManager::link() { resolve(middleGridObjectManager_); }
 
 }  // namespace quorrel

@@ -73,7 +73,7 @@ void GridInputManager::completePlacement(Board& board, const MiddleGridObjectPtr
                                          const PiecePattern& positions) {
   const auto& settings = settings_;
   auto& pieces = *gridPieceObject_;
-  if (settings.gridObjectType != "dotGrid") gameEvent_->dispatch("placePiece", board.shared_from_this());
+  if (settings.gridObjectKind != GridObjectKind::DotGrid) gameEvent_->dispatch("placePiece", board.shared_from_this());
   int count = 0;
   for (int position : positions) {
     GridPiecePtr target = slot->pieceAt(position);
@@ -94,7 +94,7 @@ void GridInputManager::cannotPlaceGridObjectAnimation(Board& board, const Middle
   flyGridPieces(board, *piece, *slot, true, [this, weakBoard]() {
     // The return flight is still under way; the player may tap again already.
     host_.display().enableTouch("pieceInputWrong", 10);
-    if (settings_.gridObjectType == "dotGrid") return;
+    if (settings_.gridObjectKind == GridObjectKind::DotGrid) return;
     gameEvent_->dispatch("releasePiece", weakBoard.lock());
   });
 }
@@ -102,7 +102,7 @@ void GridInputManager::cannotPlaceGridObjectAnimation(Board& board, const Middle
 void GridInputManager::flyGridPieces(Board&, const MiddleGridObject& piece, const SideGridObject& slot, bool refusal,
                                      std::function<void()> done) {
   auto& tnt = host_.registry();
-  const bool turn = settings_.gridObjectType == "rings";
+  const bool turn = settings_.gridObjectKind == GridObjectKind::Rings;
   const double outward = refusal ? kRefuseTime : kPlaceTime;
 
   int k = 0;

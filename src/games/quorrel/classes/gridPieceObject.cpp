@@ -14,7 +14,7 @@ GridPieceObject::GridPieceObject(shell::GameHost& host) : PackageModule(host) {
   amount_ = settings.gridPieceAmount;
   // Every pie slice of every board is cut by one of these two large masks: decoded while the
   // menu shows, not in a board's first frame.
-  if (settings.gridObjectType == "pies") {
+  if (settings.gridObjectKind == GridObjectKind::Pies) {
     host.preloadPicture(imagePath("pieceMask.png"), true);
     host.preloadPicture(imagePath("pieceMaskIndicator.png"), true);
   }
@@ -27,7 +27,7 @@ std::string GridPieceObject::imagePath(const std::string& relative) const {
 GridPiecePtr GridPieceObject::createGridPiece(const Board& board, const std::optional<std::string>& pieceType,
                                               bool isMiddle, const DisplayObjectPtr& parent, int position, double cx,
                                               double cy, int col, int row, bool indicator) {
-  const std::string& style = settings_.gridObjectType;
+  const GridObjectKind style = settings_.gridObjectKind;
   auto piece = std::make_shared<GridPiece>();
   piece->id = position;
   piece->colPos = col;
@@ -38,11 +38,11 @@ GridPiecePtr GridPieceObject::createGridPiece(const Board& board, const std::opt
   view->name = indicator ? "indicatorPiece_" + std::to_string(position) : "gridPiece_" + std::to_string(position);
   piece->view = view;
 
-  if (style == "pies") {
+  if (style == GridObjectKind::Pies) {
     drawPieSlice(board, *piece, indicator);
     view->x = cx;
     view->y = cy;
-  } else if (style == "rings") {
+  } else if (style == GridObjectKind::Rings) {
     drawRing(*piece);
     view->x = cx;
     view->y = cy;
@@ -138,7 +138,7 @@ void GridPieceObject::fillGridPiece(Board& board, const GridPiecePtr& piece, con
   }
   piece->isAvailable = false;
   piece->view->extra["filled"] = true;
-  if (settings_.gridObjectType != "dotGrid") piece->view->alpha = 1;
+  if (settings_.gridObjectKind != GridObjectKind::DotGrid) piece->view->alpha = 1;
 }
 
 void GridPieceObject::emptyGridPiece(Board& board, const GridPiecePtr& piece) {
@@ -147,7 +147,7 @@ void GridPieceObject::emptyGridPiece(Board& board, const GridPiecePtr& piece) {
   // The burst, added to the board above everything in it.
   if (piece->highlightPiece) piece->highlightPiece->alpha = 0;
   ExplosionOptions burst{.x = piece->view->x, .y = piece->view->y, .animationTime = 700};
-  if (settings.gridObjectType == "pies") {
+  if (settings.gridObjectKind == GridObjectKind::Pies) {
     burst.inputSize = 8;
     burst.xOffset = 100;
     if (board.isDailyPuzzle()) burst.randomColor = true;
@@ -165,7 +165,7 @@ void GridPieceObject::emptyGridPiece(Board& board, const GridPiecePtr& piece) {
   }
   piece->isAvailable = true;
   piece->view->extra["filled"] = false;
-  if (settings.gridObjectType != "dotGrid") piece->view->alpha = 0;
+  if (settings.gridObjectKind != GridObjectKind::DotGrid) piece->view->alpha = 0;
 }
 
 void GridPieceObject::link() { resolve(colorThemeManager_, gameUtils_); }

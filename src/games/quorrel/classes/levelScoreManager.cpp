@@ -9,11 +9,11 @@
 namespace quorrel {
 
 LevelInfoModule::LevelInfoModule(shell::GameHost& host)
-    : PackageModule(host), table(levelInfoFor(packageModule<GameSettingsModule>(host).settings.gridObjectType)) {}
+    : PackageModule(host), table(levelInfoFor(packageModule<GameSettingsModule>(host).settings.gridObjectKind)) {}
 
 DailyPuzzleLevelInfoModule::DailyPuzzleLevelInfoModule(shell::GameHost& host)
     : PackageModule(host),
-      table(dailyPuzzleLevelInfoFor(packageModule<GameSettingsModule>(host).settings.gridObjectType)) {}
+      table(dailyPuzzleLevelInfoFor(packageModule<GameSettingsModule>(host).settings.gridObjectKind)) {}
 
 std::optional<std::string> DailyPuzzleLevelInfoModule::dailyPuzzleLevelIcon(int dayId) const {
   if (auto it = table.days.find(dayId); it != table.days.end() && it->second.levelIcon) return it->second.levelIcon;

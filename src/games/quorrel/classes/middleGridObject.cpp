@@ -35,7 +35,7 @@ MiddleGridObjectPtr MiddleGridObjectManager::createNewMiddleGridObject(Board& bo
   takeOrDealShape(board, *piece, pattern, type);
   if (!bare) addDisc(board, *piece, cx, cy);
   // The daily puzzle's picture shows through the round's dot-grid piece, not through the preview.
-  if (!isPreview && board.levelIcon && settings.gridObjectType == "dotGrid") {
+  if (!isPreview && board.levelIcon && settings.gridObjectKind == GridObjectKind::DotGrid) {
     auto picture = engine::newImageRect(
         piece->view, gridPieceObject_->imagePath("dailypuzzles/" + *board.levelIcon + ".png"), 2.2 * r, 2.2 * r);
     picture->x = cx;
@@ -192,7 +192,7 @@ void MiddleGridObjectManager::getNewMiddleGridNextPieceObject(Board& board) {
   g->x = engine::ScreenMetrics::kContentWidth / 2;
   g->y = settings.gameBoardCenterY + 202;
   // Dimmed by a veil ("pies") or as a whole.
-  if (settings.gridObjectType == "pies") {
+  if (settings.gridObjectKind == GridObjectKind::Pies) {
     preview->cover = engine::newRect(g, g->x, g->y - 220, 200, 200);
     preview->cover->fill = hexToRgb(settings.backgroundColor).toColor();
     preview->cover->alpha = 0.6;

@@ -41,7 +41,7 @@ std::vector<SideGridObjectPtr> SideGridObjectManager::createAllSideGridObjects(B
 SideGridObjectPtr SideGridObjectManager::createSideGridObject(Board& board, int id) {
   const auto& settings = settings_;
   auto& pieces = *gridPieceObject_;
-  const std::string& style = settings.gridObjectType;
+  const GridObjectKind style = settings.gridObjectKind;
   const engine::Point c = slotCentre(id);
 
   auto slot = std::make_shared<SideGridObject>();
@@ -51,7 +51,7 @@ SideGridObjectPtr SideGridObjectManager::createSideGridObject(Board& board, int 
   slot->view->name = "sideGridObject_" + std::to_string(id);
 
   // The disc of an empty slot (or an invisible square).
-  if (style == "rings" || style == "pies") {
+  if (style == GridObjectKind::Rings || style == GridObjectKind::Pies) {
     auto disc = engine::newCircle(slot->view, c.x, c.y, size_ / 2);
     disc->fill = {1, 1, 1, 0.25f};
   } else {
@@ -60,7 +60,7 @@ SideGridObjectPtr SideGridObjectManager::createSideGridObject(Board& board, int 
     square->isHitTestable = true;
   }
   // The faint marks of the six empty places.
-  if (style == "pies") {
+  if (style == GridObjectKind::Pies) {
     for (int position = 1; position <= 6; ++position) {
       auto mark = pieces.createGridPiece(board, std::nullopt, false, slot->view, position, c.x, c.y,
                                          (position - 1) % 3 + 1, (position - 1) / 3 + 1, true);

@@ -13,7 +13,7 @@ namespace {
 constexpr int kPulses = 50;
 constexpr engine::Easing kEase = engine::Easing::InOutQuad;
 
-bool isDotGrid(const GameSettings& settings) { return settings.gridObjectType == "dotGrid"; }
+bool isDotGrid(const GameSettings& settings) { return settings.gridObjectKind == GridObjectKind::DotGrid; }
 
 // The centre of the piece as drawn: the middle of its cells' homes. A dot-grid piece's recorded
 // centre moves with its pattern when the pattern is centred in its box, while the cells end up

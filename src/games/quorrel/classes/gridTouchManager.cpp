@@ -52,7 +52,7 @@ bool GridTouchManager::onSlotTouch(Board& board, const SideGridObjectPtr& slot, 
 
 // --- drag ("dotGrid") ---------------------------------------------------------------------------
 
-void GridTouchManager::addSideGridObjectTouchListener(Board& board, const MiddleGridObjectPtr& piece) {
+void GridTouchManager::addMiddlePieceTouchListener(Board& board, const MiddleGridObjectPtr& piece) {
   if (!piece || !piece->view) return;
   std::weak_ptr<Board> weakBoard = board.weak_from_this();
   std::weak_ptr<MiddleGridObject> weakPiece = piece;
@@ -89,11 +89,11 @@ bool GridTouchManager::onPieceTouch(Board& board, const MiddleGridObjectPtr& pie
       break;
     case Phase::Moved:
       follow();
-      findTarget(board, *piece);
+      highlightDropTarget(board, *piece);
       break;
     case Phase::Ended:
     case Phase::Cancelled: {
-      std::optional<DragTarget> target = findTarget(board, *piece);
+      std::optional<DragTarget> target = highlightDropTarget(board, *piece);
       if (target) {
         if (piece->touchPlate) piece->touchPlate->isHitTestable = false;
         if (board.isTutorial == true) tutorialManager_->triggerAnimateOutTutorialSlide(board);
@@ -113,7 +113,7 @@ bool GridTouchManager::onPieceTouch(Board& board, const MiddleGridObjectPtr& pie
   return true;
 }
 
-std::optional<DragTarget> GridTouchManager::findTarget(const Board& board, const MiddleGridObject& piece) const {
+std::optional<DragTarget> GridTouchManager::highlightDropTarget(Board& board, const MiddleGridObject& piece) {
   if (piece.gridPieces.empty()) return std::nullopt;
   // The anchor is the piece's first grid piece (its lowest position).
   const engine::Point centre = contentPosition(*piece.gridPieces.front()->view);

@@ -173,7 +173,7 @@ void MiddleGridObjectManager::getNewMiddleGridObject(Board& board) {
     next_.reset();
   }
   // The drag handle.
-  if (settings_.isDragMechanic.value_or(false)) gridTouchManager_->addSideGridObjectTouchListener(board, piece);
+  if (settings_.isDragMechanic.value_or(false)) gridTouchManager_->addMiddlePieceTouchListener(board, piece);
 }
 
 void MiddleGridObjectManager::getNewMiddleGridNextPieceObject(Board& board) {

@@ -39,7 +39,10 @@ void GridInputManager::placeGridObject(Board& board, const MiddleGridObjectPtr& 
   const PiecePattern filled = positions ? *positions : piece->filledGridPositions;
 
   if (positions) {
+    // The round this placement ends may let the board go; it stays alive until the event is out.
+    BoardPtr keep = board.shared_from_this();
     completePlacement(board, piece, slot, filled);
+    gameEvent_->dispatch("placePiece", keep);
     return;
   }
 
@@ -65,15 +68,14 @@ void GridInputManager::placeGridObject(Board& board, const MiddleGridObjectPtr& 
       host_.display().enableTouch("pieceInput", 10);
       return;
     }
+    gameEvent_->dispatch("placePiece", b);
     completePlacement(*b, piece, slot, filled);
   });
 }
 
 void GridInputManager::completePlacement(Board& board, const MiddleGridObjectPtr& piece, const SideGridObjectPtr& slot,
                                          const PiecePattern& positions) {
-  const auto& settings = settings_;
   auto& pieces = *gridPieceObject_;
-  if (settings.gridObjectKind != GridObjectKind::DotGrid) gameEvent_->dispatch("placePiece", board.shared_from_this());
   int count = 0;
   for (int position : positions) {
     GridPiecePtr target = slot->pieceAt(position);
@@ -94,9 +96,21 @@ void GridInputManager::cannotPlaceGridObjectAnimation(Board& board, const Middle
   flyGridPieces(board, *piece, *slot, true, [this, weakBoard]() {
     // The return flight is still under way; the player may tap again already.
     host_.display().enableTouch("pieceInputWrong", 10);
-    if (settings_.gridObjectKind == GridObjectKind::DotGrid) return;
     gameEvent_->dispatch("releasePiece", weakBoard.lock());
   });
+}
+
+void GridInputManager::sendPieceHome(Board& board, const MiddleGridObject& piece) {
+  auto& tnt = host_.registry();
+  host_.display().disableTouch("dragPieceBack");
+  for (const auto& gp : piece.gridPieces) {
+    tnt.newTransition("gridPieceAniBack", gp->view,
+                      {.time = kDragBackTime,
+                       .easing = engine::Easing::OutBack,
+                       .to = {{engine::Prop::X, gp->startX}, {engine::Prop::Y, gp->startY}}});
+  }
+  tnt.newTimer("dragPieceBackTimer", kDragBackTime, [this]() { host_.display().enableTouch("dragPieceBack", 10); });
+  gameEvent_->dispatch("releasePiece", board.shared_from_this());
 }
 
 void GridInputManager::flyGridPieces(Board&, const MiddleGridObject& piece, const SideGridObject& slot, bool refusal,

@@ -99,13 +99,9 @@ bool GridTouchManager::onPieceTouch(Board& board, const MiddleGridObjectPtr& pie
         if (board.isTutorial == true) tutorialManager_->triggerAnimateOutTutorialSlide(board);
         PiecePattern positions;
         for (const auto& gp : target->pieces) positions.push_back(gp->id);
-        // Keep the board alive through the round that this placement ends.
-        BoardPtr keep = board.shared_from_this();
         gridInputManager_->placeGridObject(board, piece, target->slot, positions);
-        events.dispatch("placePiece", keep);
       } else {
-        sendPieceHome(board, *piece);
-        events.dispatch("releasePiece", board.shared_from_this());
+        gridInputManager_->sendPieceHome(board, *piece);
       }
       break;
     }
@@ -165,18 +161,6 @@ ShapeMatch GridTouchManager::highlightPiecesFromFoundPiece(const Board&, const M
     for (const auto& target : match.pieces)
       if (target->highlightPiece) target->highlightPiece->alpha = 0.5;
   return match;
-}
-
-void GridTouchManager::sendPieceHome(Board&, const MiddleGridObject& piece) {
-  auto& tnt = host_.registry();
-  host_.display().disableTouch("dragPieceBack");
-  for (const auto& gp : piece.gridPieces) {
-    tnt.newTransition("gridPieceAniBack", gp->view,
-                      {.time = kDragBackTime,
-                       .easing = engine::Easing::OutBack,
-                       .to = {{engine::Prop::X, gp->startX}, {engine::Prop::Y, gp->startY}}});
-  }
-  tnt.newTimer("dragPieceBackTimer", kDragBackTime, [this]() { host_.display().enableTouch("dragPieceBack", 10); });
 }
 
 void GridTouchManager::link() { resolve(gridInputManager_, gameUtils_, tutorialManager_, gameEvent_); }

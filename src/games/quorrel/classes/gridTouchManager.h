@@ -31,8 +31,6 @@ class GridTouchManager : public PackageModule {
   static constexpr const char* kName = "classes.gridTouchManager";
   using PackageModule::PackageModule;
 
-  static constexpr double kDragBackTime = 200;
-
   // The one place where a side slot (tap mechanic) or the middle piece (drag mechanic) gets its
   // touch listener. While the board is inactive both swallow every touch and do nothing.
   void addSideGridObjectTouchListener(Board& board, const SideGridObjectPtr& slot);
@@ -52,8 +50,6 @@ class GridTouchManager : public PackageModule {
  private:
   bool onSlotTouch(Board& board, const SideGridObjectPtr& slot, const engine::TouchEvent& event);
   bool onPieceTouch(Board& board, const MiddleGridObjectPtr& piece, const engine::TouchEvent& event);
-  // Tweens a dragged piece's grid pieces back to their homes, touches blocked meanwhile.
-  void sendPieceHome(Board& board, const MiddleGridObject& piece);
 
  private:
   void link() override;

@@ -48,6 +48,7 @@ class ModuleRef {
  public:
   T& operator*() const { return *get(); }
   T* operator->() const { return get(); }
+  void bind(shell::GameHost& host) { module_ = &packageModule<T>(host); }
 
  private:
   // Used before its owner was linked (from a constructor): a fault of the package's code.
@@ -55,23 +56,27 @@ class ModuleRef {
     if (!module_) unlinkedModule(T::kName);
     return module_;
   }
-  friend class PackageModule;
   T* module_ = nullptr;
 };
 
+// What a module that refers to others offers: link() resolves its references; it is called once,
+// when every module of the package is made.
+class Linked {
+ public:
+  virtual ~Linked() = default;
+  virtual void link() {}
+};
+
 // Base of every module of a package: keeps the host; link() resolves the module's references.
-class PackageModule : public shell::GameModule {
+class PackageModule : public shell::GameModule, public Linked {
  public:
   explicit PackageModule(shell::GameHost& host) : host_(host) {}
   shell::GameHost& host() const { return host_; }
-  // Resolves this module's references to the other modules; called once, when every module of
-  // the package is made.
-  virtual void link() {}
 
  protected:
   template <typename... T>
   void resolve(ModuleRef<T>&... refs) {
-    ((refs.module_ = &packageModule<T>(host_)), ...);
+    (refs.bind(host_), ...);
   }
   shell::GameHost& host_;
 };
@@ -128,8 +133,11 @@ class Frame : public shell::GameFrame {
   virtual void load() = 0;
   void linkModules() {
     for (const auto& module : loaded_)
-      if (auto* linked = dynamic_cast<PackageModule*>(module.get())) linked->link();
+      if (auto* linked = dynamic_cast<Linked*>(module.get())) linked->link();
+    link();
   }
+  // The frame's own references, resolved after the modules'.
+  virtual void link() {}
   shell::BoardPtr getCurrentBoard() override { return current_; }
   const std::shared_ptr<Board>& currentBoard() const { return current_; }
 
@@ -187,7 +195,7 @@ class ModeManager : public PackageModule {
 // analytics and made a checkpoint of the data file, in that order. `Extra` is what the game's
 // effects read of the record the shell hands on.
 template <typename Board, typename Extra = shell::ScreenParams>
-class EventDispatcher : public shell::GameEventDispatcher {
+class EventDispatcher : public shell::GameEventDispatcher, public Linked {
  public:
   static constexpr const char* kName = "gameEvent";
   explicit EventDispatcher(shell::GameHost& host) : host_(host) {}

@@ -11,6 +11,9 @@
 
 namespace quorrel {
 
+class GameUtils;
+class LevelScoreManager;
+
 class GameEvent : public games::EventDispatcher<Board> {
  public:
   using EventDispatcher::EventDispatcher;
@@ -24,6 +27,11 @@ class GameEvent : public games::EventDispatcher<Board> {
   bool isReported(const std::string& name) const override { return isTracked(name); }
   // A level won or lost.
   bool isCheckpoint(const std::string& name) const override { return name == "win" || name == "die"; }
+
+ private:
+  void link() override;
+  games::ModuleRef<GameUtils> gameUtils_;
+  games::ModuleRef<LevelScoreManager> levelScoreManager_;
 };
 
 }  // namespace quorrel

@@ -31,7 +31,7 @@ shell::BoardPtr GameMain::newBoard(const shell::ScreenParams& options) {
     level = static_cast<int>(stored) + 1;
     host_.log("game", "new game!", "currentLevel", stored, "level to start", level);
   }
-  auto& boards = packageModule<BoardManager>(host_);
+  auto& boards = *boardManager_;
   BoardPtr board = boards.createBoard(level, options);
   current_ = board;
   boards.start(*board);
@@ -39,11 +39,16 @@ shell::BoardPtr GameMain::newBoard(const shell::ScreenParams& options) {
 }
 
 void GameMain::start() {
-  if (current_) packageModule<BoardManager>(host_).start(*current_);
+  if (current_) boardManager_->start(*current_);
 }
 
 std::optional<std::string> GameMain::dailyPuzzleIcon(int dayId) const {
-  return games::packageModule<DailyPuzzleLevelInfoModule>(host_).dailyPuzzleLevelIcon(dayId);
+  return dailyPuzzleLevelInfo_->dailyPuzzleLevelIcon(dayId);
+}
+
+void GameMain::link() {
+  boardManager_.bind(host_);
+  dailyPuzzleLevelInfo_.bind(host_);
 }
 
 }  // namespace quorrel

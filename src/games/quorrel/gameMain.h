@@ -8,6 +8,9 @@
 
 namespace quorrel {
 
+class BoardManager;
+class DailyPuzzleLevelInfoModule;
+
 class GameMain : public games::Frame<Board> {
  public:
   // The highest stored level a new board starts after.
@@ -30,6 +33,11 @@ class GameMain : public games::Frame<Board> {
   shell::BoardPtr newBoard(const shell::ScreenParams& options) override;
   void start() override;
   std::optional<std::string> dailyPuzzleIcon(int dayId) const override;
+
+ private:
+  void link() override;
+  games::ModuleRef<BoardManager> boardManager_;
+  games::ModuleRef<DailyPuzzleLevelInfoModule> dailyPuzzleLevelInfo_;
 };
 
 }  // namespace quorrel

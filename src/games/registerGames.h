@@ -2,7 +2,7 @@
 // product's executable adds only its own package).
 #pragma once
 
-#include "shell/gameIncludeManager.h"
+#include "shell/gameApi/gameModule.h"
 
 #if defined(ZV_HAS_GAME_quorrel)
 #include "games/quorrel/package.h"

@@ -1,6 +1,6 @@
 #include "shell/gameIncludeManager.h"
 
-#include "shell/gameHost.h"
+#include "shell/gameApi/gameHost.h"
 
 namespace shell {
 

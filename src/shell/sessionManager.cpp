@@ -11,8 +11,13 @@ namespace {
 constexpr const char* kChannel = "sessionManager";
 }
 
-SessionManager::SessionManager(engine::Runtime& runtime, Utils& utils, UserInfo& userInfo)
-    : runtime_(runtime), utils_(utils), userInfo_(userInfo), lastSuspend_(runtime.clock().wallSeconds()) {}
+SessionManager::SessionManager(engine::Clock& clock, engine::SystemEvents& systemEvents, Utils& utils,
+                               UserInfo& userInfo)
+    : clock_(clock),
+      systemEvents_(systemEvents),
+      utils_(utils),
+      userInfo_(userInfo),
+      lastSuspend_(clock.wallSeconds()) {}
 
 SessionManager::~SessionManager() { *alive_ = false; }
 
@@ -23,10 +28,10 @@ void SessionManager::init() {
   if (listening_) return;
   listening_ = true;
   std::weak_ptr<bool> alive = alive_;
-  runtime_.systemEvents().onSuspend([this, alive] {
+  systemEvents_.onSuspend([this, alive] {
     if (auto a = alive.lock(); a && *a) onSuspend();
   });
-  runtime_.systemEvents().onResume([this, alive] {
+  systemEvents_.onResume([this, alive] {
     if (auto a = alive.lock(); a && *a) onResume();
   });
 }
@@ -35,7 +40,7 @@ void SessionManager::beginSession() {
   ++sessionNumber_;
   utils_.log(kChannel, "newSession", sessionNumber_);
   session_ = Session{};
-  session_.sessionStarted = runtime_.clock().wallSecondsWhole();
+  session_.sessionStarted = clock_.wallSecondsWhole();
   session_.sessionsAmount = sessionNumber_;
   userInfo_.increment("sessions");
 }
@@ -75,19 +80,18 @@ void SessionManager::trackSessionData() {
 }
 
 int64_t SessionManager::getCurrentSessionLength() const {
-  return static_cast<int64_t>(
-      std::floor(runtime_.clock().wallSeconds() - static_cast<double>(session_.sessionStarted)));
+  return static_cast<int64_t>(std::floor(clock_.wallSeconds() - static_cast<double>(session_.sessionStarted)));
 }
 
 void SessionManager::onSuspend() {
-  lastSuspend_ = runtime_.clock().wallSeconds();
+  lastSuspend_ = clock_.wallSeconds();
   utils_.log(kChannel, "onSuspend");
   trackSessionData();
 }
 
 void SessionManager::onResume() {
   // A clock set back gives a negative difference: the session goes on.
-  if (runtime_.clock().wallSeconds() - lastSuspend_ <= threshold()) return;
+  if (clock_.wallSeconds() - lastSuspend_ <= threshold()) return;
   utils_.log(kChannel, "onResume");
   beginSession();
   // A resume function may register another; run the ones registered now.

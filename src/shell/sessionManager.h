@@ -11,7 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/app/runtime.h"
+#include "engine/anim/clock.h"
+#include "engine/platform/systemEvents.h"
 #include "shell/data.h"
 
 namespace shell {
@@ -27,7 +28,7 @@ class SessionManager {
     std::map<std::string, double> sessionEvents;
   };
 
-  SessionManager(engine::Runtime& runtime, Utils& utils, UserInfo& userInfo);
+  SessionManager(engine::Clock& clock, engine::SystemEvents& systemEvents, Utils& utils, UserInfo& userInfo);
   ~SessionManager();
 
   // Begins the first session and listens to the application's suspend and resume.
@@ -63,7 +64,8 @@ class SessionManager {
  private:
   void beginSession();
 
-  engine::Runtime& runtime_;
+  engine::Clock& clock_;
+  engine::SystemEvents& systemEvents_;
   Utils& utils_;
   UserInfo& userInfo_;
   int sessionNumber_ = 0;

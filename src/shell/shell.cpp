@@ -1,6 +1,6 @@
 #include "shell/shell.h"
 
-#include "shell/gameInterfaces.h"
+#include "shell/gameApi/gameInterfaces.h"
 
 namespace shell {
 
@@ -76,7 +76,7 @@ void Shell::bringUpRecords() {
   // 2, 3 JSON codec and UTF-8 library: linked in (nlohmann-json, utf8proc)
   // 4 utilities and logging: made with the Shell
   // 5 timer and transition registry
-  tntManager = std::make_unique<TntManager>(runtime, *utils);
+  tntManager = std::make_unique<TntManager>(runtime.clock(), runtime.scheduler(), *utils);
   // 6, 7 unhandled-error reporter and analytics fan-out
   outbox = std::make_unique<engine::Outbox>(runtime.documents());
   errorTrackingManager = std::make_unique<ErrorTrackingManager>(runtime.systemEvents());
@@ -116,10 +116,10 @@ void Shell::bringUpPresentation() {
   vibrationManager = std::make_unique<VibrationManager>(*utils, *settingsManager);
   vibrationManager->init();
   // 15 user info (init counts this launch)
-  userInfo = std::make_unique<UserInfo>(*data, *utils, runtime, product.projectInfo);
+  userInfo = std::make_unique<UserInfo>(*data, *utils, runtime.clock(), runtime.random(), product.projectInfo);
   userInfo->init();
   // 16 visual layout utilities
-  visualUtils = std::make_unique<VisualUtils>(runtime, product.visualCfg);
+  visualUtils = std::make_unique<VisualUtils>(runtime.screen(), runtime.textMeasurer(), product.visualCfg);
   // 17 popups, loader and touch blocker utilities
   uxUtils = std::make_unique<UxUtils>(*utils, runtime, *visualUtils, *tntManager);
   // 18, 19 buttons and button actions; the actions are made first because a button holds the
@@ -147,7 +147,7 @@ void Shell::bringUpScreensAndGame() {
   ratePopupManager = std::make_unique<RatePopupManager>(*utils, product, *outbox, *userInfo, *visualUtils, *lang,
                                                         *tntManager, *popupManager, *analyticsManager);
   // 25 sessions (init)
-  sessionManager = std::make_unique<SessionManager>(runtime, *utils, *userInfo);
+  sessionManager = std::make_unique<SessionManager>(runtime.clock(), runtime.systemEvents(), *utils, *userInfo);
   sessionManager->trackEvent = [this](const std::string& category, const std::string& name, double value,
                                       bool detailed) {
     AnalyticsEvent event;

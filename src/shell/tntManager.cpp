@@ -18,10 +18,10 @@ TimerRecordPtr TntManager::newTimer(std::string name, double delay, std::functio
                                     bool exempt) {
   auto record = std::make_shared<TimerRecord>();
   if (name.empty()) {
-    name = std::to_string(runtime_.clock().wallSecondsWhole()) + "_" + addressText("function", record.get());
+    name = std::to_string(clock_.wallSecondsWhole()) + "_" + addressText("function", record.get());
   }
   record->id = std::move(name);
-  record->timer = runtime_.timer(delay, std::move(listener), iterations);
+  record->timer = scheduler_.startTimer(clock_.ms(), delay, std::move(listener), iterations);
   if (!exempt) timers_.push_back(record);
   return record;
 }
@@ -30,12 +30,12 @@ TransitionRecordPtr TntManager::newTransition(std::string name, const engine::Di
                                               engine::TweenParams params, bool exempt) {
   auto record = std::make_shared<TransitionRecord>();
   if (name.empty()) {
-    name = std::to_string(runtime_.clock().wallSecondsWhole()) + "_" + addressText("table", target.get());
+    name = std::to_string(clock_.wallSecondsWhole()) + "_" + addressText("table", target.get());
   }
   record->id = std::move(name);
   record->target = target;
   bool hasCompletion = static_cast<bool>(params.onComplete);
-  record->transition = runtime_.tween(target, std::move(params));
+  record->transition = scheduler_.startTween(clock_.ms(), target, std::move(params));
   if (hasCompletion && !exempt) transitions_.push_back(record);
   return record;
 }

@@ -9,27 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/runtime.h"
+#include "engine/anim/clock.h"
+#include "engine/anim/scheduler.h"
+#include "shell/gameApi/registryRecords.h"
 
 namespace shell {
 
 class Utils;
 
-struct TimerRecord {
-  std::string id;
-  engine::TimerHandle timer;
-};
-struct TransitionRecord {
-  std::string id;
-  std::weak_ptr<engine::DisplayObject> target;
-  engine::TweenHandle transition;
-};
-using TimerRecordPtr = std::shared_ptr<TimerRecord>;
-using TransitionRecordPtr = std::shared_ptr<TransitionRecord>;
-
 class TntManager {
  public:
-  TntManager(engine::Runtime& runtime, Utils& utils) : runtime_(runtime), utils_(utils) {}
+  TntManager(engine::Clock& clock, engine::Scheduler& scheduler, Utils& utils)
+      : clock_(clock), scheduler_(scheduler), utils_(utils) {}
 
   // iterations: 1 = once, n = n times, −1 = until cancelled. An empty name gets the default
   // name: the current time in whole seconds, "_" and the listener's text form.
@@ -50,7 +41,8 @@ class TntManager {
   const std::vector<TransitionRecordPtr>& transitions() const { return transitions_; }
 
  private:
-  engine::Runtime& runtime_;
+  engine::Clock& clock_;
+  engine::Scheduler& scheduler_;
   Utils& utils_;
   std::vector<TimerRecordPtr> timers_;
   std::vector<TransitionRecordPtr> transitions_;

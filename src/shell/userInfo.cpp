@@ -7,13 +7,14 @@
 
 namespace shell {
 
-UserInfo::UserInfo(Data& data, Utils& utils, engine::Runtime& runtime, const ProjectInfo& projectInfo)
-    : data_(data), utils_(utils), runtime_(runtime), internalVersion_(projectInfo.internalVersion) {}
+UserInfo::UserInfo(Data& data, Utils& utils, engine::Clock& clock, engine::Random& random,
+                   const ProjectInfo& projectInfo)
+    : data_(data), utils_(utils), clock_(clock), random_(random), internalVersion_(projectInfo.internalVersion) {}
 
 void UserInfo::init() {
-  int64_t now = runtime_.clock().wallSecondsWhole();
+  int64_t now = clock_.wallSecondsWhole();
   // Drawn at every start (the shared generator moves on), kept only from the first.
-  int64_t seed = runtime_.random().range(1, 100000);
+  int64_t seed = random_.range(1, 100000);
   setNumberIfNew("randomSeed", static_cast<double>(seed));
   setNumberIfNew("installedTime", static_cast<double>(now));
   setNumberIfNew("firstVersion", internalVersion_);
@@ -23,7 +24,7 @@ void UserInfo::init() {
 }
 
 int64_t UserInfo::getDaysSinceInstall(std::optional<int64_t> first, std::optional<int64_t> second) {
-  int64_t now = runtime_.clock().wallSecondsWhole();
+  int64_t now = clock_.wallSecondsWhole();
   int64_t from;
   if (first) {
     from = *first;
@@ -40,7 +41,7 @@ int64_t UserInfo::getDaysSinceInstall(std::optional<int64_t> first, std::optiona
 }
 
 int64_t UserInfo::getTimeSinceInstall(std::optional<double> moment) const {
-  double at = moment.value_or(runtime_.clock().wallSeconds());
+  double at = moment.value_or(clock_.wallSeconds());
   std::optional<double> installed =
       data_.hasValue(kCategory, "installedTime") ? getNumber("installedTime") : std::nullopt;
   if (!installed) return 0;

@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/app/runtime.h"
+#include "engine/anim/clock.h"
+#include "engine/platform/random.h"
 #include "shell/data.h"
 #include "shell/productConfig.h"
 
@@ -19,7 +20,7 @@ class UserInfo {
   using Json = Data::Json;
   static constexpr const char* kCategory = "usr";
 
-  UserInfo(Data& data, Utils& utils, engine::Runtime& runtime, const ProjectInfo& projectInfo);
+  UserInfo(Data& data, Utils& utils, engine::Clock& clock, engine::Random& random, const ProjectInfo& projectInfo);
 
   // Records this start: the install facts on the first one, the latest launch, the launch count.
   void init();
@@ -54,7 +55,8 @@ class UserInfo {
  private:
   Data& data_;
   Utils& utils_;
-  engine::Runtime& runtime_;
+  engine::Clock& clock_;
+  engine::Random& random_;
   int internalVersion_;
 };
 

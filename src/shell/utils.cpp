@@ -129,6 +129,15 @@ Value Utils::tableCopy(const Value& value, std::map<Table*, TablePtr>& copies) {
   return copy;
 }
 
+std::vector<size_t> Utils::shuffleDraws(size_t count, std::optional<int64_t> seed) {
+  std::vector<size_t> draws;
+  beginShuffle(seed);
+  for (size_t i = count; i >= 2; --i)
+    draws.push_back(static_cast<size_t>(runtime_.random().range(1, static_cast<int64_t>(i))));
+  endShuffle();
+  return draws;
+}
+
 void Utils::beginShuffle(std::optional<int64_t> seed) {
   int64_t chosen = seed ? *seed : runningSeed_;
   runningSeed_ += runtime_.random().range(1, 100);

@@ -14,24 +14,10 @@
 
 #include "engine/app/runtime.h"
 #include "shell/buildFlags.h"
+#include "shell/gameApi/logText.h"
 #include "shell/value.h"
 
 namespace shell {
-
-// Converts one log argument to text: texts as they are, numbers without a trailing fraction
-// when whole, booleans as true/false, absent values as nil.
-inline std::string logText(const std::string& s) { return s; }
-inline std::string logText(std::string_view s) { return std::string(s); }
-inline std::string logText(const char* s) { return s ? s : "nil"; }
-inline std::string logText(bool b) { return b ? "true" : "false"; }
-inline std::string logText(const Value& v) { return v.toText(); }
-inline std::string logText(std::nullptr_t) { return "nil"; }
-template <typename T>
-requires std::is_arithmetic_v<T> std::string logText(T n) { return numberText(static_cast<double>(n)); }
-template <typename T>
-std::string logText(const std::optional<T>& o) {
-  return o ? logText(*o) : "nil";
-}
 
 class Utils {
  public:
@@ -47,12 +33,10 @@ class Utils {
   template <typename... Args>
   void log(std::string_view channel, const Args&... args) {
     if (isRelaseBuild()) return;  // nothing is formed at all
-    std::vector<std::string> parts;
-    parts.reserve(1 + sizeof...(args));
-    parts.emplace_back(channel);
-    (parts.push_back(logText(args)), ...);
-    emit(parts);
+    emit(logParts(channel, args...));
   }
+  // A line already formed: the channel first, then the arguments' texts.
+  void logLine(const std::vector<std::string>& parts) { emit(parts); }
 
   // With names: adds them to the filter (creating it). Without: removes the filter.
   void setLogFilter(std::initializer_list<std::string> channels = {});
@@ -79,13 +63,11 @@ class Utils {
   // generator is reseeded from the clock.
   template <typename T>
   void tableShuffle(std::vector<T>& list, std::optional<int64_t> seed = std::nullopt) {
-    beginShuffle(seed);
-    for (size_t i = list.size(); i >= 2; --i) {
-      size_t j = static_cast<size_t>(runtime_.random().range(1, static_cast<int64_t>(i)));
-      std::swap(list[i - 1], list[j - 1]);
-    }
-    endShuffle();
+    applyShuffleDraws(list, shuffleDraws(list.size(), seed));
   }
+  // The draws of that shuffle for a list of `count` (for i = count down to 2, a position from 1
+  // to i), made on the shared generator, which is reseeded from the clock afterwards.
+  std::vector<size_t> shuffleDraws(size_t count, std::optional<int64_t> seed = std::nullopt);
   int64_t runningSeed() const { return runningSeed_; }
 
  private:

@@ -217,11 +217,13 @@ TEST(LevelTables, DotGridDailyPuzzlesFallBackOnTheirDefaultEntry) {
 }
 
 TEST(LevelTables, ModeSelectsTheVariant) {
-  EXPECT_EQ(&quorrel::levelInfoFor("dotGrid"), &quorrel::levelInfoDotGrid());
-  EXPECT_EQ(&quorrel::dailyPuzzleLevelInfoFor("dotGrid"), &quorrel::dailyPuzzleLevelInfoDotGrid());
+  using quorrel::gridObjectKindOf;
+  EXPECT_EQ(&quorrel::levelInfoFor(gridObjectKindOf("dotGrid")), &quorrel::levelInfoDotGrid());
+  EXPECT_EQ(&quorrel::dailyPuzzleLevelInfoFor(gridObjectKindOf("dotGrid")), &quorrel::dailyPuzzleLevelInfoDotGrid());
   for (const char* other : {"pies", "rings", "squares", ""}) {
-    EXPECT_EQ(&quorrel::levelInfoFor(other), &quorrel::levelInfoPies()) << other;
-    EXPECT_EQ(&quorrel::dailyPuzzleLevelInfoFor(other), &quorrel::dailyPuzzleLevelInfoPies()) << other;
+    EXPECT_EQ(&quorrel::levelInfoFor(gridObjectKindOf(other)), &quorrel::levelInfoPies()) << other;
+    EXPECT_EQ(&quorrel::dailyPuzzleLevelInfoFor(gridObjectKindOf(other)), &quorrel::dailyPuzzleLevelInfoPies())
+        << other;
   }
 }
 

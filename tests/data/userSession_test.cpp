@@ -26,9 +26,10 @@ using testing_support::ScopedTimeZone;
 // The data store plus the three components on top of it, brought up by hand.
 struct Components {
   explicit Components(bool device = false) : h(data_test::testProduct(), options(device)) {
-    userInfo = std::make_unique<shell::UserInfo>(*h.data, *h.app.shell().utils, h.app.runtime(),
-                                                 h.app.shell().product.projectInfo);
-    sessions = std::make_unique<shell::SessionManager>(h.app.runtime(), *h.app.shell().utils, *userInfo);
+    userInfo = std::make_unique<shell::UserInfo>(*h.data, *h.app.shell().utils, h.app.runtime().clock(),
+                                                 h.app.runtime().random(), h.app.shell().product.projectInfo);
+    sessions = std::make_unique<shell::SessionManager>(h.app.runtime().clock(), h.app.runtime().systemEvents(),
+                                                       *h.app.shell().utils, *userInfo);
     sessions->trackEvent = [this](const std::string& c, const std::string& n, double v, bool detailed) {
       tracked.push_back(c + " " + n + " " + std::to_string(static_cast<int>(v)) + (detailed ? " detailed" : ""));
     };

@@ -68,8 +68,7 @@ class TouchApp {
     if (board.currentMiddleGridObject) board.currentMiddleGridObject->view->removeSelf();
     auto piece = middle.createNewMiddleGridObject(board, pattern, type, false);
     board.currentMiddleGridObject = piece;
-    if (settings().isDragMechanic.value_or(false))
-      module<GridTouchManager>().addSideGridObjectTouchListener(board, piece);
+    if (settings().isDragMechanic.value_or(false)) module<GridTouchManager>().addMiddlePieceTouchListener(board, piece);
     app.wait(800);  // the cells grow in
     return piece;
   }

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "games/common/packageKit.h"
-#include "shell/gameInterfaces.h"
+#include "shell/gameApi/gameInterfaces.h"
 #include "support/testApp.h"
 
 namespace {

@@ -9,7 +9,7 @@ class Registry : public ::testing::Test {
  protected:
   shell::TntManager& tnt() { return registry; }
   TestApp app;
-  shell::TntManager registry{app.runtime(), *app.shell().utils};
+  shell::TntManager registry{app.runtime().clock(), app.runtime().scheduler(), *app.shell().utils};
 };
 
 TEST_F(Registry, RecordsOnlyCompletionTweensAndNonExemptTimers) {

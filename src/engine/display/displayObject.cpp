@@ -228,12 +228,8 @@ Affine DisplayObject::contentTransform() const {
 }
 
 Bounds DisplayObject::contentBounds() const {
-  Bounds local = localBounds();
-  Affine t = contentTransform();
-  if (kind == Kind::Group && anchorChildren) {
-    // localBounds already includes the children's anchor offset.
-  }
-  return transformed(local, t);
+  // For a group that anchors its children, localBounds already holds the anchor offset.
+  return transformed(localBounds(), contentTransform());
 }
 
 bool DisplayObject::hitsOwnArea(double cx, double cy) const {

@@ -171,8 +171,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   // Called when the object leaves its parent (finalize). Used for clean-up hooks.
   std::function<void()> onRemoved;
 
-  // Bumped whenever something that changes the drawn pixels of a cached picture (text, mask
-  // picture) changes; the renderer compares it to rebuild caches.
+  // A text's measured size and what it was measured for (text, font, size, wrap width), so that
+  // measureText measures again only when one of these changed; -1 before the first measurement.
   mutable double measuredW = -1, measuredH = -1;
   mutable std::string measuredKey;
 

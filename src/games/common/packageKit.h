@@ -4,6 +4,8 @@
 // module names; all of it reaches the shell only through the game host.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -12,29 +14,69 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
-#include "shell/gameHost.h"
-#include "shell/gameInterfaces.h"
+#include "shell/gameApi/gameHost.h"
+#include "shell/gameApi/gameInterfaces.h"
 
 namespace games {
 
-// A module of the package by its declared name. The package's own modules always exist: its
-// table makes every name it declares.
-template <typename T>
-T& packageModule(shell::GameHost& host) {
-  return *std::dynamic_pointer_cast<T>(host.module(T::kName));
+// A package whose table lacks a module another one needs, or a module that uses a reference
+// before the package is linked, is built wrong: it stops at once, naming the module.
+[[noreturn]] inline void missingModule(const char* name) {
+  std::fprintf(stderr, "game package: no module \"%s\"\n", name);
+  std::abort();
+}
+[[noreturn]] inline void unlinkedModule(const char* name) {
+  std::fprintf(stderr, "game package: module \"%s\" used before the package was linked\n", name);
+  std::abort();
 }
 
-// Base of every module of a package: keeps the host and finds the other modules.
-class PackageModule : public shell::GameModule {
+// A module of the package by its declared name, made on its first request.
+template <typename T>
+T& packageModule(shell::GameHost& host) {
+  auto module = std::dynamic_pointer_cast<T>(host.module(T::kName));
+  if (!module) missingModule(T::kName);
+  return *module;
+}
+
+// A module's reference to another module of its package, resolved once by the owner's link()
+// when the whole package is made (the modules refer to each other in circles, so a constructor
+// cannot take them).
+template <typename T>
+class ModuleRef {
+ public:
+  T& operator*() const { return *get(); }
+  T* operator->() const { return get(); }
+  void bind(shell::GameHost& host) { module_ = &packageModule<T>(host); }
+
+ private:
+  // Used before its owner was linked (from a constructor): a fault of the package's code.
+  T* get() const {
+    if (!module_) unlinkedModule(T::kName);
+    return module_;
+  }
+  T* module_ = nullptr;
+};
+
+// What a module that refers to others offers: link() resolves its references; it is called once,
+// when every module of the package is made.
+class Linked {
+ public:
+  virtual ~Linked() = default;
+  virtual void link() {}
+};
+
+// Base of every module of a package: keeps the host; link() resolves the module's references.
+class PackageModule : public shell::GameModule, public Linked {
  public:
   explicit PackageModule(shell::GameHost& host) : host_(host) {}
   shell::GameHost& host() const { return host_; }
 
  protected:
-  template <typename T>
-  T& get() const {
-    return packageModule<T>(host_);
+  template <typename... T>
+  void resolve(ModuleRef<T>&... refs) {
+    (refs.bind(host_), ...);
   }
   shell::GameHost& host_;
 };
@@ -61,7 +103,10 @@ class ModuleTable {
     auto it = makers_.find(name);
     if (it == makers_.end()) return nullptr;
     auto module = it->second(host);
-    if (auto frame = std::dynamic_pointer_cast<Frame>(module)) frame->load();
+    if (auto frame = std::dynamic_pointer_cast<Frame>(module)) {
+      frame->load();
+      frame->linkModules();
+    }
     return module;
   }
 
@@ -84,18 +129,29 @@ class Frame : public shell::GameFrame {
   explicit Frame(shell::GameHost& host) : host_(host) {}
 
   // Loads every module of the package in the package's order; the module table calls it right
-  // after construction.
+  // after construction, and then links the modules it loaded.
   virtual void load() = 0;
+  void linkModules() {
+    for (const auto& module : loaded_)
+      if (auto* linked = dynamic_cast<Linked*>(module.get())) linked->link();
+    link();
+  }
+  // The frame's own references, resolved after the modules'.
+  virtual void link() {}
   shell::BoardPtr getCurrentBoard() override { return current_; }
   const std::shared_ptr<Board>& currentBoard() const { return current_; }
 
  protected:
   // Makes the named modules in this order (a name the package does not have is skipped).
   void include(std::initializer_list<const char*> names) {
-    for (const char* name : names) host_.module(name);
+    for (const char* name : names)
+      if (auto module = host_.module(name)) loaded_.push_back(std::move(module));
   }
   shell::GameHost& host_;
   std::shared_ptr<Board> current_;
+
+ private:
+  std::vector<std::shared_ptr<shell::GameModule>> loaded_;
 };
 
 // The mode records `gameModes`: each field a record names is written over the settings.
@@ -116,18 +172,21 @@ template <typename SettingsModule, typename Modes>
 class ModeManager : public PackageModule {
  public:
   static constexpr const char* kName = "gameModeManager";
-  using PackageModule::PackageModule;
+  // The settings and the mode records are made before the mode manager.
+  explicit ModeManager(shell::GameHost& host)
+      : PackageModule(host), modes_(packageModule<Modes>(host)), settings_(packageModule<SettingsModule>(host)) {}
 
   // Records the mode (absent = "regular") and lays its record over the loaded settings. A second
   // call keeps the fields of the first mode that the second does not name.
   void set(const std::optional<std::string>& mode) {
     mode_ = mode.value_or("regular");
-    if (const auto* record = packageModule<Modes>(host_).find(mode_))
-      record->applyTo(packageModule<SettingsModule>(host_).settings);
+    if (const auto* record = modes_.find(mode_)) record->applyTo(settings_.settings);
   }
   const std::string& get() const { return mode_; }
 
  private:
+  const Modes& modes_;
+  SettingsModule& settings_;
   std::string mode_ = "regular";
 };
 
@@ -136,7 +195,7 @@ class ModeManager : public PackageModule {
 // analytics and made a checkpoint of the data file, in that order. `Extra` is what the game's
 // effects read of the record the shell hands on.
 template <typename Board, typename Extra = shell::ScreenParams>
-class EventDispatcher : public shell::GameEventDispatcher {
+class EventDispatcher : public shell::GameEventDispatcher, public Linked {
  public:
   static constexpr const char* kName = "gameEvent";
   explicit EventDispatcher(shell::GameHost& host) : host_(host) {}
@@ -162,7 +221,7 @@ class EventDispatcher : public shell::GameEventDispatcher {
     ownEffects(name, board, extra);
     if (isReported(name))
       host_.analytics().trackEvent(
-          {.category = "gameEvent", .name = name, .token = shell::Utils::makeLowercase("game_" + name)});
+          {.category = "gameEvent", .name = name, .token = shell::GameHost::makeLowercase("game_" + name)});
     if (isCheckpoint(name)) host_.data().checkpoint();
   }
 

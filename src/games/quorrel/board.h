@@ -16,7 +16,7 @@
 #include "engine/display/displayObject.h"
 #include "games/quorrel/classes/colorThemeManager.h"
 #include "games/quorrel/gameSettings.h"
-#include "shell/gameInterfaces.h"
+#include "shell/gameApi/gameInterfaces.h"
 
 namespace quorrel {
 

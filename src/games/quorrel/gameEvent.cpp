@@ -19,7 +19,7 @@ bool GameEvent::isTracked(const std::string& name) {
 }
 
 void GameEvent::ownEffects(const std::string& name, Board* board, const shell::ScreenParams* extra) {
-  auto& utils = packageModule<GameUtils>(host_);
+  auto& utils = *gameUtils_;
   const bool restart = board && board->isRestart == true;
   const bool daily = board && board->isDailyPuzzle();
 
@@ -50,7 +50,7 @@ void GameEvent::ownEffects(const std::string& name, Board* board, const shell::S
       if (board) {
         record.isDailyPuzzle = board->isDailyPuzzleValue;
         record.levelId = board->levelIdValue;
-        record.startScore = packageModule<LevelScoreManager>(host_).getCurrentScore(*board);
+        record.startScore = levelScoreManager_->getCurrentScore(*board);
       }
       host_.show("gameOver", "onDeath", record, capture);
     } else if (daily) {
@@ -71,6 +71,11 @@ void GameEvent::ownEffects(const std::string& name, Board* board, const shell::S
       host_.transition("gameScreen", "onWin", std::nullopt);
     }
   }
+}
+
+void GameEvent::link() {
+  gameUtils_.bind(host_);
+  levelScoreManager_.bind(host_);
 }
 
 }  // namespace quorrel

@@ -7,9 +7,12 @@
 
 #include "games/quorrel/board.h"
 #include "games/quorrel/gameContext.h"
-#include "shell/gameInterfaces.h"
+#include "shell/gameApi/gameInterfaces.h"
 
 namespace quorrel {
+
+class GameUtils;
+class LevelScoreManager;
 
 class GameEvent : public games::EventDispatcher<Board> {
  public:
@@ -24,6 +27,11 @@ class GameEvent : public games::EventDispatcher<Board> {
   bool isReported(const std::string& name) const override { return isTracked(name); }
   // A level won or lost.
   bool isCheckpoint(const std::string& name) const override { return name == "win" || name == "die"; }
+
+ private:
+  void link() override;
+  games::ModuleRef<GameUtils> gameUtils_;
+  games::ModuleRef<LevelScoreManager> levelScoreManager_;
 };
 
 }  // namespace quorrel

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "games/quorrel/classes/boardManager.h"
+#include "games/quorrel/classes/levelScoreManager.h"
 #include "games/quorrel/gameModeManager.h"
-#include "shell/data.h"
 
 namespace quorrel {
 
@@ -27,11 +27,11 @@ shell::BoardPtr GameMain::newBoard(const shell::ScreenParams& options) {
     // An edited file may hold any number; far past any real play, yet far from overflowing the
     // level arithmetic (target escalation).
     double stored =
-        shell::Data::clampNumber(std::floor(host_.data().getNumber("score", "level").value_or(0)), 0, kMaxLevel);
+        shell::GameStore::clampNumber(std::floor(host_.data().getNumber("score", "level").value_or(0)), 0, kMaxLevel);
     level = static_cast<int>(stored) + 1;
     host_.log("game", "new game!", "currentLevel", stored, "level to start", level);
   }
-  auto& boards = packageModule<BoardManager>(host_);
+  auto& boards = *boardManager_;
   BoardPtr board = boards.createBoard(level, options);
   current_ = board;
   boards.start(*board);
@@ -39,7 +39,16 @@ shell::BoardPtr GameMain::newBoard(const shell::ScreenParams& options) {
 }
 
 void GameMain::start() {
-  if (current_) packageModule<BoardManager>(host_).start(*current_);
+  if (current_) boardManager_->start(*current_);
+}
+
+std::optional<std::string> GameMain::dailyPuzzleIcon(int dayId) const {
+  return dailyPuzzleLevelInfo_->dailyPuzzleLevelIcon(dayId);
+}
+
+void GameMain::link() {
+  boardManager_.bind(host_);
+  dailyPuzzleLevelInfo_.bind(host_);
 }
 
 }  // namespace quorrel

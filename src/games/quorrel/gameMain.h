@@ -4,9 +4,12 @@
 
 #include "games/quorrel/board.h"
 #include "games/quorrel/gameContext.h"
-#include "shell/gameInterfaces.h"
+#include "shell/gameApi/gameInterfaces.h"
 
 namespace quorrel {
+
+class BoardManager;
+class DailyPuzzleLevelInfoModule;
 
 class GameMain : public games::Frame<Board> {
  public:
@@ -29,6 +32,12 @@ class GameMain : public games::Frame<Board> {
   }
   shell::BoardPtr newBoard(const shell::ScreenParams& options) override;
   void start() override;
+  std::optional<std::string> dailyPuzzleIcon(int dayId) const override;
+
+ private:
+  void link() override;
+  games::ModuleRef<BoardManager> boardManager_;
+  games::ModuleRef<DailyPuzzleLevelInfoModule> dailyPuzzleLevelInfo_;
 };
 
 }  // namespace quorrel

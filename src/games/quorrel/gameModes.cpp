@@ -53,6 +53,7 @@ void over(T& into, const std::optional<T>& from) {
 void ModeRecord::applyTo(GameSettings& s) const {
   over(s.modeId, modeId);
   over(s.gridObjectType, gridObjectType);
+  s.gridObjectKind = gridObjectKindOf(s.gridObjectType);
   over(s.gridObjectSize, gridObjectSize);
   over(s.sideGridObjectsAmount, sideGridObjectsAmount);
   over(s.gridPieceAmount, gridPieceAmount);

@@ -10,4 +10,12 @@ std::string GameSettings::pieceColor(const std::optional<std::string>& type) con
   return "#ffffff";
 }
 
+GridObjectKind gridObjectKindOf(std::string_view type) {
+  if (type == "rings") return GridObjectKind::Rings;
+  if (type == "pies") return GridObjectKind::Pies;
+  if (type == "squares") return GridObjectKind::Squares;
+  if (type == "dotGrid") return GridObjectKind::DotGrid;
+  return GridObjectKind::Other;
+}
+
 }  // namespace quorrel

@@ -5,10 +5,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "games/quorrel/classes/colorThemeManager.h"
-#include "shell/gameIncludeManager.h"
+#include "shell/gameApi/gameModule.h"
 
 namespace quorrel {
 
@@ -17,11 +18,18 @@ using PiecePattern = std::vector<int>;
 // Piece type name -> its patterns, in the order the dealer indexes them.
 using PieceTypes = std::map<std::string, std::vector<PiecePattern>>;
 
+// How the side slots and pieces are drawn and handled, parsed once from the mode's
+// gridObjectType (which also names the artwork): rings and pies are tapped into a ring of
+// discs, squares are tapped square cells, a dot grid is dragged onto 3 x 3 grids.
+enum class GridObjectKind { Rings, Pies, Squares, DotGrid, Other };
+GridObjectKind gridObjectKindOf(std::string_view type);
+
 struct GameSettings {
   bool debugMode = false;
   int testLevelNumber = 1;
   double gridObjectSize = 92;
   std::string gridObjectType = "rings";
+  GridObjectKind gridObjectKind = GridObjectKind::Rings;  // gridObjectType parsed
   int sideGridObjectsAmount = 6;
   int gridPieceAmount = 6;
   std::vector<Rgb> gridRingColors = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},

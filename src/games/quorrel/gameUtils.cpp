@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "shell/ux/visualUtils.h"
-
 namespace quorrel {
 
 namespace {
@@ -130,7 +128,7 @@ engine::DisplayObjectPtr GameUtils::newImageRect(const engine::DisplayObjectPtr&
                                                  double width, double height, double x, double y, double alpha,
                                                  double rotation) {
   auto image = engine::newImageRect(parent, gameFolder() + "/images/" + name + ".png",
-                                    shell::VisualUtils::scaleSize(width), shell::VisualUtils::scaleSize(height));
+                                    shell::GameLayout::scaleSize(width), shell::GameLayout::scaleSize(height));
   image->x = x;
   image->y = y;
   image->extra["xx"] = x;

@@ -5,7 +5,6 @@
 #include "games/skarrow/gameEvent.h"
 #include "games/skarrow/gameSettings.h"
 #include "games/skarrow/speedManager.h"
-#include "shell/ux/visualUtils.h"
 
 namespace skarrow {
 
@@ -27,14 +26,14 @@ BackgroundManager::BackgroundManager(shell::GameHost& host) : PackageModule(host
 }
 
 Rgb01 BackgroundManager::randomColor() {
-  const auto& colors = get<GameSettingsModule>().settings.backgroundColors;
+  const auto& colors = settings_.backgroundColors;
   if (colors.empty()) return {1, 1, 1};
   auto i = host_.random().range(1, static_cast<int64_t>(colors.size()));
-  return shell::VisualUtils::hexToColor(colors[static_cast<size_t>(i - 1)], true);
+  return shell::GameLayout::hexToColor(colors[static_cast<size_t>(i - 1)], true);
 }
 
 double BackgroundManager::getLevelHeight() const {
-  const auto& s = get<GameSettingsModule>().settings;
+  const auto& s = settings_;
   return s.levelHeight + s.levelPaddingBefore;
 }
 
@@ -54,7 +53,7 @@ shell::TransitionRecordPtr BackgroundManager::animateDown(const engine::DisplayO
   object->y = start;
   object->extra["startY"] = start;
   std::weak_ptr<engine::DisplayObject> weak = object;
-  const double t = time ? *time : get<SpeedManager>().getTransitionSpeed();
+  const double t = time ? *time : speedManager_->getTransitionSpeed();
   return host_.registry().newTransition(
       "animateDownObject", object,
       {.time = t, .to = {{Prop::Y, finish}}, .onComplete = [weak, onComplete = std::move(onComplete)] {
@@ -70,7 +69,7 @@ Rgb01 BackgroundManager::getBackgroundColor(int blockNumber, const std::optional
   if (!lastBlockNumber_ || *lastBlockNumber_ != blockNumber) {
     lastBlockNumber_ = blockNumber;
     previous_ = current_;
-    current_ = hex ? shell::VisualUtils::hexToColor(*hex, true) : randomColor();
+    current_ = hex ? shell::GameLayout::hexToColor(*hex, true) : randomColor();
   }
   return current_;
 }
@@ -90,7 +89,7 @@ engine::DisplayObjectPtr BackgroundManager::createBlockBackground(Board&, Block&
 
 engine::DisplayObjectPtr BackgroundManager::createBlockTransition(Board&, Block& block, int n) {
   const auto& vu = host_.layout();
-  const auto& s = get<GameSettingsModule>().settings;
+  const auto& s = settings_;
   auto band = engine::newGroup(block.backGroundGroup);
   band->name = "blockTransition";
   band->x = vu.centerX();
@@ -114,7 +113,7 @@ engine::DisplayObjectPtr BackgroundManager::createBlockTransition(Board&, Block&
 
 engine::DisplayObjectPtr BackgroundManager::createLevelNumber(Board&, Block& block, int n) {
   const auto& vu = host_.layout();
-  const auto& s = get<GameSettingsModule>().settings;
+  const auto& s = settings_;
   auto text = engine::newText(host_.textMeasurer(), block.backGroundGroup, std::to_string(n), vu.centerX(),
                               s.levelHeight + 0.35 * s.levelPaddingBefore, vu.getFont("bold"), 200);
   text->name = "levelNumber";
@@ -125,7 +124,7 @@ engine::DisplayObjectPtr BackgroundManager::createLevelNumber(Board&, Block& blo
 
 engine::DisplayObjectPtr BackgroundManager::createLevelHeadline(Board&, Block& block, const std::string& fileName) {
   const auto& vu = host_.layout();
-  const auto& s = get<GameSettingsModule>().settings;
+  const auto& s = settings_;
   auto text = engine::newText(host_.textMeasurer(), block.backGroundGroup, fileName, vu.centerX(),
                               s.levelHeight + 0.8 * s.levelPaddingBefore, vu.getFont("bold"), 20);
   text->name = "levelHeadline";
@@ -159,7 +158,7 @@ engine::DisplayObjectPtr BackgroundManager::screenFlash(Board& board, std::optio
   flash->name = "screenFlash";
   flash->alpha = 0;
   std::weak_ptr<engine::DisplayObject> weak = flash;
-  shell::TntManager* tnt = &host_.registry();
+  shell::GameRegistry* tnt = &host_.registry();
   tnt->newTransition("screenFlashIn", flash,
                      {.time = t, .easing = Easing::OutQuad, .to = {{Prop::Alpha, 0.9}}, .onComplete = [weak, tnt, t] {
                         auto f = weak.lock();
@@ -193,7 +192,7 @@ void BackgroundManager::lineDown(const std::weak_ptr<engine::DisplayObject>& wea
   auto line = weakLine.lock();
   if (!line || (!first && !line->isOnStage())) return;
   const auto& vu = host_.layout();
-  const auto& s = get<GameSettingsModule>().settings;
+  const auto& s = settings_;
   auto& random = host_.random();
   const double top = -vu.getScreenGutterTop();
   const double bottom = vu.screenHeight() - vu.getScreenGutterTop();
@@ -213,7 +212,7 @@ void BackgroundManager::lineDown(const std::weak_ptr<engine::DisplayObject>& wea
 
 std::shared_ptr<Tutorial> BackgroundManager::createTutorial(Board& board) {
   const auto& vu = host_.layout();
-  const auto& s = get<GameSettingsModule>().settings;
+  const auto& s = settings_;
   auto tutorial = std::make_shared<Tutorial>();
   auto group = engine::newGroup(board.background);
   group->name = "tutorial";
@@ -233,12 +232,12 @@ std::shared_ptr<Tutorial> BackgroundManager::createTutorial(Board& board) {
   std::weak_ptr<Tutorial> weak = tutorial;
   tutorialLoop(weak);
 
-  auto& speed = get<SpeedManager>();
+  auto& speed = *speedManager_;
   std::weak_ptr<Board> weakBoard = board.weak_from_this();
   tutorial->show = [this, weak, weakBoard, &speed] {
     auto t = weak.lock();
     if (!t) return;
-    get<GameEvent>().dispatchGame("showTutorial", weakBoard.lock().get());
+    gameEvent_->dispatchGame("showTutorial", weakBoard.lock().get());
     host_.registry().newTransition("tutorialDown", t->group,
                                    {.time = 0.5 * speed.getTransitionSpeed(), .to = {{Prop::Alpha, 1}}});
     animateDown(t->group, nullptr, 1.25 * speed.getTransitionSpeed());
@@ -280,5 +279,7 @@ void BackgroundManager::tutorialLoop(const std::weak_ptr<Tutorial>& weak) {
   tnt.newTransition("touchCircleAnimationScale", ring,
                     {.time = u - 100, .delay = u, .to = {{Prop::XScale, 1}, {Prop::YScale, 1}}});
 }
+
+void BackgroundManager::link() { resolve(speedManager_, gameEvent_); }
 
 }  // namespace skarrow

@@ -23,6 +23,9 @@ struct Tutorial {
   std::function<void()> show;
 };
 
+class SpeedManager;
+class GameEvent;
+
 class BackgroundManager : public PackageModule {
  public:
   static constexpr const char* kName = "backgroundManager";
@@ -63,6 +66,11 @@ class BackgroundManager : public PackageModule {
 
   Rgb01 current_{}, previous_{};
   std::optional<int> lastBlockNumber_;
+
+ private:
+  void link() override;
+  games::ModuleRef<SpeedManager> speedManager_;
+  games::ModuleRef<GameEvent> gameEvent_;
 };
 
 }  // namespace skarrow

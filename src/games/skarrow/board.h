@@ -11,8 +11,8 @@
 #include "engine/display/displayObject.h"
 #include "games/skarrow/levelImport.h"
 #include "games/skarrow/physics.h"
-#include "shell/gameInterfaces.h"
-#include "shell/tntManager.h"
+#include "shell/gameApi/gameInterfaces.h"
+#include "shell/gameApi/registryRecords.h"
 
 namespace skarrow {
 

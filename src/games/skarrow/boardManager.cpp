@@ -16,17 +16,17 @@
 namespace skarrow {
 
 bool BoardManager::tutorialDue() const {
-  const auto& s = get<GameSettingsModule>().settings;
+  const auto& s = settings_;
   if (s.debugMode && s.forceTutorial) return true;
   std::optional<double> starts = host_.userInfo().getNumber("gameStarts");
   return !starts || *starts < s.timesToShowTutorial;
 }
 
 BoardPtr BoardManager::createBoard(const shell::ScreenParams& options) {
-  const auto& s = get<GameSettingsModule>().settings;
+  const auto& s = settings_;
   const auto& vu = host_.layout();
-  auto& events = get<GameEvent>();
-  auto& bg = get<BackgroundManager>();
+  auto& events = *gameEvent_;
+  auto& bg = *backgroundManager_;
 
   // A board's record lives as long as its group is shown, whoever made it.
   std::erase_if(liveBoards_, [](const BoardPtr& b) { return !b->exists(); });
@@ -69,14 +69,14 @@ BoardPtr BoardManager::createBoard(const shell::ScreenParams& options) {
   board->speedLines = bg.createSpeedLines(*board);
   board->physicsGroup = engine::newGroup(board->groupObject);
   board->physicsGroup->name = "physicsGroup";
-  board->boardLevelManager = get<LevelManager>().createLevelManager(*board, startLevel, board->firstLevelFile);
-  auto plane = get<PlaneObject>().createPlane(*board);
+  board->boardLevelManager = levelManager_->createLevelManager(*board, startLevel, board->firstLevelFile);
+  auto plane = planeObject_->createPlane(*board);
   plane->group->x = vu.centerX();
   plane->group->y = vu.centerY() + 200;
-  board->shooter = get<ShooterObject>().createShooter(*board, plane);
-  board->touchSurface = get<PlayerController>().createPlayerController(*board, plane, board->shooter);
-  get<ObjectCleaner>().createObjectCleaner(*board);
-  board->hud = get<HudManager>().createHud(*board);
+  board->shooter = shooterObject_->createShooter(*board, plane);
+  board->touchSurface = playerController_->createPlayerController(*board, plane, board->shooter);
+  objectCleaner_->createObjectCleaner(*board);
+  board->hud = hudManager_->createHud(*board);
   board->hud->group->alpha = 0;
 
   if (s.smallMode) {
@@ -99,17 +99,17 @@ void BoardManager::start(Board& board, double startScore) {
   if (board.isActive || board.removed) return;
   board.isActive = true;
   if (board.plane)
-    get<PlaneObject>().animatePlane(board, *board.plane, "start", get<SpeedManager>().getTransitionSpeed() * 0.075);
-  get<GameEvent>().dispatchGame("start", &board);
-  get<ScoreManager>().startScoreKeeping(board, startScore);
-  get<LevelManager>().startLevelManager(board);
+    planeObject_->animatePlane(board, *board.plane, "start", speedManager_->getTransitionSpeed() * 0.075);
+  gameEvent_->dispatchGame("start", &board);
+  scoreManager_->startScoreKeeping(board, startScore);
+  levelManager_->startLevelManager(board);
   if (board.hud) board.hud->show();
   if (board.tutorial && board.tutorial->show) board.tutorial->show();
 }
 
 void BoardManager::die(Board& board, Plane& plane) {
   if (!board.isActive) return;
-  auto& scores = get<ScoreManager>();
+  auto& scores = *scoreManager_;
   board.finalScore = scores.getCurrentScore(board);
   const double playTime = scores.getPlayTime(board);
   board.isActive = false;
@@ -118,15 +118,15 @@ void BoardManager::die(Board& board, Plane& plane) {
   host_.log("game", "Game over!");
   host_.log("game", "Score", score.score, "Level", score.level);
 
-  get<PlaneObject>().animatePlane(board, plane, "die");
-  get<GameEvent>().dispatchGame("dieAnimation", &board, &score);
+  planeObject_->animatePlane(board, plane, "die");
+  gameEvent_->dispatchGame("dieAnimation", &board, &score);
 
   std::weak_ptr<Board> weakBoard = board.weak_from_this();
-  const double t = get<SpeedManager>().getTransitionSpeed(get<GameSettingsModule>().settings.deathAnimationTime);
+  const double t = speedManager_->getTransitionSpeed(settings_.deathAnimationTime);
   host_.registry().newTimer("dieTimer", t, [this, weakBoard, score] {
-    get<ListenerManager>().removeAllRunTimeListeners();
+    listenerManager_->removeAllRunTimeListeners();
     auto b = weakBoard.lock();
-    get<GameEvent>().dispatchGame("die", b.get(), &score);
+    gameEvent_->dispatchGame("die", b.get(), &score);
     if (b) cleanBoard(*b);
   });
 }
@@ -139,6 +139,11 @@ void BoardManager::cleanBoard(Board& board) {
   board.removed = true;
   board.isActive = false;
   if (board.groupObject) board.groupObject->removeSelf();
+}
+
+void BoardManager::link() {
+  resolve(gameEvent_, backgroundManager_, levelManager_, planeObject_, shooterObject_, playerController_,
+          objectCleaner_, hudManager_, speedManager_, scoreManager_, listenerManager_);
 }
 
 }  // namespace skarrow

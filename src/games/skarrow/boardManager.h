@@ -8,6 +8,18 @@
 
 namespace skarrow {
 
+class GameEvent;
+class BackgroundManager;
+class LevelManager;
+class PlaneObject;
+class ShooterObject;
+class PlayerController;
+class ObjectCleaner;
+class HudManager;
+class SpeedManager;
+class ScoreManager;
+class ListenerManager;
+
 class BoardManager : public PackageModule {
  public:
   static constexpr const char* kName = "boardManager";
@@ -28,6 +40,20 @@ class BoardManager : public PackageModule {
 
  private:
   std::vector<BoardPtr> liveBoards_;
+
+ private:
+  void link() override;
+  games::ModuleRef<GameEvent> gameEvent_;
+  games::ModuleRef<BackgroundManager> backgroundManager_;
+  games::ModuleRef<LevelManager> levelManager_;
+  games::ModuleRef<PlaneObject> planeObject_;
+  games::ModuleRef<ShooterObject> shooterObject_;
+  games::ModuleRef<PlayerController> playerController_;
+  games::ModuleRef<ObjectCleaner> objectCleaner_;
+  games::ModuleRef<HudManager> hudManager_;
+  games::ModuleRef<SpeedManager> speedManager_;
+  games::ModuleRef<ScoreManager> scoreManager_;
+  games::ModuleRef<ListenerManager> listenerManager_;
 };
 
 }  // namespace skarrow

@@ -12,9 +12,9 @@ using engine::Easing;
 using engine::Prop;
 
 BulletPtr BulletObject::createBullet(Board& board, Plane& plane, const Vector& direction) {
-  const auto& s = get<GameSettingsModule>().settings;
-  auto& utils = get<GameUtils>();
-  auto& speed = get<SpeedManager>();
+  const auto& s = settings_;
+  auto& utils = *gameUtils_;
+  auto& speed = *speedManager_;
   auto& tnt = host_.registry();
   auto bullet = std::make_shared<Bullet>();
   bullet->group = engine::newGroup();
@@ -60,7 +60,7 @@ BulletPtr BulletObject::createBullet(Board& board, Plane& plane, const Vector& d
   // what it sticks to about.
   o.category = kBulletCategory;
   o.collidesWith = static_cast<uint16_t>(~kBulletCategory);
-  bullet->body = get<PhysicsModule>().world.addBody(bullet->group, o);
+  bullet->body = physicsModule_->world.addBody(bullet->group, o);
   bullet->body->isDangerous = false;
   bullet->body->type = "bullet";
   const double v = speed.getBulletSpeed();
@@ -90,7 +90,7 @@ void BulletObject::onHit(const std::weak_ptr<Board>& weakBoard, const std::weak_
   auto& me = *bullet->body;
   if (!other.isDangerous.has_value() || me.isOnTopOfScreen || me.isDangerous != false || other.isDangerous != true)
     return;
-  const auto& s = get<GameSettingsModule>().settings;
+  const auto& s = settings_;
   auto& tnt = host_.registry();
   if (s.bulletKills && bullet->dangerousImage) {
     bullet->dangerousImage->alpha = 1;
@@ -107,7 +107,7 @@ void BulletObject::onHit(const std::weak_ptr<Board>& weakBoard, const std::weak_
                          if (auto r = weakRing.lock()) r->removeSelf();
                        }});
   }
-  get<GameEvent>().dispatchGame("bulletHit", board.get());
+  gameEvent_->dispatchGame("bulletHit", board.get());
   me.isDangerous = true;
   me.setGravityScale(1);
   if (me.body) me.body->SetLinearDamping(1);
@@ -119,10 +119,10 @@ void BulletObject::onHit(const std::weak_ptr<Board>& weakBoard, const std::weak_
   if (auto object = other.object.lock()) {
     for (const auto& block : board->blocks)
       for (const auto& levelObject : block->objects)
-        if (levelObject->group == object) get<LevelBlock>().dropPendingBehaviours(*levelObject);
+        if (levelObject->group == object) levelBlock_->dropPendingBehaviours(*levelObject);
   }
   std::weak_ptr<PhysicsBody> weakOther;
-  if (auto object = other.object.lock()) weakOther = get<PhysicsModule>().world.bodyOf(object.get());
+  if (auto object = other.object.lock()) weakOther = physicsModule_->world.bodyOf(object.get());
   tnt.newTimer("bulletTrigger", 1,
                [this, weakBoard, weakBullet, weakOther, contact] { stick(weakBoard, weakBullet, weakOther, contact); });
 }
@@ -135,11 +135,11 @@ void BulletObject::stick(const std::weak_ptr<Board>& weakBoard, const std::weak_
   if (!board || !bullet || !obstacle || !board->exists() || !bullet->body || !bullet->body->alive() ||
       !obstacle->alive())
     return;
-  const auto& s = get<GameSettingsModule>().settings;
-  auto& speed = get<SpeedManager>();
+  const auto& s = settings_;
+  auto& speed = *speedManager_;
   auto& tnt = host_.registry();
   bullet->image->y -= 6;
-  get<PhysicsModule>().world.pivotJoint(bullet->body, obstacle, contact);
+  physicsModule_->world.pivotJoint(bullet->body, obstacle, contact);
   if (bullet->stretch) tnt.cancelTransition(bullet->stretch);
   const double stick = speed.getTransitionSpeed(s.bulletStickAnimationTime);
   auto image = bullet->image;
@@ -156,5 +156,7 @@ void BulletObject::stick(const std::weak_ptr<Board>& weakBoard, const std::weak_
                {.time = 2 * stick, .easing = Easing::OutElastic, .to = {{Prop::YScale, 1}, {Prop::Y, restY}}});
        }});
 }
+
+void BulletObject::link() { resolve(gameUtils_, speedManager_, physicsModule_, gameEvent_, levelBlock_); }
 
 }  // namespace skarrow

@@ -9,6 +9,12 @@
 
 namespace skarrow {
 
+class GameUtils;
+class SpeedManager;
+class PhysicsModule;
+class GameEvent;
+class LevelBlock;
+
 class BulletObject : public PackageModule {
  public:
   static constexpr const char* kName = "bulletObject";
@@ -21,6 +27,14 @@ class BulletObject : public PackageModule {
              engine::Point contact);
   void stick(const std::weak_ptr<Board>& board, const std::weak_ptr<Bullet>& bullet,
              const std::weak_ptr<PhysicsBody>& obstacle, engine::Point contact);
+
+ private:
+  void link() override;
+  games::ModuleRef<GameUtils> gameUtils_;
+  games::ModuleRef<SpeedManager> speedManager_;
+  games::ModuleRef<PhysicsModule> physicsModule_;
+  games::ModuleRef<GameEvent> gameEvent_;
+  games::ModuleRef<LevelBlock> levelBlock_;
 };
 
 }  // namespace skarrow

@@ -27,9 +27,9 @@ bool GameEvent::isTracked(const std::string& name) {
 }
 
 void GameEvent::ownEffects(const std::string& name, Board* board, const shell::ScoreObject* score) {
-  auto& utils = packageModule<GameUtils>(host_);
+  auto& utils = *gameUtils_;
   shell::ScoreObject current;
-  if (!score && board) current = packageModule<ScoreManager>(host_).getScoreObject(*board);
+  if (!score && board) current = scoreManager_->getScoreObject(*board);
   const shell::ScoreObject& so = score ? *score : current;
   const bool restart = board ? board->isRestart : so.isRestart;
 
@@ -103,6 +103,11 @@ void GameEvent::die(Board* board, const shell::ScoreObject& so) {
   }
   // The screen change now holds its own block; this one goes as the show's does, 20 ms on.
   host_.display().enableTouch("dieEvent", 20);
+}
+
+void GameEvent::link() {
+  gameUtils_.bind(host_);
+  scoreManager_.bind(host_);
 }
 
 }  // namespace skarrow

@@ -10,6 +10,9 @@
 
 namespace skarrow {
 
+class GameUtils;
+class ScoreManager;
+
 // The game's effects read the score object, which the shell's record carries in scoreObject.
 class GameEvent : public games::EventDispatcher<Board, shell::ScoreObject> {
  public:
@@ -30,6 +33,9 @@ class GameEvent : public games::EventDispatcher<Board, shell::ScoreObject> {
 
  private:
   void die(Board* board, const shell::ScoreObject& score);
+  void link() override;
+  games::ModuleRef<GameUtils> gameUtils_;
+  games::ModuleRef<ScoreManager> scoreManager_;
 };
 
 }  // namespace skarrow

@@ -26,12 +26,14 @@ void GameMain::load() {
 }
 
 shell::BoardPtr GameMain::newBoard(const shell::ScreenParams& options) {
-  current_ = packageModule<BoardManager>(host_).createBoard(options);
+  current_ = boardManager_->createBoard(options);
   return current_;
 }
 
 void GameMain::start() {
-  if (current_) packageModule<BoardManager>(host_).start(*current_, current_->startScore);
+  if (current_) boardManager_->start(*current_, current_->startScore);
 }
+
+void GameMain::link() { boardManager_.bind(host_); }
 
 }  // namespace skarrow

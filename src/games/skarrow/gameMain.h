@@ -7,6 +7,8 @@
 
 namespace skarrow {
 
+class BoardManager;
+
 class GameMain : public games::Frame<Board> {
  public:
   using Frame::Frame;
@@ -32,6 +34,10 @@ class GameMain : public games::Frame<Board> {
 
  private:
   int physicsListener_ = 0;
+
+ private:
+  void link() override;
+  games::ModuleRef<BoardManager> boardManager_;
 };
 
 }  // namespace skarrow

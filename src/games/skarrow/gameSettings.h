@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/gameIncludeManager.h"
+#include "shell/gameApi/gameModule.h"
 
 namespace skarrow {
 

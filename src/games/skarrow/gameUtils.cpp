@@ -1,7 +1,6 @@
 #include "games/skarrow/gameUtils.h"
 
 #include "games/skarrow/gameSettings.h"
-#include "shell/ux/visualUtils.h"
 
 namespace skarrow {
 
@@ -9,7 +8,7 @@ using engine::Easing;
 using engine::Prop;
 
 engine::DisplayObjectPtr GameUtils::createExplosion(const engine::DisplayObjectPtr& parent, const ExplosionOptions& o) {
-  const auto& s = get<GameSettingsModule>().settings;
+  const auto& s = settings_;
   auto& random = host_.random();
   auto& tnt = host_.registry();
   const double animationTime = o.animationTime.value_or(s.deathAnimationTime);
@@ -57,7 +56,7 @@ void GameUtils::playSound(const std::string& name, std::optional<double> delayMs
 engine::DisplayObjectPtr GameUtils::newImageRect(const engine::DisplayObjectPtr& parent, const std::string& name,
                                                  double width, double height, double x, double y, double alpha) {
   auto image = engine::newImageRect(parent, gameFolder() + "/images/" + name + ".png",
-                                    shell::VisualUtils::scaleSize(width), shell::VisualUtils::scaleSize(height));
+                                    shell::GameLayout::scaleSize(width), shell::GameLayout::scaleSize(height));
   image->x = x;
   image->y = y;
   image->alpha = alpha;

@@ -36,7 +36,7 @@ std::shared_ptr<Hud> HudManager::createHud(Board& board) {
 
   std::weak_ptr<Board> weakBoard = board.weak_from_this();
   std::weak_ptr<Hud> weakHud = hud;
-  auto& listeners = get<ListenerManager>();
+  auto& listeners = *listenerManager_;
   auto record = std::make_shared<RuntimeListenerPtr>();
   *record = listeners.addRuntimeListener(
       std::nullopt,
@@ -47,12 +47,14 @@ std::shared_ptr<Hud> HudManager::createHud(Board& board) {
           listeners.removeRuntimeListener(*record);
           return;
         }
-        auto score = get<ScoreManager>().getScoreObject(*b);
+        auto score = scoreManager_->getScoreObject(*b);
         h->score.update(score.score);
         h->level.update(score.level);
       },
       "updateHud");
   return hud;
 }
+
+void HudManager::link() { resolve(listenerManager_, scoreManager_); }
 
 }  // namespace skarrow

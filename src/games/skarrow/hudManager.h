@@ -24,6 +24,9 @@ struct Hud {
   }
 };
 
+class ListenerManager;
+class ScoreManager;
+
 class HudManager : public PackageModule {
  public:
   static constexpr const char* kName = "hudManager";
@@ -31,6 +34,11 @@ class HudManager : public PackageModule {
 
   std::shared_ptr<Hud> createHud(Board& board);
   HudText createHudText(Board& board, const engine::DisplayObjectPtr& parent, const std::string& label);
+
+ private:
+  void link() override;
+  games::ModuleRef<ListenerManager> listenerManager_;
+  games::ModuleRef<ScoreManager> scoreManager_;
 };
 
 }  // namespace skarrow

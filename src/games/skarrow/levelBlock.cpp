@@ -22,27 +22,27 @@ constexpr double kShortestLoopMs = 1000.0 / 60.0;
 
 }  // namespace
 
-LevelBlock::LevelBlock(shell::GameHost& host) : PackageModule(host) {
+LevelBlock::LevelBlock(shell::GameHost& host) : PackageModule(host), levelImport_(packageModule<LevelImport>(host)) {
   tnt_ = &host_.registry();
   seed_ = host_.random().range(1, std::max<int64_t>(1, host_.clock().wallSecondsWhole()));
   reloadIndex();
 }
 
 void LevelBlock::reloadIndex() {
-  index_ = get<LevelImport>().getTotalLevels();
+  index_ = levelImport_.getTotalLevels();
   bag_.clear();
 }
 
 LevelRecord LevelBlock::getBlockSetupArray(std::optional<int> levelNumber, int blocksSoFar,
                                            const std::optional<std::string>& forcedFile) {
-  const auto& s = get<GameSettingsModule>().settings;
+  const auto& s = settings_;
   std::optional<std::string> file = forcedFile;
   if (!file && levelNumber && *levelNumber >= 1 && *levelNumber <= index_.count)
     file = index_.files[static_cast<size_t>(*levelNumber - 1)];
   if (s.debugMode && s.debugLevel && (blocksSoFar == 0 || s.loopDebugLevel)) file = *s.debugLevel;
   host_.log("game", "Creating level", blocksSoFar, file.value_or("none"));
   if (!file) return {};
-  return get<LevelImport>().openLevelFile(*file);
+  return levelImport_.openLevelFile(*file);
 }
 
 BlockPtr LevelBlock::getRandomBlock(Board& board, int blocksSoFar, const std::optional<std::string>& forcedFile) {
@@ -58,7 +58,7 @@ BlockPtr LevelBlock::getRandomBlock(Board& board, int blocksSoFar, const std::op
       if (bag_.empty())
         for (int i = 1; i <= index_.count; ++i) bag_.push_back(i);
       seed_ += random.range(1, 10);
-      host_.utils().tableShuffle(bag_, seed_);
+      host_.tableShuffle(bag_, seed_);
       levelNumber = bag_.back();
       bag_.pop_back();
     }
@@ -73,8 +73,8 @@ BlockPtr LevelBlock::getRandomBlock(Board& board, int blocksSoFar, const std::op
 }
 
 BlockPtr LevelBlock::createBlock(Board& board, const LevelRecord& record, int n) {
-  auto& bg = get<BackgroundManager>();
-  const auto& s = get<GameSettingsModule>().settings;
+  auto& bg = *backgroundManager_;
+  const auto& s = settings_;
   auto block = std::make_shared<Block>();
   block->group = engine::newGroup();
   block->group->name = "block";
@@ -91,7 +91,7 @@ BlockPtr LevelBlock::createBlock(Board& board, const LevelRecord& record, int n)
   if (s.showLevelTitles) bg.createLevelHeadline(board, *block, record.levelFile.value_or(""));
   bg.createPositionListener(board, *block, n);
 
-  auto& factory = get<LevelObjectFactory>();
+  auto& factory = *levelObjectFactory_;
   for (const auto& objectRecord : record.objects) {
     auto object = factory.createObject(board, objectRecord);
     block->group->insert(object->group);
@@ -110,11 +110,11 @@ void LevelBlock::addSpeedCheck(Block& block) {
   auto bar = engine::newRect(block.backGroundGroup, vu.centerX(), 0, vu.screenWidth(), 10);
   bar->name = "speedCheck";
   bar->fill = {1, 0, 0, 1};
-  get<BackgroundManager>().animateDown(bar);
+  backgroundManager_->animateDown(bar);
   const double startY = bar->y;
   const double startMs = host_.now();
   std::weak_ptr<engine::DisplayObject> weakBar = bar;
-  auto& listeners = get<ListenerManager>();
+  auto& listeners = *listenerManager_;
   auto record = std::make_shared<RuntimeListenerPtr>();
   *record = listeners.addRuntimeListener(
       std::nullopt,
@@ -128,7 +128,7 @@ void LevelBlock::addSpeedCheck(Block& block) {
 }
 
 void LevelBlock::positionBlock(Board&, Block& block) {
-  auto& bg = get<BackgroundManager>();
+  auto& bg = *backgroundManager_;
   for (const auto& object : block.objects) {
     auto& g = *object->group;
     g.anchorX = 0.5;
@@ -145,8 +145,8 @@ void LevelBlock::positionBlock(Board&, Block& block) {
 }
 
 void LevelBlock::enablePhysics(Board& board, Block& block) {
-  auto& world = get<PhysicsModule>().world;
-  auto& speed = get<SpeedManager>();
+  auto& world = physicsModule_->world;
+  auto& speed = *speedManager_;
   std::weak_ptr<Board> weakBoard = board.weak_from_this();
   for (const auto& object : block.objects) {
     const auto& r = object->record;
@@ -208,7 +208,7 @@ void LevelBlock::enableProperties(Board& board, Block& block, const LevelObjectP
     Block* blockPtr = &block;
     const double delay = *r.triggerDelay;
     // The scroll speed of the obstacle's travel, to tell how soon its trigger comes.
-    const double travelMs = get<SpeedManager>().getTransitionSpeed() * r.customSpeedFactor.value_or(1);
+    const double travelMs = speedManager_->getTransitionSpeed() * r.customSpeedFactor.value_or(1);
     const double pointsPerMs = travelMs > 0 ? object->travelDistance / travelMs : 0;
     if (r.isApplyForce) showLurchTell(*object, 1e9);
     object->triggerChecker = [this, weakBoard, weakObject, blockPtr, delay, pointsPerMs] {
@@ -264,7 +264,7 @@ void LevelBlock::triggerProperty(Board& board, Block&, const LevelObjectPtr& obj
   if (!board.isActive || !object || object->removed || !object->body || !object->body->alive()) return;
   object->isTriggered = true;
   const auto& r = object->record;
-  const double speedFactor = get<GameSettingsModule>().settings.speedFactor;
+  const double speedFactor = settings_.speedFactor;
   if (kind == "scalePulse") {
     scalePulse(board.weak_from_this(), object);
   } else if (kind == "rotation") {
@@ -282,7 +282,7 @@ void LevelBlock::scalePulse(const std::weak_ptr<Board>& weakBoard, const std::we
   auto obj = weakObject.lock();
   if (!b || !obj || obj->removed || !b->exists()) return;
   const double target = obj->group->xScale == 1 ? obj->record.scalePulseFactor : 1;
-  const double time = std::max(kShortestLoopMs, get<SpeedManager>().getTransitionSpeed(obj->record.scalePulseTime));
+  const double time = std::max(kShortestLoopMs, speedManager_->getTransitionSpeed(obj->record.scalePulseTime));
   host_.registry().newTransition("objectScaleAnimation", obj->group,
                                  {.time = time,
                                   .easing = Easing::InOutQuad,
@@ -294,10 +294,10 @@ void LevelBlock::backAndForth(const std::weak_ptr<Board>& weakBoard, const std::
   auto b = weakBoard.lock();
   auto obj = weakObject.lock();
   if (!b || !obj || obj->removed || !b->isActive || !obj->body || !obj->body->alive()) return;
-  const double speedFactor = get<GameSettingsModule>().settings.speedFactor;
+  const double speedFactor = settings_.speedFactor;
   obj->body->setLinearVelocity(obj->backAndForthDirection * obj->record.backAndForthForce * speedFactor, 0);
   obj->backAndForthDirection = -obj->backAndForthDirection;
-  const double time = std::max(kShortestLoopMs, get<SpeedManager>().getTransitionSpeed(obj->record.backAndForthTime));
+  const double time = std::max(kShortestLoopMs, speedManager_->getTransitionSpeed(obj->record.backAndForthTime));
   obj->forceLoopTimer = host_.registry().newTimer(
       "forceLoop", time, [this, weakBoard, weakObject] { backAndForth(weakBoard, weakObject); });
 }
@@ -311,6 +311,10 @@ void LevelBlock::removeBlock(Board& board, const BlockPtr& block, size_t index) 
   } else {
     std::erase(board.blocks, block);
   }
+}
+
+void LevelBlock::link() {
+  resolve(backgroundManager_, levelObjectFactory_, listenerManager_, physicsModule_, speedManager_);
 }
 
 }  // namespace skarrow

@@ -12,6 +12,13 @@
 
 namespace skarrow {
 
+class LevelImport;
+class BackgroundManager;
+class LevelObjectFactory;
+class ListenerManager;
+class PhysicsModule;
+class SpeedManager;
+
 class LevelBlock : public PackageModule {
  public:
   static constexpr const char* kName = "levelBlock";
@@ -55,7 +62,17 @@ class LevelBlock : public PackageModule {
   std::vector<int> bag_;
   int64_t seed_ = 1;
   std::optional<std::string> previousFile_;
-  shell::TntManager* tnt_ = nullptr;
+  shell::GameRegistry* tnt_ = nullptr;
+
+ private:
+  void link() override;
+  // Made before this module, which reads its index when it is made.
+  LevelImport& levelImport_;
+  games::ModuleRef<BackgroundManager> backgroundManager_;
+  games::ModuleRef<LevelObjectFactory> levelObjectFactory_;
+  games::ModuleRef<ListenerManager> listenerManager_;
+  games::ModuleRef<PhysicsModule> physicsModule_;
+  games::ModuleRef<SpeedManager> speedManager_;
 };
 
 }  // namespace skarrow

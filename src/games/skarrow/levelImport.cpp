@@ -137,7 +137,7 @@ std::optional<std::string> objectProblem(const pugi::xml_node& object,
 }  // namespace
 
 std::string LevelImport::getLevelDirectory() const {
-  const auto& dir = get<GameSettingsModule>().settings.levelDirectory;
+  const auto& dir = settings_.levelDirectory;
   return dir ? *dir : "levels";
 }
 

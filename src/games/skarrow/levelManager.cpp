@@ -23,7 +23,7 @@ std::shared_ptr<LevelManagerRecord> LevelManager::createLevelManager(Board& boar
     auto m = weakManager.lock();
     if (b && m) spawn(*b, *m);
   };
-  auto& listeners = get<ListenerManager>();
+  auto& listeners = *listenerManager_;
   auto record = std::make_shared<RuntimeListenerPtr>();
   *record = listeners.addRuntimeListener(
       std::nullopt,
@@ -46,8 +46,8 @@ void LevelManager::startLevelManager(Board& board) {
 }
 
 int LevelManager::spawnThreshold(const Block& block) const {
-  const auto& s = get<GameSettingsModule>().settings;
-  const double L = get<BackgroundManager>().getLevelHeight();
+  const auto& s = settings_;
+  const double L = backgroundManager_->getLevelHeight();
   const double startY = block.positionListener->extra.value("startY", 0.0);
   return static_cast<int>(std::floor(startY + host_.layout().screenHeight() + L - s.levelPaddingBefore));
 }
@@ -57,7 +57,7 @@ void LevelManager::spawn(Board& board, LevelManagerRecord& manager) {
   std::optional<std::string> forced;
   if (!manager.spawnedFirst) forced = manager.firstFile;
   manager.spawnedFirst = true;
-  auto& blocks = get<LevelBlock>();
+  auto& blocks = *levelBlock_;
   BlockPtr block = blocks.getRandomBlock(board, manager.count, forced);
   blocks.positionBlock(board, *block);
   blocks.enablePhysics(board, *block);
@@ -70,7 +70,7 @@ void LevelManager::spawn(Board& board, LevelManagerRecord& manager) {
   shell::ScoreObject extra;
   extra.level = manager.count;
   extra.levelFile = block->levelFile.value_or("");
-  get<GameEvent>().dispatchGame("newLevel", &board, &extra);
+  gameEvent_->dispatchGame("newLevel", &board, &extra);
 }
 
 void LevelManager::checkPosition(Board& board, LevelManagerRecord& manager) {
@@ -80,12 +80,14 @@ void LevelManager::checkPosition(Board& board, LevelManagerRecord& manager) {
   const int markerY = static_cast<int>(std::floor(block->positionListener->y));
   if (!block->triggeredBackgroundChange && markerY >= threshold / 2.0) {
     block->triggeredBackgroundChange = true;
-    get<BackgroundManager>().updateBoardBackgroundColor(board);
+    backgroundManager_->updateBoardBackgroundColor(board);
   }
   if (markerY >= threshold) {
     block->triggeredNextBlock = true;
     spawn(board, manager);
   }
 }
+
+void LevelManager::link() { resolve(listenerManager_, backgroundManager_, levelBlock_, gameEvent_); }
 
 }  // namespace skarrow

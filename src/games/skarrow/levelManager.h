@@ -11,6 +11,11 @@
 
 namespace skarrow {
 
+class ListenerManager;
+class BackgroundManager;
+class LevelBlock;
+class GameEvent;
+
 class LevelManager : public PackageModule {
  public:
   static constexpr const char* kName = "levelManager";
@@ -29,6 +34,13 @@ class LevelManager : public PackageModule {
  private:
   void spawn(Board& board, LevelManagerRecord& manager);
   void checkPosition(Board& board, LevelManagerRecord& manager);
+
+ private:
+  void link() override;
+  games::ModuleRef<ListenerManager> listenerManager_;
+  games::ModuleRef<BackgroundManager> backgroundManager_;
+  games::ModuleRef<LevelBlock> levelBlock_;
+  games::ModuleRef<GameEvent> gameEvent_;
 };
 
 }  // namespace skarrow

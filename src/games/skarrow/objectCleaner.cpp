@@ -38,7 +38,7 @@ bool ObjectCleaner::bulletIsGoneAbove(const Bullet& bullet) const {
 
 void ObjectCleaner::createObjectCleaner(Board& board) {
   std::weak_ptr<Board> weakBoard = board.weak_from_this();
-  auto& listeners = get<ListenerManager>();
+  auto& listeners = *listenerManager_;
   auto record = std::make_shared<RuntimeListenerPtr>();
   *record = listeners.addRuntimeListener(
       std::nullopt,
@@ -69,7 +69,7 @@ void ObjectCleaner::deleteOffScreenObjects(Board& board) {
     }
   }
   // Blocks whose marker has finished and whose obstacles have all gone.
-  auto& blocks = get<LevelBlock>();
+  auto& blocks = *levelBlock_;
   for (size_t bi = board.blocks.size(); bi-- > 0;) {
     BlockPtr block = board.blocks[bi];
     if (block->canRemove && block->objects.empty()) blocks.removeBlock(board, block, bi);
@@ -80,7 +80,7 @@ void ObjectCleaner::deleteOffScreenObjects(Board& board) {
     if (!checkIfIsOnScreen(*bullet->group) || bulletIsGoneAbove(*bullet)) removeObject(bullet, board.bullets, i);
   }
   // Bullets above the screen pass through everything until they fall back into view.
-  if (get<GameSettingsModule>().settings.bulletDeactivatedOutsideScreen) {
+  if (settings_.bulletDeactivatedOutsideScreen) {
     for (const auto& bullet : board.bullets) {
       if (!bullet->body) continue;
       const bool above = checkIfIsOnTopOfScreen(*bullet->group);
@@ -89,5 +89,7 @@ void ObjectCleaner::deleteOffScreenObjects(Board& board) {
     }
   }
 }
+
+void ObjectCleaner::link() { resolve(listenerManager_, levelBlock_); }
 
 }  // namespace skarrow

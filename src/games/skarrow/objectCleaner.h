@@ -9,6 +9,9 @@
 
 namespace skarrow {
 
+class ListenerManager;
+class LevelBlock;
+
 class ObjectCleaner : public PackageModule {
  public:
   static constexpr const char* kName = "objectCleaner";
@@ -33,6 +36,11 @@ class ObjectCleaner : public PackageModule {
   }
 
   double left = 0, right = 0, top = 0, bottom = 0;
+
+ private:
+  void link() override;
+  games::ModuleRef<ListenerManager> listenerManager_;
+  games::ModuleRef<LevelBlock> levelBlock_;
 };
 
 }  // namespace skarrow

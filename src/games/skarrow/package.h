@@ -1,7 +1,7 @@
 // The flying game package "game_skarrow": adds its module factory to a program's game packages.
 #pragma once
 
-#include "shell/gameIncludeManager.h"
+#include "shell/gameApi/gameModule.h"
 
 namespace skarrow {
 

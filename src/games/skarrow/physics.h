@@ -19,7 +19,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/display/displayObject.h"
-#include "shell/gameIncludeManager.h"
+#include "shell/gameApi/gameModule.h"
 
 namespace skarrow {
 

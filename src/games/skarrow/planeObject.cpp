@@ -14,8 +14,8 @@ using engine::Easing;
 using engine::Prop;
 
 PlanePtr PlaneObject::createPlane(Board& board) {
-  const auto& s = get<GameSettingsModule>().settings;
-  auto& utils = get<GameUtils>();
+  const auto& s = settings_;
+  auto& utils = *gameUtils_;
   auto plane = std::make_shared<Plane>();
   plane->group = engine::newGroup(board.physicsGroup);
   plane->group->name = "plane";
@@ -50,7 +50,7 @@ PlanePtr PlaneObject::createPlane(Board& board) {
   body.shape = BodyOptions::Shape::Polygon;
   body.points = {{0, -hh}, {w, hh}, {-w, hh}};
   body.isSensor = true;
-  plane->body = get<PhysicsModule>().world.addBody(plane->group, body);
+  plane->body = physicsModule_->world.addBody(plane->group, body);
   plane->body->isPlane = true;
   plane->body->type = "plane";
   plane->invincible = false;
@@ -71,7 +71,7 @@ void PlaneObject::onCollision(const std::weak_ptr<Board>& weakBoard, const std::
   auto plane = weakPlane.lock();
   if (!board || !plane || !board->isActive || plane->invincible) return;
   if (other.isDangerous != true) return;
-  const auto& s = get<GameSettingsModule>().settings;
+  const auto& s = settings_;
   if (other.type == "bullet" && !s.bulletKills) return;
   if (s.debugMode && s.godMode) {
     host_.log("game", "Die!");
@@ -87,7 +87,7 @@ void PlaneObject::onCollision(const std::weak_ptr<Board>& weakBoard, const std::
     });
     return;
   }
-  get<BoardManager>().die(*board, *plane);
+  boardManager_->die(*board, *plane);
 }
 
 void PlaneObject::sway(const std::weak_ptr<Board>& weakBoard, const std::weak_ptr<Plane>& weakPlane) {
@@ -96,9 +96,9 @@ void PlaneObject::sway(const std::weak_ptr<Board>& weakBoard, const std::weak_pt
   if (!board || !plane || !plane->group || board->removed) return;
   if (!plane->group->parent()) return;
   auto& random = host_.random();
-  auto& speed = get<SpeedManager>();
-  const double t = speed.getTransitionSpeed(get<GameSettingsModule>().settings.planeAnimationTime) *
-                   static_cast<double>(random.range(10, 20)) * 0.1;
+  auto& speed = *speedManager_;
+  const double t =
+      speed.getTransitionSpeed(settings_.planeAnimationTime) * static_cast<double>(random.range(10, 20)) * 0.1;
   double one, two;
   if (plane->firstSway) {
     one = 1, two = 2;
@@ -127,8 +127,7 @@ void PlaneObject::animateShot(Plane& plane) {
   auto& tnt = host_.registry();
   if (plane.recoilOut) tnt.cancelTransition(plane.recoilOut);
   if (plane.recoilBack) tnt.cancelTransition(plane.recoilBack);
-  const double t = std::floor(
-      get<SpeedManager>().getTransitionSpeed(get<GameSettingsModule>().settings.planePopAnimationTime) * 0.5);
+  const double t = std::floor(speedManager_->getTransitionSpeed(settings_.planePopAnimationTime) * 0.5);
   std::weak_ptr<engine::DisplayObject> weakRecoil = plane.recoilGroup;
   Plane* p = &plane;
   std::weak_ptr<engine::DisplayObject> weakPlaneGroup = plane.group;
@@ -147,8 +146,8 @@ void PlaneObject::animateShot(Plane& plane) {
 
 void PlaneObject::animatePlane(Board& board, Plane& plane, const std::string& kind, std::optional<double> time,
                                std::function<void()> onComplete) {
-  const auto& s = get<GameSettingsModule>().settings;
-  const double t = time ? *time : get<SpeedManager>().getTransitionSpeed(s.deathAnimationTime);
+  const auto& s = settings_;
+  const double t = time ? *time : speedManager_->getTransitionSpeed(s.deathAnimationTime);
   auto& tnt = host_.registry();
   if (kind == "start") {
     tnt.newTransition("inAnimationPlane", plane.group,
@@ -157,17 +156,18 @@ void PlaneObject::animatePlane(Board& board, Plane& plane, const std::string& ki
                        .to = {{Prop::Y, host_.layout().centerY() + 150}},
                        .onComplete = std::move(onComplete)});
   } else if (kind == "die") {
-    get<BackgroundManager>().screenFlash(board, 0.3 * t);
+    backgroundManager_->screenFlash(board, 0.3 * t);
     tnt.newTransition("planeAnimationOut", plane.group,
                       {.time = 0.25 * t,
                        .easing = Easing::OutQuad,
                        .to = {{Prop::XScale, 0.25}, {Prop::YScale, 0.25}, {Prop::Alpha, 0}},
                        .onComplete = std::move(onComplete)});
-    get<GameUtils>().createExplosion(board.groupObject,
-                                     {.x = plane.group->x, .y = plane.group->y, .animationTime = 2 * t});
+    gameUtils_->createExplosion(board.groupObject, {.x = plane.group->x, .y = plane.group->y, .animationTime = 2 * t});
   }
 }
 
 void PlaneObject::setPlaneInvincibility(Board&, Plane& plane, bool invincible) { plane.invincible = invincible; }
+
+void PlaneObject::link() { resolve(gameUtils_, physicsModule_, boardManager_, speedManager_, backgroundManager_); }
 
 }  // namespace skarrow

@@ -11,6 +11,12 @@
 
 namespace skarrow {
 
+class GameUtils;
+class PhysicsModule;
+class BoardManager;
+class SpeedManager;
+class BackgroundManager;
+
 class PlaneObject : public PackageModule {
  public:
   static constexpr const char* kName = "planeObject";
@@ -26,6 +32,14 @@ class PlaneObject : public PackageModule {
  private:
   void sway(const std::weak_ptr<Board>& board, const std::weak_ptr<Plane>& plane);
   void onCollision(const std::weak_ptr<Board>& board, const std::weak_ptr<Plane>& plane, PhysicsBody& other);
+
+ private:
+  void link() override;
+  games::ModuleRef<GameUtils> gameUtils_;
+  games::ModuleRef<PhysicsModule> physicsModule_;
+  games::ModuleRef<BoardManager> boardManager_;
+  games::ModuleRef<SpeedManager> speedManager_;
+  games::ModuleRef<BackgroundManager> backgroundManager_;
 };
 
 }  // namespace skarrow

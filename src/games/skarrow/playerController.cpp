@@ -6,7 +6,7 @@
 namespace skarrow {
 
 engine::Point PlayerController::shotTarget(double x, double y) const {
-  const auto& s = get<GameSettingsModule>().settings;
+  const auto& s = settings_;
   engine::Point target{x, y};
   if (s.lockYPos && (!s.acceptDirectShotsAboveLockedYPos || y > s.lockYShotPosThreshold))
     target.y = s.lockYShotPosThreshold;

@@ -19,13 +19,15 @@ std::shared_ptr<Shooter> ShooterObject::createShooter(Board& board, const PlaneP
     Vector direction = VectorMath::newVector(target.x - p->group->x, target.y - p->group->y);
     if (direction.magnitude() == 0) direction = VectorMath::up;
     direction.normalize();
-    auto bullet = get<BulletObject>().createBullet(*b, *p, direction);
+    auto bullet = bulletObject_->createBullet(*b, *p, direction);
     b->bullets.push_back(bullet);
     bullet->group->toBack();
-    get<PlaneObject>().animateShot(*p);
-    get<GameEvent>().dispatchGame("shoot", b.get());
+    planeObject_->animateShot(*p);
+    gameEvent_->dispatchGame("shoot", b.get());
   };
   return shooter;
 }
+
+void ShooterObject::link() { resolve(bulletObject_, planeObject_, gameEvent_); }
 
 }  // namespace skarrow

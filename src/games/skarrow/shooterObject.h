@@ -10,6 +10,10 @@ struct Shooter {
   std::function<void(engine::Point target)> shoot;
 };
 
+class BulletObject;
+class PlaneObject;
+class GameEvent;
+
 class ShooterObject : public PackageModule {
  public:
   static constexpr const char* kName = "shooterObject";
@@ -18,6 +22,12 @@ class ShooterObject : public PackageModule {
   // The crosshair of the aiming modes; the shipped mode has none.
   std::shared_ptr<Shooter> createShooter(Board& board, const PlanePtr& plane,
                                          const engine::DisplayObjectPtr& crossHair = nullptr);
+
+ private:
+  void link() override;
+  games::ModuleRef<BulletObject> bulletObject_;
+  games::ModuleRef<PlaneObject> planeObject_;
+  games::ModuleRef<GameEvent> gameEvent_;
 };
 
 }  // namespace skarrow

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "shell/value.h"
+#include "shell/gameApi/logText.h"
 
 namespace skarrow {
 

@@ -23,10 +23,9 @@ int DailyArchive::listedDays() const {
 }
 
 std::optional<std::string> DailyArchive::levelIcon(int dayId) const {
-  auto source =
-      std::dynamic_pointer_cast<DailyPuzzleIconSource>(packages_.includeGameFile("classes.dailyPuzzleLevelInfo"));
-  if (!source) return std::nullopt;
-  return source->dailyPuzzleLevelIcon(dayId);
+  auto frame = packages_.include<GameFrame>("gameMain");
+  if (!frame) return std::nullopt;
+  return frame->dailyPuzzleIcon(dayId);
 }
 
 engine::DisplayObjectPtr DailyArchive::create(const ScreenParamsPtr&, const engine::DisplayObjectPtr&) {

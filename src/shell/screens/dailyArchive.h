@@ -10,6 +10,7 @@
 #include "shell/ads/rewardedVideoManager.h"
 #include "shell/buildFlags.h"
 #include "shell/dailyPuzzleManager.h"
+#include "shell/gameApi/gameInterfaces.h"
 #include "shell/gameIncludeManager.h"
 #include "shell/lang.h"
 #include "shell/layers.h"
@@ -21,16 +22,6 @@
 #include "shell/ux/visualUtils.h"
 
 namespace shell {
-
-// What the archive reads from the game package's daily puzzle table
-// (`includeGameFile("classes.dailyPuzzleLevelInfo")`): the picture name of a day's row, or of
-// the table's default row when the day has none.
-// A game module implements it beside its own module base (the archive finds it by a cross-cast).
-class DailyPuzzleIconSource {
- public:
-  virtual ~DailyPuzzleIconSource() = default;
-  virtual std::optional<std::string> dailyPuzzleLevelIcon(int dayId) const = 0;
-};
 
 class DailyArchive : public ScreenModule {
  public:

@@ -1,6 +1,6 @@
 #include "shell/screens/gameOver.h"
 
-#include "shell/gameInterfaces.h"
+#include "shell/gameApi/gameInterfaces.h"
 #include "shell/ux/buttonClass.h"
 #include "shell/ux/buttonFunctions.h"
 

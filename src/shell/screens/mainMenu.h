@@ -11,7 +11,7 @@
 #include "shell/buildFlags.h"
 #include "shell/dailyPuzzleManager.h"
 #include "shell/data.h"
-#include "shell/gameInterfaces.h"
+#include "shell/gameApi/gameInterfaces.h"
 #include "shell/lang.h"
 #include "shell/layers.h"
 #include "shell/productConfig.h"

@@ -17,7 +17,7 @@
 
 #include "engine/app/runtime.h"
 #include "engine/display/displayObject.h"
-#include "shell/gameInterfaces.h"
+#include "shell/gameApi/gameInterfaces.h"
 #include "shell/layers.h"
 #include "shell/productConfig.h"
 #include "shell/tntManager.h"

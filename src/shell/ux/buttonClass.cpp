@@ -1,6 +1,6 @@
 #include "shell/ux/buttonClass.h"
 
-#include "shell/gameInterfaces.h"
+#include "shell/gameApi/gameInterfaces.h"
 #include "shell/ux/buttonFunctions.h"
 
 namespace shell {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/display/displayObject.h"
-#include "shell/gameInterfaces.h"
+#include "shell/gameApi/gameInterfaces.h"
 #include "shell/lang.h"
 #include "shell/utils.h"
 #include "shell/ux/uxUtils.h"

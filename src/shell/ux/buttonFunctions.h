@@ -15,7 +15,7 @@
 
 #include "engine/display/displayObject.h"
 #include "shell/analytics/analyticsManager.h"
-#include "shell/gameInterfaces.h"
+#include "shell/gameApi/gameInterfaces.h"
 #include "shell/lang.h"
 #include "shell/utils.h"
 #include "shell/ux/buttonClass.h"

@@ -27,15 +27,18 @@ class VisualUtils {
   static constexpr double kMarginLeft = 20;
   static constexpr double kScaleFactor = 0.25723472668;
 
-  VisualUtils(engine::Runtime& runtime, const VisualCfg& visualCfg) : runtime_(runtime), visualCfg_(visualCfg) {}
+  // `screen` and `textMeasurer` are the runtime's, which outlives every manager.
+  VisualUtils(const engine::ScreenMetrics& screen, const engine::TextMeasurerPtr& textMeasurer,
+              const VisualCfg& visualCfg)
+      : screen_(screen), textMeasurer_(textMeasurer), visualCfg_(visualCfg) {}
 
   double getMarginTop() const { return kMarginTop; }
   double getMarginLeft() const { return kMarginLeft; }
   // The visible screen in content units.
   // What texts made for the screen are measured with: the fonts the screen is drawn with.
-  const engine::TextMeasurerPtr& textMeasurer() const { return runtime_.textMeasurer(); }
-  double screenWidth() const { return runtime_.screen().actualContentWidth(); }
-  double screenHeight() const { return runtime_.screen().actualContentHeight(); }
+  const engine::TextMeasurerPtr& textMeasurer() const { return textMeasurer_; }
+  double screenWidth() const { return screen_.actualContentWidth(); }
+  double screenHeight() const { return screen_.actualContentHeight(); }
   // The design canvas.
   double contentWidth() const { return engine::ScreenMetrics::kContentWidth; }
   double contentHeight() const { return engine::ScreenMetrics::kContentHeight; }
@@ -93,7 +96,8 @@ class VisualUtils {
   std::string getFont(std::string_view role = "normal") const;
 
  private:
-  engine::Runtime& runtime_;
+  const engine::ScreenMetrics& screen_;
+  const engine::TextMeasurerPtr& textMeasurer_;
   const VisualCfg& visualCfg_;
   struct Placement {
     std::weak_ptr<engine::DisplayObject> owner;

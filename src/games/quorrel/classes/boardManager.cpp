@@ -15,8 +15,8 @@ TutorialSteps* BoardManager::tutorial() {
 }
 
 BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::ScreenParams& options) {
-  const auto& settings = get<GameSettingsModule>().settings;
-  auto& events = get<GameEvent>();
+  const auto& settings = settings_;
+  auto& events = *gameEvent_;
 
   // The group and its background.
   auto board = std::make_shared<Board>();
@@ -51,7 +51,7 @@ BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::Scre
   }
 
   // The level's setup.
-  auto& scores = get<LevelScoreManager>();
+  auto& scores = *levelScoreManager_;
   LevelEntry setup = scores.getLevelSetup(*board, id, board->levelMechanic);
   board->levelIcon = setup.levelIcon;
   board->targetPoints = setup.targetPoints.value_or(0);
@@ -60,7 +60,7 @@ BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::Scre
   // The content and its side slots.
   board->contentGroup = engine::newGroup(board->view);
   board->contentGroup->name = "contentGroup";
-  board->sideGridObjects = get<SideGridObjectManager>().createAllSideGridObjects(*board);
+  board->sideGridObjects = sideGridObjectManager_->createAllSideGridObjects(*board);
 
   // The score bar in its own group above the content.
   board->scoreBarGroup = engine::newGroup(board->view);
@@ -78,14 +78,14 @@ BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::Scre
 
 void BoardManager::start(Board& board) {
   board.isActive = true;
-  get<GameEvent>().dispatch("start", board.shared_from_this());
+  gameEvent_->dispatch("start", board.shared_from_this());
   newRound(board, true);
 }
 
 void BoardManager::newRound(Board& board, bool firstRound) {
   if (!board.isShown() || !board.isActive) return;
-  if (!firstRound) get<GameEvent>().dispatch("newRound", board.shared_from_this());
-  auto& middle = get<MiddleGridObjectManager>();
+  if (!firstRound) gameEvent_->dispatch("newRound", board.shared_from_this());
+  auto& middle = *middleGridObjectManager_;
   middle.getNewMiddleGridObject(board);
   if (board.isActive) middle.getNewMiddleGridNextPieceObject(board);
   if (board.isTutorial == true) {
@@ -96,9 +96,9 @@ void BoardManager::newRound(Board& board, bool firstRound) {
 
 void BoardManager::endRound(Board& board, const MiddleGridObjectPtr&, const SideGridObjectPtr& slot,
                             std::optional<double> placedPoints) {
-  auto& events = get<GameEvent>();
-  auto& slots = get<SideGridObjectManager>();
-  auto& scores = get<LevelScoreManager>();
+  auto& events = *gameEvent_;
+  auto& slots = *sideGridObjectManager_;
+  auto& scores = *levelScoreManager_;
   events.dispatch("endRound", board.shared_from_this());
   host_.log("game", "points from from placing", placedPoints);
 
@@ -133,27 +133,31 @@ void BoardManager::endRound(Board& board, const MiddleGridObjectPtr&, const Side
 void BoardManager::win(Board& board) {
   board.isActive = false;
   std::weak_ptr<Board> weak = board.shared_from_this();
-  get<GameOverlayEffects>().showGameOverlay(board, "win", [this, weak]() {
+  gameOverlayEffects_->showGameOverlay(board, "win", [this, weak]() {
     auto b = weak.lock();
     if (!b) return;
-    if (b->isDailyPuzzle()) get<GameEvent>().dispatch("completedDailyPuzzle", b);
-    get<GameEvent>().dispatch("win", b);
+    if (b->isDailyPuzzle()) gameEvent_->dispatch("completedDailyPuzzle", b);
+    gameEvent_->dispatch("win", b);
   });
-  get<GameEvent>().dispatch("winAnimation", board.shared_from_this());
+  gameEvent_->dispatch("winAnimation", board.shared_from_this());
 }
 
 void BoardManager::die(Board& board) {
   board.isActive = false;
   std::weak_ptr<Board> weak = board.shared_from_this();
-  get<GameOverlayEffects>().showGameOverlay(board, "die", [this, weak]() {
-    if (auto b = weak.lock()) get<GameEvent>().dispatch("die", b);
+  gameOverlayEffects_->showGameOverlay(board, "die", [this, weak]() {
+    if (auto b = weak.lock()) gameEvent_->dispatch("die", b);
   });
-  get<GameEvent>().dispatch("dieAnimation", board.shared_from_this());
+  gameEvent_->dispatch("dieAnimation", board.shared_from_this());
 }
 
 void BoardManager::insertObject(Board& board, const DisplayObjectPtr& object) {
   if (!object || !board.isShown() || !board.isShown(board.contentGroup)) return;
   board.contentGroup->insert(object);
+}
+
+void BoardManager::link() {
+  resolve(gameEvent_, levelScoreManager_, sideGridObjectManager_, middleGridObjectManager_, gameOverlayEffects_);
 }
 
 }  // namespace quorrel

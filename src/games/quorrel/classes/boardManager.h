@@ -18,6 +18,12 @@ class TutorialSteps {
                                        const std::vector<SideGridObjectPtr>& slots) = 0;
 };
 
+class GameEvent;
+class LevelScoreManager;
+class SideGridObjectManager;
+class MiddleGridObjectManager;
+class GameOverlayEffects;
+
 class BoardManager : public PackageModule {
  public:
   static constexpr const char* kName = "classes.boardManager";
@@ -37,6 +43,14 @@ class BoardManager : public PackageModule {
 
  private:
   TutorialSteps* tutorial();
+
+ private:
+  void link() override;
+  games::ModuleRef<GameEvent> gameEvent_;
+  games::ModuleRef<LevelScoreManager> levelScoreManager_;
+  games::ModuleRef<SideGridObjectManager> sideGridObjectManager_;
+  games::ModuleRef<MiddleGridObjectManager> middleGridObjectManager_;
+  games::ModuleRef<GameOverlayEffects> gameOverlayEffects_;
 };
 
 }  // namespace quorrel

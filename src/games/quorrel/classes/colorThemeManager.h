@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/display/displayObject.h"
-#include "shell/gameIncludeManager.h"
+#include "shell/gameApi/gameModule.h"
 
 namespace quorrel {
 

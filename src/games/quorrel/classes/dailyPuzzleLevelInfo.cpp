@@ -96,8 +96,8 @@ const DailyPuzzleTable& dailyPuzzleLevelInfoDotGrid() {
   return table;
 }
 
-const DailyPuzzleTable& dailyPuzzleLevelInfoFor(const std::string& gridObjectType) {
-  return gridObjectType == "dotGrid" ? dailyPuzzleLevelInfoDotGrid() : dailyPuzzleLevelInfoPies();
+const DailyPuzzleTable& dailyPuzzleLevelInfoFor(GridObjectKind kind) {
+  return kind == GridObjectKind::DotGrid ? dailyPuzzleLevelInfoDotGrid() : dailyPuzzleLevelInfoPies();
 }
 
 }  // namespace quorrel

@@ -20,6 +20,6 @@ const DailyPuzzleTable& dailyPuzzleLevelInfoPies();
 // Dot-grid variant: days 1..31 with icon and target, own weights on some days, and a default entry.
 const DailyPuzzleTable& dailyPuzzleLevelInfoDotGrid();
 // The variant for a mode: "dotGrid" selects the dot-grid table, anything else the pie table.
-const DailyPuzzleTable& dailyPuzzleLevelInfoFor(const std::string& gridObjectType);
+const DailyPuzzleTable& dailyPuzzleLevelInfoFor(GridObjectKind kind);
 
 }  // namespace quorrel

@@ -10,9 +10,9 @@ engine::DisplayObjectPtr GameOverlayEffects::showGameOverlay(Board& board, const
   const bool isWin = kind == "win";
   const std::string kindName = isWin ? "win" : kind;
   const double duration = isWin ? kWinDuration : kDieDuration;
-  auto& utils = get<GameUtils>();
+  auto& utils = *gameUtils_;
   auto& tnt = host_.registry();
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
 
   // The overlay, the touch block and its end.
   auto overlay = engine::newGroup();
@@ -64,5 +64,7 @@ engine::DisplayObjectPtr GameOverlayEffects::showGameOverlay(Board& board, const
   if (board.view) board.view->insert(overlay);
   return overlay;
 }
+
+void GameOverlayEffects::link() { resolve(gameUtils_); }
 
 }  // namespace quorrel

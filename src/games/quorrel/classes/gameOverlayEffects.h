@@ -10,6 +10,8 @@
 
 namespace quorrel {
 
+class GameUtils;
+
 class GameOverlayEffects : public PackageModule {
  public:
   static constexpr const char* kName = "classes.gameOverlayEffects";
@@ -22,6 +24,10 @@ class GameOverlayEffects : public PackageModule {
   // once the touch block is lifted. Returns the overlay group (topmost child of the board).
   engine::DisplayObjectPtr showGameOverlay(Board& board, const std::string& kind,
                                            std::function<void()> onComplete = nullptr);
+
+ private:
+  void link() override;
+  games::ModuleRef<GameUtils> gameUtils_;
 };
 
 }  // namespace quorrel

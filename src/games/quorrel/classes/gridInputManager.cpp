@@ -8,7 +8,6 @@
 #include "games/quorrel/classes/sideGridObject.h"
 #include "games/quorrel/gameEvent.h"
 #include "games/quorrel/gameSettings.h"
-#include "shell/ux/visualUtils.h"
 
 namespace quorrel {
 
@@ -26,7 +25,7 @@ engine::Point positionIn(const engine::DisplayObject& object, const engine::Disp
 
 bool GridInputManager::canPlaceGridObject(const Board& board, const MiddleGridObject& piece,
                                           const SideGridObject& slot) const {
-  std::vector<bool> free = get<SideGridObjectManager>().getFreePositionsInSideGridObject(board, slot);
+  std::vector<bool> free = sideGridObjectManager_->getFreePositionsInSideGridObject(board, slot);
   for (int position : piece.filledGridPositions) {
     if (position < 1 || position > static_cast<int>(free.size()) || !free[position - 1]) return false;
   }
@@ -40,7 +39,10 @@ void GridInputManager::placeGridObject(Board& board, const MiddleGridObjectPtr& 
   const PiecePattern filled = positions ? *positions : piece->filledGridPositions;
 
   if (positions) {
+    // The round this placement ends may let the board go; it stays alive until the event is out.
+    BoardPtr keep = board.shared_from_this();
     completePlacement(board, piece, slot, filled);
+    gameEvent_->dispatch("placePiece", keep);
     return;
   }
 
@@ -66,15 +68,14 @@ void GridInputManager::placeGridObject(Board& board, const MiddleGridObjectPtr& 
       host_.display().enableTouch("pieceInput", 10);
       return;
     }
+    gameEvent_->dispatch("placePiece", b);
     completePlacement(*b, piece, slot, filled);
   });
 }
 
 void GridInputManager::completePlacement(Board& board, const MiddleGridObjectPtr& piece, const SideGridObjectPtr& slot,
                                          const PiecePattern& positions) {
-  const auto& settings = get<GameSettingsModule>().settings;
-  auto& pieces = get<GridPieceObject>();
-  if (settings.gridObjectType != "dotGrid") get<GameEvent>().dispatch("placePiece", board.shared_from_this());
+  auto& pieces = *gridPieceObject_;
   int count = 0;
   for (int position : positions) {
     GridPiecePtr target = slot->pieceAt(position);
@@ -82,8 +83,8 @@ void GridInputManager::completePlacement(Board& board, const MiddleGridObjectPtr
     pieces.fillGridPiece(board, target, piece->objectColor);
     ++count;
   }
-  get<LevelScoreManager>().addRoundPointsPerSideGridObject(board, slot.get(), count, "placeGridObject");
-  get<BoardManager>().endRound(board, piece, slot, count);
+  levelScoreManager_->addRoundPointsPerSideGridObject(board, slot.get(), count, "placeGridObject");
+  boardManager_->endRound(board, piece, slot, count);
   host_.display().enableTouch("pieceInput", 10);
 }
 
@@ -95,15 +96,27 @@ void GridInputManager::cannotPlaceGridObjectAnimation(Board& board, const Middle
   flyGridPieces(board, *piece, *slot, true, [this, weakBoard]() {
     // The return flight is still under way; the player may tap again already.
     host_.display().enableTouch("pieceInputWrong", 10);
-    if (get<GameSettingsModule>().settings.gridObjectType == "dotGrid") return;
-    get<GameEvent>().dispatch("releasePiece", weakBoard.lock());
+    gameEvent_->dispatch("releasePiece", weakBoard.lock());
   });
+}
+
+void GridInputManager::sendPieceHome(Board& board, const MiddleGridObject& piece) {
+  auto& tnt = host_.registry();
+  host_.display().disableTouch("dragPieceBack");
+  for (const auto& gp : piece.gridPieces) {
+    tnt.newTransition("gridPieceAniBack", gp->view,
+                      {.time = kDragBackTime,
+                       .easing = engine::Easing::OutBack,
+                       .to = {{engine::Prop::X, gp->startX}, {engine::Prop::Y, gp->startY}}});
+  }
+  tnt.newTimer("dragPieceBackTimer", kDragBackTime, [this]() { host_.display().enableTouch("dragPieceBack", 10); });
+  gameEvent_->dispatch("releasePiece", board.shared_from_this());
 }
 
 void GridInputManager::flyGridPieces(Board&, const MiddleGridObject& piece, const SideGridObject& slot, bool refusal,
                                      std::function<void()> done) {
   auto& tnt = host_.registry();
-  const bool turn = get<GameSettingsModule>().settings.gridObjectType == "rings";
+  const bool turn = settings_.gridObjectKind == GridObjectKind::Rings;
   const double outward = refusal ? kRefuseTime : kPlaceTime;
 
   int k = 0;
@@ -122,7 +135,7 @@ void GridInputManager::flyGridPieces(Board&, const MiddleGridObject& piece, cons
       from.y = gp->view->y;
       towards.x = to.x;
       towards.y = to.y;
-      props.push_back({engine::Prop::Rotation, shell::VisualUtils::angleBetweenObjects(from, towards)});
+      props.push_back({engine::Prop::Rotation, shell::GameLayout::angleBetweenObjects(from, towards)});
     }
     tnt.newTransition("animateGridPieceToTarget_" + n, gp->view,
                       {.time = outward, .easing = engine::Easing::OutBack, .to = props});
@@ -141,6 +154,10 @@ void GridInputManager::flyGridPieces(Board&, const MiddleGridObject& piece, cons
     }
   }
   tnt.newTimer("animateGridPieceToTargetTimer", outward, std::move(done));
+}
+
+void GridInputManager::link() {
+  resolve(sideGridObjectManager_, gridPieceObject_, gameEvent_, levelScoreManager_, boardManager_);
 }
 
 }  // namespace quorrel

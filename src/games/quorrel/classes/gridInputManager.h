@@ -10,6 +10,12 @@
 
 namespace quorrel {
 
+class SideGridObjectManager;
+class GridPieceObject;
+class GameEvent;
+class LevelScoreManager;
+class BoardManager;
+
 class GridInputManager : public PackageModule {
  public:
   static constexpr const char* kName = "classes.gridInputManager";
@@ -25,14 +31,21 @@ class GridInputManager : public PackageModule {
   // compared by number: the piece is never turned or shifted.
   bool canPlaceGridObject(const Board& board, const MiddleGridObject& piece, const SideGridObject& slot) const;
 
+  static constexpr double kDragBackTime = 200;
+
+  // This module sends "placePiece" and "releasePiece", whichever way the piece is handled.
   // Places the piece into the slot. With `positions` (drag) the slot is filled at once at those
-  // positions; without (tap) the piece first flies into the slot and fills its own pattern.
-  // Touches stay blocked until the round has been handed on.
+  // positions and "placePiece" follows the round; without (tap) the piece first flies into the
+  // slot, and "placePiece" comes before it fills its own pattern. Touches stay blocked until the
+  // round has been handed on.
   void placeGridObject(Board& board, const MiddleGridObjectPtr& piece, const SideGridObjectPtr& slot,
                        const std::optional<PiecePattern>& positions = std::nullopt);
 
   // The piece flies towards the slot and bounces back home; "releasePiece" when it turns back.
   void cannotPlaceGridObjectAnimation(Board& board, const MiddleGridObjectPtr& piece, const SideGridObjectPtr& slot);
+  // A dragged piece dropped where it fits no slot: its grid pieces tween back to their homes,
+  // touches blocked meanwhile; "releasePiece" at once.
+  void sendPieceHome(Board& board, const MiddleGridObject& piece);
 
  private:
   // Fills the slot, credits and ends the round, unblocks touches.
@@ -42,6 +55,14 @@ class GridInputManager : public PackageModule {
   // brings them back afterwards. Calls `done` when the outward flight is over.
   void flyGridPieces(Board& board, const MiddleGridObject& piece, const SideGridObject& slot, bool refusal,
                      std::function<void()> done);
+
+ private:
+  void link() override;
+  games::ModuleRef<SideGridObjectManager> sideGridObjectManager_;
+  games::ModuleRef<GridPieceObject> gridPieceObject_;
+  games::ModuleRef<GameEvent> gameEvent_;
+  games::ModuleRef<LevelScoreManager> levelScoreManager_;
+  games::ModuleRef<BoardManager> boardManager_;
 };
 
 }  // namespace quorrel

@@ -9,12 +9,12 @@
 namespace quorrel {
 
 GridPieceObject::GridPieceObject(shell::GameHost& host) : PackageModule(host) {
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
   size_ = settings.gridObjectSize;
   amount_ = settings.gridPieceAmount;
   // Every pie slice of every board is cut by one of these two large masks: decoded while the
   // menu shows, not in a board's first frame.
-  if (settings.gridObjectType == "pies") {
+  if (settings.gridObjectKind == GridObjectKind::Pies) {
     host.preloadPicture(imagePath("pieceMask.png"), true);
     host.preloadPicture(imagePath("pieceMaskIndicator.png"), true);
   }
@@ -27,7 +27,7 @@ std::string GridPieceObject::imagePath(const std::string& relative) const {
 GridPiecePtr GridPieceObject::createGridPiece(const Board& board, const std::optional<std::string>& pieceType,
                                               bool isMiddle, const DisplayObjectPtr& parent, int position, double cx,
                                               double cy, int col, int row, bool indicator) {
-  const std::string& style = get<GameSettingsModule>().settings.gridObjectType;
+  const GridObjectKind style = settings_.gridObjectKind;
   auto piece = std::make_shared<GridPiece>();
   piece->id = position;
   piece->colPos = col;
@@ -38,11 +38,11 @@ GridPiecePtr GridPieceObject::createGridPiece(const Board& board, const std::opt
   view->name = indicator ? "indicatorPiece_" + std::to_string(position) : "gridPiece_" + std::to_string(position);
   piece->view = view;
 
-  if (style == "pies") {
+  if (style == GridObjectKind::Pies) {
     drawPieSlice(board, *piece, indicator);
     view->x = cx;
     view->y = cy;
-  } else if (style == "rings") {
+  } else if (style == GridObjectKind::Rings) {
     drawRing(*piece);
     view->x = cx;
     view->y = cy;
@@ -66,7 +66,7 @@ GridPiecePtr GridPieceObject::createGridPiece(const Board& board, const std::opt
 
 void GridPieceObject::drawPieSlice(const Board& board, GridPiece& piece, bool indicator) {
   // A picture cut to one slice by the mask, turned by 60 degrees per position.
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
   const double S = size_;
   const auto& view = piece.view;
   DisplayObjectPtr picture;
@@ -90,7 +90,7 @@ void GridPieceObject::drawPieSlice(const Board& board, GridPiece& piece, bool in
 
 void GridPieceObject::drawRing(GridPiece& piece) {
   // Position 1 is the innermost ring; each is one step wider than the last.
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
   const double step = std::floor(size_ / 2 / amount_);
   auto ring = engine::newCircle(piece.view, 0, 0, step * piece.id);
   ring->fill = {0, 0, 0, 0};
@@ -101,8 +101,8 @@ void GridPieceObject::drawRing(GridPiece& piece) {
 }
 
 void GridPieceObject::drawCell(const Board& board, GridPiece& piece) {
-  const auto& settings = get<GameSettingsModule>().settings;
-  const auto& themes = get<ColorThemeManager>();
+  const auto& settings = settings_;
+  const auto& themes = *colorThemeManager_;
   const auto& view = piece.view;
   const double cw = size_ / 3, ch = size_ / (amount_ / 3.0);
   const double iw = cw - 3, ih = ch - 3;
@@ -138,16 +138,16 @@ void GridPieceObject::fillGridPiece(Board& board, const GridPiecePtr& piece, con
   }
   piece->isAvailable = false;
   piece->view->extra["filled"] = true;
-  if (get<GameSettingsModule>().settings.gridObjectType != "dotGrid") piece->view->alpha = 1;
+  if (settings_.gridObjectKind != GridObjectKind::DotGrid) piece->view->alpha = 1;
 }
 
 void GridPieceObject::emptyGridPiece(Board& board, const GridPiecePtr& piece) {
   if (!piece || !board.isShown(piece->view)) return;
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
   // The burst, added to the board above everything in it.
   if (piece->highlightPiece) piece->highlightPiece->alpha = 0;
   ExplosionOptions burst{.x = piece->view->x, .y = piece->view->y, .animationTime = 700};
-  if (settings.gridObjectType == "pies") {
+  if (settings.gridObjectKind == GridObjectKind::Pies) {
     burst.inputSize = 8;
     burst.xOffset = 100;
     if (board.isDailyPuzzle()) burst.randomColor = true;
@@ -155,17 +155,19 @@ void GridPieceObject::emptyGridPiece(Board& board, const GridPiecePtr& piece) {
   } else {
     burst.color = piece->fillColor;
   }
-  get<GameUtils>().createExplosion(board.view, burst);
+  gameUtils_->createExplosion(board.view, burst);
   // Back to the empty face.
   if (piece->colorObject) {
-    Rgb empty = get<ColorThemeManager>().getColorFromHex(board, settings.emptyGridObjectColor);
+    Rgb empty = colorThemeManager_->getColorFromHex(board, settings.emptyGridObjectColor);
     if (piece->colorObject->strokeWidth > 0 && piece->colorObject->fill.a == 0)
       piece->colorObject->stroke = empty.toColor();
     else piece->colorObject->fill = empty.toColor();
   }
   piece->isAvailable = true;
   piece->view->extra["filled"] = false;
-  if (settings.gridObjectType != "dotGrid") piece->view->alpha = 0;
+  if (settings.gridObjectKind != GridObjectKind::DotGrid) piece->view->alpha = 0;
 }
+
+void GridPieceObject::link() { resolve(colorThemeManager_, gameUtils_); }
 
 }  // namespace quorrel

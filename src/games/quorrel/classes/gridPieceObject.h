@@ -10,6 +10,9 @@
 
 namespace quorrel {
 
+class ColorThemeManager;
+class GameUtils;
+
 class GridPieceObject : public PackageModule {
  public:
   static constexpr const char* kName = "classes.gridPieceObject";
@@ -37,6 +40,11 @@ class GridPieceObject : public PackageModule {
 
   double size_;  // S
   int amount_;   // P
+
+ private:
+  void link() override;
+  games::ModuleRef<ColorThemeManager> colorThemeManager_;
+  games::ModuleRef<GameUtils> gameUtils_;
 };
 
 }  // namespace quorrel

@@ -10,7 +10,7 @@ GridPieceTypes::GridPieceTypes(shell::GameHost& host) : PackageModule(host) {
 }
 
 DealtPiece GridPieceTypes::getRotatedPiece(const Board& board) {
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
   auto& random = host_.random();
   // Modes without piece types of their own deal the pie patterns.
   static const PieceTypes kPieTypes = piePieceTypes();
@@ -30,7 +30,7 @@ DealtPiece GridPieceTypes::getRotatedPiece(const Board& board) {
     for (const auto& [name, patterns] : types) bag.push_back(&name);
   }
   // The first element of the shuffled bag is the type.
-  host_.utils().tableShuffle(bag, runningSeed_);
+  host_.tableShuffle(bag, runningSeed_);
   const std::string& type = *bag.front();
 
   // One of the type's patterns.

@@ -38,11 +38,11 @@ bool GridTouchManager::onSlotTouch(Board& board, const SideGridObjectPtr& slot, 
   if (event.phase != Phase::Ended) return false;
   MiddleGridObjectPtr piece = board.currentMiddleGridObject;
   if (!piece) return false;
-  auto& input = get<GridInputManager>();
+  auto& input = *gridInputManager_;
   const bool fits = input.canPlaceGridObject(board, *piece, *slot);
-  get<GameUtils>().playSound("09menuclick04");
+  gameUtils_->playSound("09menuclick04");
   if (fits) {
-    if (board.isTutorial == true) get<TutorialManager>().triggerAnimateOutTutorialSlide(board);
+    if (board.isTutorial == true) tutorialManager_->triggerAnimateOutTutorialSlide(board);
     input.placeGridObject(board, piece, slot);
   } else {
     input.cannotPlaceGridObjectAnimation(board, piece, slot);
@@ -52,7 +52,7 @@ bool GridTouchManager::onSlotTouch(Board& board, const SideGridObjectPtr& slot, 
 
 // --- drag ("dotGrid") ---------------------------------------------------------------------------
 
-void GridTouchManager::addSideGridObjectTouchListener(Board& board, const MiddleGridObjectPtr& piece) {
+void GridTouchManager::addMiddlePieceTouchListener(Board& board, const MiddleGridObjectPtr& piece) {
   if (!piece || !piece->view) return;
   std::weak_ptr<Board> weakBoard = board.weak_from_this();
   std::weak_ptr<MiddleGridObject> weakPiece = piece;
@@ -66,7 +66,7 @@ void GridTouchManager::addSideGridObjectTouchListener(Board& board, const Middle
 
 bool GridTouchManager::onPieceTouch(Board& board, const MiddleGridObjectPtr& piece, const engine::TouchEvent& event) {
   if (!board.isActive) return true;
-  auto& events = get<GameEvent>();
+  auto& events = *gameEvent_;
   // The piece follows the finger's displacement, wherever the touch began.
   const double dx = event.x - event.xStart, dy = event.y - event.yStart;
   auto follow = [&]() {
@@ -89,23 +89,19 @@ bool GridTouchManager::onPieceTouch(Board& board, const MiddleGridObjectPtr& pie
       break;
     case Phase::Moved:
       follow();
-      findTarget(board, *piece);
+      highlightDropTarget(board, *piece);
       break;
     case Phase::Ended:
     case Phase::Cancelled: {
-      std::optional<DragTarget> target = findTarget(board, *piece);
+      std::optional<DragTarget> target = highlightDropTarget(board, *piece);
       if (target) {
         if (piece->touchPlate) piece->touchPlate->isHitTestable = false;
-        if (board.isTutorial == true) get<TutorialManager>().triggerAnimateOutTutorialSlide(board);
+        if (board.isTutorial == true) tutorialManager_->triggerAnimateOutTutorialSlide(board);
         PiecePattern positions;
         for (const auto& gp : target->pieces) positions.push_back(gp->id);
-        // Keep the board alive through the round that this placement ends.
-        BoardPtr keep = board.shared_from_this();
-        get<GridInputManager>().placeGridObject(board, piece, target->slot, positions);
-        events.dispatch("placePiece", keep);
+        gridInputManager_->placeGridObject(board, piece, target->slot, positions);
       } else {
-        sendPieceHome(board, *piece);
-        events.dispatch("releasePiece", board.shared_from_this());
+        gridInputManager_->sendPieceHome(board, *piece);
       }
       break;
     }
@@ -113,7 +109,7 @@ bool GridTouchManager::onPieceTouch(Board& board, const MiddleGridObjectPtr& pie
   return true;
 }
 
-std::optional<DragTarget> GridTouchManager::findTarget(const Board& board, const MiddleGridObject& piece) const {
+std::optional<DragTarget> GridTouchManager::highlightDropTarget(Board& board, const MiddleGridObject& piece) {
   if (piece.gridPieces.empty()) return std::nullopt;
   // The anchor is the piece's first grid piece (its lowest position).
   const engine::Point centre = contentPosition(*piece.gridPieces.front()->view);
@@ -167,16 +163,6 @@ ShapeMatch GridTouchManager::highlightPiecesFromFoundPiece(const Board&, const M
   return match;
 }
 
-void GridTouchManager::sendPieceHome(Board&, const MiddleGridObject& piece) {
-  auto& tnt = host_.registry();
-  host_.display().disableTouch("dragPieceBack");
-  for (const auto& gp : piece.gridPieces) {
-    tnt.newTransition("gridPieceAniBack", gp->view,
-                      {.time = kDragBackTime,
-                       .easing = engine::Easing::OutBack,
-                       .to = {{engine::Prop::X, gp->startX}, {engine::Prop::Y, gp->startY}}});
-  }
-  tnt.newTimer("dragPieceBackTimer", kDragBackTime, [this]() { host_.display().enableTouch("dragPieceBack", 10); });
-}
+void GridTouchManager::link() { resolve(gridInputManager_, gameUtils_, tutorialManager_, gameEvent_); }
 
 }  // namespace quorrel

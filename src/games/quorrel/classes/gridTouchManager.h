@@ -21,17 +21,20 @@ struct DragTarget {
   std::vector<GridPiecePtr> pieces;
 };
 
+class GridInputManager;
+class GameUtils;
+class TutorialManager;
+class GameEvent;
+
 class GridTouchManager : public PackageModule {
  public:
   static constexpr const char* kName = "classes.gridTouchManager";
   using PackageModule::PackageModule;
 
-  static constexpr double kDragBackTime = 200;
-
   // The one place where a side slot (tap mechanic) or the middle piece (drag mechanic) gets its
   // touch listener. While the board is inactive both swallow every touch and do nothing.
   void addSideGridObjectTouchListener(Board& board, const SideGridObjectPtr& slot);
-  void addSideGridObjectTouchListener(Board& board, const MiddleGridObjectPtr& piece);
+  void addMiddlePieceTouchListener(Board& board, const MiddleGridObjectPtr& piece);
 
   // Anchors the piece's first grid piece on `anchor` of `slot`: every grid piece of the piece
   // must land on an available cell of the same relative column and row (no wrapping into the
@@ -40,14 +43,20 @@ class GridTouchManager : public PackageModule {
                                            const GridPiecePtr& anchor, const SideGridObject& slot,
                                            bool noHighlight = false) const;
 
-  // The drop target under the dragged piece's first cell, refreshing every highlight on the way.
-  std::optional<DragTarget> findTarget(const Board& board, const MiddleGridObject& piece) const;
+  // The drop target under the dragged piece's first cell. On the way it hides every highlight,
+  // shows the target's, and caches each cell's box on its first visit.
+  std::optional<DragTarget> highlightDropTarget(Board& board, const MiddleGridObject& piece);
 
  private:
   bool onSlotTouch(Board& board, const SideGridObjectPtr& slot, const engine::TouchEvent& event);
   bool onPieceTouch(Board& board, const MiddleGridObjectPtr& piece, const engine::TouchEvent& event);
-  // Tweens a dragged piece's grid pieces back to their homes, touches blocked meanwhile.
-  void sendPieceHome(Board& board, const MiddleGridObject& piece);
+
+ private:
+  void link() override;
+  games::ModuleRef<GridInputManager> gridInputManager_;
+  games::ModuleRef<GameUtils> gameUtils_;
+  games::ModuleRef<TutorialManager> tutorialManager_;
+  games::ModuleRef<GameEvent> gameEvent_;
 };
 
 }  // namespace quorrel

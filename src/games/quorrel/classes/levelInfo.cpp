@@ -84,8 +84,8 @@ const LevelTable& levelInfoDotGrid() {
   return table;
 }
 
-const LevelTable& levelInfoFor(const std::string& gridObjectType) {
-  return gridObjectType == "dotGrid" ? levelInfoDotGrid() : levelInfoPies();
+const LevelTable& levelInfoFor(GridObjectKind kind) {
+  return kind == GridObjectKind::DotGrid ? levelInfoDotGrid() : levelInfoPies();
 }
 
 }  // namespace quorrel

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "games/quorrel/gameSettings.h"
+
 namespace quorrel {
 
 // One row of a level table or of a daily puzzle table. Every field is optional because daily
@@ -32,7 +34,7 @@ const LevelTable& levelInfoPies();
 // Dot-grid variant: levels 1..8, no icons, the six dot-grid piece types.
 const LevelTable& levelInfoDotGrid();
 // The variant for a mode: "dotGrid" selects the dot-grid table, anything else the pie table.
-const LevelTable& levelInfoFor(const std::string& gridObjectType);
+const LevelTable& levelInfoFor(GridObjectKind kind);
 
 // Piece type names of the two variants, in table column order.
 inline constexpr const char* kPiePieceTypes[] = {"topRight", "right",      "bottomRight", "topLeft",

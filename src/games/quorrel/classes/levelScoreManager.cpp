@@ -4,16 +4,16 @@
 
 #include "games/quorrel/classes/colorThemeManager.h"
 #include "games/quorrel/gameSettings.h"
-#include "shell/value.h"
+#include "shell/gameApi/logText.h"
 
 namespace quorrel {
 
 LevelInfoModule::LevelInfoModule(shell::GameHost& host)
-    : PackageModule(host), table(levelInfoFor(packageModule<GameSettingsModule>(host).settings.gridObjectType)) {}
+    : PackageModule(host), table(levelInfoFor(packageModule<GameSettingsModule>(host).settings.gridObjectKind)) {}
 
 DailyPuzzleLevelInfoModule::DailyPuzzleLevelInfoModule(shell::GameHost& host)
     : PackageModule(host),
-      table(dailyPuzzleLevelInfoFor(packageModule<GameSettingsModule>(host).settings.gridObjectType)) {}
+      table(dailyPuzzleLevelInfoFor(packageModule<GameSettingsModule>(host).settings.gridObjectKind)) {}
 
 std::optional<std::string> DailyPuzzleLevelInfoModule::dailyPuzzleLevelIcon(int dayId) const {
   if (auto it = table.days.find(dayId); it != table.days.end() && it->second.levelIcon) return it->second.levelIcon;
@@ -23,17 +23,17 @@ std::optional<std::string> DailyPuzzleLevelInfoModule::dailyPuzzleLevelIcon(int 
 
 int LevelScoreManager::lastListedLevel() {
   if (!lastListedLevel_) {
-    const auto& table = get<LevelInfoModule>().table;
+    const auto& table = levelInfoModule_->table;
     lastListedLevel_ = table.empty() ? 1 : table.rbegin()->first;
   }
   return *lastListedLevel_;
 }
 
 LevelEntry LevelScoreManager::getLevelSetup(const Board&, int levelId, const std::string& mechanic) {
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
   if (mechanic == "regular") {
     if (settings.debugMode) levelId = settings.testLevelNumber;
-    const auto& table = get<LevelInfoModule>().table;
+    const auto& table = levelInfoModule_->table;
     if (auto it = table.find(levelId); it != table.end()) return it->second;
     int last = lastListedLevel();
     LevelEntry row = table.count(last) ? table.at(last) : LevelEntry{};
@@ -41,7 +41,7 @@ LevelEntry LevelScoreManager::getLevelSetup(const Board&, int levelId, const std
     return row;
   }
 
-  const auto& daily = get<DailyPuzzleLevelInfoModule>().table;
+  const auto& daily = dailyPuzzleLevelInfoModule_->table;
   LevelEntry entry;
   if (auto it = daily.days.find(levelId); it != daily.days.end()) {
     entry = it->second;
@@ -63,8 +63,8 @@ LevelEntry LevelScoreManager::getLevelSetup(const Board&, int levelId, const std
 ScoreBarPtr LevelScoreManager::createScoreBar(Board& board, const DisplayObjectPtr& group,
                                               std::optional<double> /*targetPoints*/, std::optional<double> startScore,
                                               const std::string& mechanic) {
-  const auto& themes = get<ColorThemeManager>();
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& themes = *colorThemeManager_;
+  const auto& settings = settings_;
 
   // The score starts at the start score; nothing is drawn yet, so nothing shows.
   auto bar = std::make_shared<ScoreBar>();
@@ -158,7 +158,7 @@ void LevelScoreManager::updateScoreBar(Board& board, const ScoreBarPtr& bar, boo
 
 void LevelScoreManager::showScoreText(Board& board, double points, double x, double y) {
   if (!board.isShown(board.contentGroup)) return;
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
   const std::string bold = host_.layout().getFont("bold");
   auto group = engine::newGroup(board.contentGroup);
   group->name = "roundPoints";
@@ -193,5 +193,7 @@ void LevelScoreManager::showRoundPointsPerSideGridObject(Board& board, const std
   }
   roundPoints_.clear();
 }
+
+void LevelScoreManager::link() { resolve(levelInfoModule_, dailyPuzzleLevelInfoModule_, colorThemeManager_); }
 
 }  // namespace quorrel

@@ -10,7 +10,6 @@
 #include "games/quorrel/classes/dailyPuzzleLevelInfo.h"
 #include "games/quorrel/classes/levelInfo.h"
 #include "games/quorrel/gameContext.h"
-#include "shell/screens/dailyArchive.h"
 
 namespace quorrel {
 
@@ -22,18 +21,20 @@ class LevelInfoModule : public PackageModule {
   const LevelTable& table;
 };
 
-// The daily puzzle table of the mode; the shell's archive reads the days' pictures through it.
-class DailyPuzzleLevelInfoModule : public PackageModule, public shell::DailyPuzzleIconSource {
+// The daily puzzle table of the mode; the frame answers the shell's archive from it.
+class DailyPuzzleLevelInfoModule : public PackageModule {
  public:
   static constexpr const char* kName = "classes.dailyPuzzleLevelInfo";
   explicit DailyPuzzleLevelInfoModule(shell::GameHost& host);
   const DailyPuzzleTable& table;
   // The day's picture name, or the default entry's when the day has none.
-  std::optional<std::string> dailyPuzzleLevelIcon(int dayId) const override;
+  std::optional<std::string> dailyPuzzleLevelIcon(int dayId) const;
 };
 
 // Round points by side slot id (as text), or "noId".
 using RoundPointsMap = std::map<std::string, double>;
+
+class ColorThemeManager;
 
 class LevelScoreManager : public PackageModule {
  public:
@@ -66,6 +67,12 @@ class LevelScoreManager : public PackageModule {
  private:
   RoundPointsMap roundPoints_;
   std::optional<int> lastListedLevel_;
+
+ private:
+  void link() override;
+  games::ModuleRef<LevelInfoModule> levelInfoModule_;
+  games::ModuleRef<DailyPuzzleLevelInfoModule> dailyPuzzleLevelInfoModule_;
+  games::ModuleRef<ColorThemeManager> colorThemeManager_;
 };
 
 }  // namespace quorrel

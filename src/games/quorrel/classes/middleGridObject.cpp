@@ -12,7 +12,7 @@
 namespace quorrel {
 
 MiddleGridObjectManager::MiddleGridObjectManager(shell::GameHost& host) : PackageModule(host) {
-  amount_ = get<GameSettingsModule>().settings.gridPieceAmount;
+  amount_ = settings_.gridPieceAmount;
 }
 
 MiddleGridObjectPtr MiddleGridObjectManager::createNewMiddleGridObject(Board& board,
@@ -20,7 +20,7 @@ MiddleGridObjectPtr MiddleGridObjectManager::createNewMiddleGridObject(Board& bo
                                                                        const std::optional<std::string>& type,
                                                                        bool isPreview, std::optional<double> x,
                                                                        std::optional<double> y, bool bare) {
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
   const double r = discRadius();
 
   auto piece = std::make_shared<MiddleGridObject>();
@@ -35,9 +35,9 @@ MiddleGridObjectPtr MiddleGridObjectManager::createNewMiddleGridObject(Board& bo
   takeOrDealShape(board, *piece, pattern, type);
   if (!bare) addDisc(board, *piece, cx, cy);
   // The daily puzzle's picture shows through the round's dot-grid piece, not through the preview.
-  if (!isPreview && board.levelIcon && settings.gridObjectType == "dotGrid") {
+  if (!isPreview && board.levelIcon && settings.gridObjectKind == GridObjectKind::DotGrid) {
     auto picture = engine::newImageRect(
-        piece->view, get<GridPieceObject>().imagePath("dailypuzzles/" + *board.levelIcon + ".png"), 2.2 * r, 2.2 * r);
+        piece->view, gridPieceObject_->imagePath("dailypuzzles/" + *board.levelIcon + ".png"), 2.2 * r, 2.2 * r);
     picture->x = cx;
     picture->y = cy;
     picture->alpha = 0.25;
@@ -45,33 +45,33 @@ MiddleGridObjectPtr MiddleGridObjectManager::createNewMiddleGridObject(Board& bo
   addGridPieces(board, *piece, cx, cy);
   // With the drag mechanic the finger may start anywhere on the screen.
   if (settings.isDragMechanic.value_or(false) && !isPreview) addTouchPlate(*piece);
-  get<BoardManager>().insertObject(board, piece->view);
+  boardManager_->insertObject(board, piece->view);
 
   if (settings.centerMiddleGridObject.value_or(false) && !piece->gridPieces.empty()) centreInItsBox(*piece);
   if (isPreview && !bare) addPreviewLabel(*piece, cx, cy);
   return piece;
 }
 
-double MiddleGridObjectManager::discRadius() const { return 0.6 * get<GameSettingsModule>().settings.gridObjectSize; }
+double MiddleGridObjectManager::discRadius() const { return 0.6 * settings_.gridObjectSize; }
 
 void MiddleGridObjectManager::takeOrDealShape(Board& board, MiddleGridObject& piece,
                                               const std::optional<PiecePattern>& pattern,
                                               const std::optional<std::string>& type) {
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
   if (pattern && type) {
     piece.currentObjectShape = *pattern;
     piece.objectShapeId = *type;
   } else {
-    DealtPiece dealt = get<GridPieceTypes>().getRotatedPiece(board);
+    DealtPiece dealt = gridPieceTypes_->getRotatedPiece(board);
     piece.currentObjectShape = dealt.pattern;
     piece.objectShapeId = dealt.type;
   }
-  piece.objectColor = get<ColorThemeManager>().getColorFromHex(board, settings.pieceColor(piece.objectShapeId));
+  piece.objectColor = colorThemeManager_->getColorFromHex(board, settings.pieceColor(piece.objectShapeId));
 }
 
 void MiddleGridObjectManager::addDisc(const Board& board, MiddleGridObject& piece, double cx, double cy) {
-  const auto& settings = get<GameSettingsModule>().settings;
-  const auto& themes = get<ColorThemeManager>();
+  const auto& settings = settings_;
+  const auto& themes = *colorThemeManager_;
   const double r = discRadius();
   // A lit rim above and a shadow below make the empty face look raised.
   engine::newCircle(piece.view, cx, cy - 2, r)->fill = settings.highlightColor.toColor();
@@ -81,7 +81,7 @@ void MiddleGridObjectManager::addDisc(const Board& board, MiddleGridObject& piec
 }
 
 void MiddleGridObjectManager::addGridPieces(const Board& board, MiddleGridObject& piece, double cx, double cy) {
-  auto& pieces = get<GridPieceObject>();
+  auto& pieces = *gridPieceObject_;
   for (int position = 1; position <= amount_; ++position) {
     if (std::find(piece.currentObjectShape.begin(), piece.currentObjectShape.end(), position) ==
         piece.currentObjectShape.end())
@@ -113,7 +113,7 @@ void MiddleGridObjectManager::addTouchPlate(MiddleGridObject& piece) {
 
 void MiddleGridObjectManager::centreInItsBox(MiddleGridObject& piece) {
   // Cells are laid out from the top left of a 3 × 3 box; a smaller shape would sit off centre.
-  const double S = get<GameSettingsModule>().settings.gridObjectSize;
+  const double S = settings_.gridObjectSize;
   const double cw = S / 3, ch = S / (amount_ / 3.0);
   int maxCol = 1, maxRow = 1;
   for (const auto& gp : piece.gridPieces) {
@@ -132,7 +132,7 @@ void MiddleGridObjectManager::centreInItsBox(MiddleGridObject& piece) {
 }
 
 void MiddleGridObjectManager::addPreviewLabel(MiddleGridObject& piece, double cx, double cy) {
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
   const std::string label = host_.localize("next_piece");
   const std::string font = host_.layout().getFont("black");
   const double labelY = cy - 1.75 * discRadius();
@@ -142,9 +142,9 @@ void MiddleGridObjectManager::addPreviewLabel(MiddleGridObject& piece, double cx
 }
 
 bool MiddleGridObjectManager::fitsAnywhere(Board& board, const MiddleGridObject& piece) {
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
   if (settings.checkEveryGridPieceForMiddleObjectPlacement.value_or(false)) {
-    auto& touch = get<GridTouchManager>();
+    auto& touch = *gridTouchManager_;
     for (const auto& slot : board.sideGridObjects) {
       for (const auto& anchor : slot->gridPieces) {
         if (!anchor->isAvailable.value_or(false)) continue;
@@ -153,7 +153,7 @@ bool MiddleGridObjectManager::fitsAnywhere(Board& board, const MiddleGridObject&
     }
     return false;
   }
-  auto& input = get<GridInputManager>();
+  auto& input = *gridInputManager_;
   for (const auto& slot : board.sideGridObjects)
     if (input.canPlaceGridObject(board, piece, *slot)) return true;
   return false;
@@ -169,18 +169,17 @@ void MiddleGridObjectManager::getNewMiddleGridObject(Board& board) {
   board.currentMiddleGridObject = piece;
   // The level is lost when the piece fits nowhere.
   if (!fitsAnywhere(board, *piece)) {
-    get<BoardManager>().die(board);
+    boardManager_->die(board);
     next_.reset();
   }
   // The drag handle.
-  if (get<GameSettingsModule>().settings.isDragMechanic.value_or(false))
-    get<GridTouchManager>().addSideGridObjectTouchListener(board, piece);
+  if (settings_.isDragMechanic.value_or(false)) gridTouchManager_->addMiddlePieceTouchListener(board, piece);
 }
 
 void MiddleGridObjectManager::getNewMiddleGridNextPieceObject(Board& board) {
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
   // Deal and store.
-  next_ = get<GridPieceTypes>().getRotatedPiece(board);
+  next_ = gridPieceTypes_->getRotatedPiece(board);
   // The old preview goes.
   if (board.currentNextMiddleGridObject && board.isShown(board.currentNextMiddleGridObject->view))
     board.currentNextMiddleGridObject->view->removeSelf();
@@ -193,7 +192,7 @@ void MiddleGridObjectManager::getNewMiddleGridNextPieceObject(Board& board) {
   g->x = engine::ScreenMetrics::kContentWidth / 2;
   g->y = settings.gameBoardCenterY + 202;
   // Dimmed by a veil ("pies") or as a whole.
-  if (settings.gridObjectType == "pies") {
+  if (settings.gridObjectKind == GridObjectKind::Pies) {
     preview->cover = engine::newRect(g, g->x, g->y - 220, 200, 200);
     preview->cover->fill = hexToRgb(settings.backgroundColor).toColor();
     preview->cover->alpha = 0.6;
@@ -201,6 +200,10 @@ void MiddleGridObjectManager::getNewMiddleGridNextPieceObject(Board& board) {
     g->alpha = 0.3;
   }
   board.currentNextMiddleGridObject = preview;
+}
+
+void MiddleGridObjectManager::link() {
+  resolve(gridPieceObject_, boardManager_, gridPieceTypes_, colorThemeManager_, gridTouchManager_, gridInputManager_);
 }
 
 }  // namespace quorrel

@@ -11,6 +11,13 @@
 
 namespace quorrel {
 
+class GridPieceObject;
+class BoardManager;
+class GridPieceTypes;
+class ColorThemeManager;
+class GridTouchManager;
+class GridInputManager;
+
 class MiddleGridObjectManager : public PackageModule {
  public:
   static constexpr const char* kName = "classes.middleGridObject";
@@ -52,6 +59,15 @@ class MiddleGridObjectManager : public PackageModule {
 
   std::optional<DealtPiece> next_;
   int amount_;  // P
+
+ private:
+  void link() override;
+  games::ModuleRef<GridPieceObject> gridPieceObject_;
+  games::ModuleRef<BoardManager> boardManager_;
+  games::ModuleRef<GridPieceTypes> gridPieceTypes_;
+  games::ModuleRef<ColorThemeManager> colorThemeManager_;
+  games::ModuleRef<GridTouchManager> gridTouchManager_;
+  games::ModuleRef<GridInputManager> gridInputManager_;
 };
 
 }  // namespace quorrel

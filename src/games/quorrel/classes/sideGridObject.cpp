@@ -13,7 +13,7 @@
 namespace quorrel {
 
 SideGridObjectManager::SideGridObjectManager(shell::GameHost& host) : PackageModule(host) {
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
   size_ = settings.gridObjectSize;
   amount_ = settings.sideGridObjectsAmount;
   pieces_ = settings.gridPieceAmount;
@@ -24,7 +24,7 @@ engine::Point SideGridObjectManager::slotCentre(int id) const {
   // Three half-turns (to five places) put slot n straight left of the centre; ids run clockwise.
   const double angle = id * 2 * std::numbers::pi / amount_ + 9.42478;
   const double centreX = engine::ScreenMetrics::kContentWidth / 2;
-  const double centreY = get<GameSettingsModule>().settings.gameBoardCenterY;
+  const double centreY = settings_.gameBoardCenterY;
   return {std::floor(radius_ * std::cos(angle) + centreX), std::floor(radius_ * std::sin(angle) + centreY)};
 }
 
@@ -39,9 +39,9 @@ std::vector<SideGridObjectPtr> SideGridObjectManager::createAllSideGridObjects(B
 }
 
 SideGridObjectPtr SideGridObjectManager::createSideGridObject(Board& board, int id) {
-  const auto& settings = get<GameSettingsModule>().settings;
-  auto& pieces = get<GridPieceObject>();
-  const std::string& style = settings.gridObjectType;
+  const auto& settings = settings_;
+  auto& pieces = *gridPieceObject_;
+  const GridObjectKind style = settings.gridObjectKind;
   const engine::Point c = slotCentre(id);
 
   auto slot = std::make_shared<SideGridObject>();
@@ -51,7 +51,7 @@ SideGridObjectPtr SideGridObjectManager::createSideGridObject(Board& board, int 
   slot->view->name = "sideGridObject_" + std::to_string(id);
 
   // The disc of an empty slot (or an invisible square).
-  if (style == "rings" || style == "pies") {
+  if (style == GridObjectKind::Rings || style == GridObjectKind::Pies) {
     auto disc = engine::newCircle(slot->view, c.x, c.y, size_ / 2);
     disc->fill = {1, 1, 1, 0.25f};
   } else {
@@ -60,7 +60,7 @@ SideGridObjectPtr SideGridObjectManager::createSideGridObject(Board& board, int 
     square->isHitTestable = true;
   }
   // The faint marks of the six empty places.
-  if (style == "pies") {
+  if (style == GridObjectKind::Pies) {
     for (int position = 1; position <= 6; ++position) {
       auto mark = pieces.createGridPiece(board, std::nullopt, false, slot->view, position, c.x, c.y,
                                          (position - 1) % 3 + 1, (position - 1) / 3 + 1, true);
@@ -76,8 +76,8 @@ SideGridObjectPtr SideGridObjectManager::createSideGridObject(Board& board, int 
     slot->gridPieces.push_back(piece);
   }
   // The tap listener, then into the board.
-  if (!settings.isDragMechanic.value_or(false)) get<GridTouchManager>().addSideGridObjectTouchListener(board, slot);
-  get<BoardManager>().insertObject(board, slot->view);
+  if (!settings.isDragMechanic.value_or(false)) gridTouchManager_->addSideGridObjectTouchListener(board, slot);
+  boardManager_->insertObject(board, slot->view);
   slot->id = id;
   return slot;
 }
@@ -101,7 +101,7 @@ std::vector<SideGridObjectPtr> SideGridObjectManager::getNeighborsOfGridObject(
 
 std::vector<bool> SideGridObjectManager::getFreePositionsInSideGridObject(const Board& board,
                                                                           const SideGridObject& slot) const {
-  const auto& pieces = get<GridPieceObject>();
+  const auto& pieces = *gridPieceObject_;
   std::vector<bool> free;
   free.reserve(slot.gridPieces.size());
   for (const auto& piece : slot.gridPieces) free.push_back(pieces.isGridSpotAvailable(board, piece));
@@ -115,14 +115,14 @@ bool SideGridObjectManager::isGridSideObjectFull(const Board& board, const SideG
 }
 
 int SideGridObjectManager::emptySideGridObject(Board& board, const SideGridObjectPtr& slot) {
-  get<GameEvent>().dispatch("emptiedSideGridObject", board.shared_from_this());
-  auto& pieces = get<GridPieceObject>();
+  gameEvent_->dispatch("emptiedSideGridObject", board.shared_from_this());
+  auto& pieces = *gridPieceObject_;
   int count = 0;
   for (const auto& piece : slot->gridPieces) {
     pieces.emptyGridPiece(board, piece);
     ++count;
   }
-  get<LevelScoreManager>().addRoundPointsPerSideGridObject(board, slot.get(), count, "emptySideGridObject");
+  levelScoreManager_->addRoundPointsPerSideGridObject(board, slot.get(), count, "emptySideGridObject");
   host_.log("game", "points from from emptying", count);
   return count;
 }
@@ -130,9 +130,9 @@ int SideGridObjectManager::emptySideGridObject(Board& board, const SideGridObjec
 int SideGridObjectManager::clearNeighbors(Board& board, const SideGridObjectPtr& slot,
                                           const std::vector<SideGridObjectPtr>& all) {
   auto neighbors = getNeighborsOfGridObject(board, *slot, all);
-  get<GameEvent>().dispatch("clearNeighbors", board.shared_from_this());
-  auto& pieces = get<GridPieceObject>();
-  auto& scores = get<LevelScoreManager>();
+  gameEvent_->dispatch("clearNeighbors", board.shared_from_this());
+  auto& pieces = *gridPieceObject_;
+  auto& scores = *levelScoreManager_;
   int total = 0;
   for (const auto& neighbor : neighbors) {
     int count = 0;
@@ -146,6 +146,10 @@ int SideGridObjectManager::clearNeighbors(Board& board, const SideGridObjectPtr&
   }
   host_.log("game", "points from from neighors", total);
   return total;
+}
+
+void SideGridObjectManager::link() {
+  resolve(gridPieceObject_, gridTouchManager_, boardManager_, gameEvent_, levelScoreManager_);
 }
 
 }  // namespace quorrel

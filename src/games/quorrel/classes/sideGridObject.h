@@ -9,6 +9,12 @@
 
 namespace quorrel {
 
+class GridPieceObject;
+class GridTouchManager;
+class BoardManager;
+class GameEvent;
+class LevelScoreManager;
+
 class SideGridObjectManager : public PackageModule {
  public:
   static constexpr const char* kName = "classes.sideGridObject";
@@ -36,6 +42,14 @@ class SideGridObjectManager : public PackageModule {
   int amount_;     // n
   int pieces_;     // P
   double radius_;  // R
+
+ private:
+  void link() override;
+  games::ModuleRef<GridPieceObject> gridPieceObject_;
+  games::ModuleRef<GridTouchManager> gridTouchManager_;
+  games::ModuleRef<BoardManager> boardManager_;
+  games::ModuleRef<GameEvent> gameEvent_;
+  games::ModuleRef<LevelScoreManager> levelScoreManager_;
 };
 
 }  // namespace quorrel

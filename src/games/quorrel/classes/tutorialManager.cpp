@@ -5,8 +5,6 @@
 
 #include "games/quorrel/classes/middleGridObject.h"
 #include "games/quorrel/gameSettings.h"
-#include "shell/ux/uxUtils.h"
-#include "shell/ux/visualUtils.h"
 
 namespace quorrel {
 
@@ -15,7 +13,7 @@ namespace {
 constexpr int kPulses = 50;
 constexpr engine::Easing kEase = engine::Easing::InOutQuad;
 
-bool isDotGrid(const GameSettings& settings) { return settings.gridObjectType == "dotGrid"; }
+bool isDotGrid(const GameSettings& settings) { return settings.gridObjectKind == GridObjectKind::DotGrid; }
 
 // The centre of the piece as drawn: the middle of its cells' homes. A dot-grid piece's recorded
 // centre moves with its pattern when the pattern is centred in its box, while the cells end up
@@ -60,11 +58,11 @@ struct TutorialManager::Loop {
   }
 };
 
-double TutorialManager::timeUnit() const { return isDotGrid(get<GameSettingsModule>().settings) ? 450 : 700; }
+double TutorialManager::timeUnit() const { return isDotGrid(settings_) ? 450 : 700; }
 
 int TutorialManager::targetSlotId(int slide) const {
   // Pies: right of the centre, then below and to the left. Dot grid: the right slot, then the top.
-  if (isDotGrid(get<GameSettingsModule>().settings)) return slide == 1 ? 2 : 1;
+  if (isDotGrid(settings_)) return slide == 1 ? 2 : 1;
   return slide == 1 ? 3 : 5;
 }
 
@@ -86,7 +84,7 @@ void TutorialManager::triggerNewTutorialSlide(Board& board, const MiddleGridObje
 void TutorialManager::showTutorialSlide(Board& board, int slideNumber, const MiddleGridObjectPtr& piece,
                                         const std::vector<SideGridObjectPtr>& slots) {
   if (!board.tutorialGroup) return;
-  const auto& settings = get<GameSettingsModule>().settings;
+  const auto& settings = settings_;
 
   // The slide, on top of everything else in the content.
   auto slide = engine::newGroup();
@@ -111,8 +109,8 @@ void TutorialManager::showTutorialSlide(Board& board, int slideNumber, const Mid
 
   // The dot grid's hand drags a faint copy of the piece, drawn bare around its own origin.
   if (isDotGrid(settings) && piece) {
-    auto copy = get<MiddleGridObjectManager>().createNewMiddleGridObject(board, piece->currentObjectShape,
-                                                                         piece->objectShapeId, true, 0, 0, true);
+    auto copy = middleGridObjectManager_->createNewMiddleGridObject(board, piece->currentObjectShape,
+                                                                    piece->objectShapeId, true, 0, 0, true);
     copy->view->name = "tutorialPiece";
     slide->insert(copy->view);
     loop->copy = copy->view;
@@ -245,5 +243,7 @@ void TutorialManager::removeTutorialSlide(Board& board) {
   board.tutorialSlide->removeSelf();
   board.tutorialSlide.reset();
 }
+
+void TutorialManager::link() { resolve(middleGridObjectManager_); }
 
 }  // namespace quorrel

@@ -11,6 +11,8 @@
 
 namespace quorrel {
 
+class MiddleGridObjectManager;
+
 class TutorialManager : public PackageModule, public TutorialSteps {
  public:
   static constexpr const char* kName = "classes.tutorialManager";
@@ -40,6 +42,10 @@ class TutorialManager : public PackageModule, public TutorialSteps {
   void runTapLoop(const std::shared_ptr<Loop>& loop);
   void runDragLoop(const std::shared_ptr<Loop>& loop);
   void tapPulse(const std::shared_ptr<Loop>& loop, int pulse);
+
+ private:
+  void link() override;
+  games::ModuleRef<MiddleGridObjectManager> middleGridObjectManager_;
 };
 
 }  // namespace quorrel

@@ -1,6 +1,7 @@
-// What the shell knows of a game package: the frame that makes boards, the board as the
-// screens read it, and the game event dispatcher. The package implements these; the shell
-// reaches them only through the resolver ("gameMain", "gameEvent").
+// What the shell knows of a game package: the frame that makes boards and answers what the
+// screens need of the game, the board as the screens read it, and the game event dispatcher.
+// The package implements these; the shell reaches them only through the resolver ("gameMain",
+// "gameEvent").
 #pragma once
 
 #include <memory>
@@ -8,7 +9,7 @@
 #include <string>
 
 #include "engine/display/displayObject.h"
-#include "shell/gameIncludeManager.h"
+#include "shell/gameApi/gameModule.h"
 
 namespace shell {
 
@@ -83,6 +84,9 @@ class GameFrame : public GameModule {
   virtual void start() = 0;
   // The board made by the last newBoard, or null before the first.
   virtual BoardPtr getCurrentBoard() = 0;
+  // The picture name of a day's daily puzzle (the archive shows it for a solved day), or of the
+  // default puzzle when the day has none; nothing for a game without daily puzzles.
+  virtual std::optional<std::string> dailyPuzzleIcon(int /*dayId*/) const { return std::nullopt; }
 };
 
 // The needs of the game whose frame is `game`; the defaults when no package was loaded.

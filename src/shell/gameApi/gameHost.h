@@ -1,7 +1,8 @@
 // All a game package sees of the shell: the layout of the visible screen, display helpers, the
 // timer and transition registry, sound, the player's data, the screens, and the package's own
-// modules. The package is loaded after every manager, so each of these exists for its whole
-// life; nothing here is optional and nothing is looked up at run time.
+// modules. Each service is a few methods over one manager (gameServices.h), never the manager
+// itself. The package is loaded after every manager, so each of these exists for its whole
+// life; nothing here is optional.
 #pragma once
 
 #include <cstdint>
@@ -10,22 +11,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/app/runtime.h"
-#include "shell/analytics/analyticsManager.h"
-#include "shell/buildFlags.h"
-#include "shell/data.h"
-#include "shell/gameIncludeManager.h"
-#include "shell/gameInterfaces.h"
-#include "shell/tntManager.h"
-#include "shell/userInfo.h"
-#include "shell/utils.h"
-#include "shell/ux/uxUtils.h"
-#include "shell/ux/visualUtils.h"
+#include "shell/gameApi/gameInterfaces.h"
+#include "shell/gameApi/gameModule.h"
+#include "shell/gameApi/gameServices.h"
+#include "shell/gameApi/logText.h"
 
 namespace shell {
 
 class Shell;
+class GameIncludeManager;
+class Utils;
 class Language;
 class SoundManager;
 class VibrationManager;
@@ -44,21 +42,28 @@ class GameHost {
 
   // The package: the mode the build names, its resource folder ("game_<id>") and its modules
   // by name (each made on its first request, then shared).
-  const std::string& gameMode() const { return flags_.gameMode; }
-  std::string gameFolder() const { return modules_.getGameFolder(); }
-  std::shared_ptr<GameModule> module(const std::string& name) { return modules_.includeGameFile(name); }
+  const std::string& gameMode() const { return gameMode_; }
+  std::string gameFolder() const;
+  std::shared_ptr<GameModule> module(const std::string& name);
 
-  // Log lines (test builds print them) and the utilities' helpers (the seeded shuffle).
+  // Log lines (test builds print them; a release build forms none).
   template <typename... Args>
   void log(std::string_view channel, const Args&... args) {
-    utils_.log(channel, args...);
+    if (releaseBuild_) return;
+    logLine(logParts(channel, args...));
   }
-  Utils& utils() { return utils_; }
+  // The seeded in-place shuffle of the shell's utilities (the shared generator, then reseeded).
+  template <typename T>
+  void tableShuffle(std::vector<T>& list, std::optional<int64_t> seed = std::nullopt) {
+    applyShuffleDraws(list, shuffleDraws(list.size(), seed));
+  }
+  // Unicode lower-casing.
+  static std::string makeLowercase(const std::optional<std::string>& value);
 
   // Layout: the visible screen in content units, fonts, rectangles kept over the screen.
-  VisualUtils& layout() { return layout_; }
+  GameLayout& layout() { return layout_; }
   // Display helpers: pictures by name, the touch blocker, the pop effect.
-  UxUtils& display() { return display_; }
+  GameDisplay& display() { return display_; }
   // What the package's texts are measured with (the application's fonts).
   const engine::TextMeasurerPtr& textMeasurer() const { return runtime_.textMeasurer(); }
   const engine::DisplayObjectPtr& stage() const { return runtime_.stage(); }
@@ -69,7 +74,7 @@ class GameHost {
   std::string localize(const std::string& key) const;
 
   // The registry of named timers and transitions (a screen change cancels them).
-  TntManager& registry() { return registry_; }
+  GameRegistry& registry() { return registry_; }
 
   // Time, chance and frames.
   double now() const { return runtime_.now(); }
@@ -86,10 +91,10 @@ class GameHost {
   void vibrate(const std::string& reason);
 
   // The player's data: the store, the user-info counters, the session counters, analytics.
-  Data& data() { return data_; }
-  UserInfo& userInfo() { return userInfo_; }
+  GameStore& data() { return data_; }
+  GamePlayer& userInfo() { return userInfo_; }
   void incrementSessionData(const std::string& category, const std::string& name);
-  AnalyticsManager& analytics() { return analytics_; }
+  GameAnalytics& analytics() { return analytics_; }
 
   // Screens and what they offer the game.
   void transition(const std::string& screen, const std::string& event,
@@ -102,20 +107,24 @@ class GameHost {
   void completeDailyPuzzle(int64_t id);
 
  private:
+  void logLine(const std::vector<std::string>& parts);
+  std::vector<size_t> shuffleDraws(size_t count, std::optional<int64_t> seed);
+
   engine::Runtime& runtime_;
-  const BuildFlags& flags_;
+  const std::string& gameMode_;
+  const bool releaseBuild_;
   GameIncludeManager& modules_;
   Utils& utils_;
-  VisualUtils& layout_;
-  UxUtils& display_;
+  GameLayout layout_;
+  GameDisplay display_;
   Language& lang_;
-  TntManager& registry_;
+  GameRegistry registry_;
   SoundManager& sound_;
   VibrationManager& vibration_;
-  Data& data_;
-  UserInfo& userInfo_;
+  GameStore data_;
+  GamePlayer userInfo_;
   SessionManager& session_;
-  AnalyticsManager& analytics_;
+  GameAnalytics analytics_;
   ScreenManager& screens_;
   RewardedVideoManager& rewardedVideos_;
   RatePopupManager& ratePopup_;

@@ -1,4 +1,4 @@
-#include "shell/gameHost.h"
+#include "shell/gameApi/gameHost.h"
 
 #include "shell/shell.h"
 
@@ -6,7 +6,8 @@ namespace shell {
 
 GameHost::GameHost(Shell& shell, GameIncludeManager& modules)
     : runtime_(shell.runtime),
-      flags_(shell.flags),
+      gameMode_(shell.flags.gameMode),
+      releaseBuild_(shell.flags.releaseBuild),
       modules_(modules),
       utils_(*shell.utils),
       layout_(*shell.visualUtils),
@@ -23,6 +24,18 @@ GameHost::GameHost(Shell& shell, GameIncludeManager& modules)
       rewardedVideos_(*shell.rewardedVideoManager),
       ratePopup_(*shell.ratePopupManager),
       dailyPuzzles_(*shell.dailyPuzzleManager) {}
+
+std::string GameHost::gameFolder() const { return modules_.getGameFolder(); }
+
+std::shared_ptr<GameModule> GameHost::module(const std::string& name) { return modules_.includeGameFile(name); }
+
+std::string GameHost::makeLowercase(const std::optional<std::string>& value) { return Utils::makeLowercase(value); }
+
+void GameHost::logLine(const std::vector<std::string>& parts) { utils_.logLine(parts); }
+
+std::vector<size_t> GameHost::shuffleDraws(size_t count, std::optional<int64_t> seed) {
+  return utils_.shuffleDraws(count, seed);
+}
 
 engine::DisplayObjectPtr GameHost::captureScreen() {
   std::string picture = runtime_.captureScreen();

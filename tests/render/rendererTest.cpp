@@ -2,8 +2,10 @@
 // missing files, screen captures, image variants and text measurement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <tuple>
 
@@ -387,33 +389,94 @@ TEST(Masks, RecomposedOnlyWhenMaskOrContentChanges) {
   EXPECT_TRUE(near(p.atContent(m, 75, 259), {0, 0, 0}));
 }
 
-// The texture memory the renderer reports follows what it holds: a picture's pixels, then a
-// composed mask on top, and down again once the masked object is gone long enough for its
-// composite to be let go.
-TEST(TextureMemory, CountsWhatTheCachesHoldAndFallsWhenTheyLetGo) {
+// The figures follow what the renderer holds: a picture's texture and pixels, then a composed
+// mask on top; everything together stays within the budget.
+TEST(TextureMemory, CountsWhatTheCachesHold) {
   auto stage = makeStage();
   auto m = metrics(320, 568);
   auto r = render::createHeadlessRenderer(320, 568, fixtures());
   frame(*r, *stage, m, "texture_bytes_empty");
   EXPECT_EQ(r->stats().textureBytes, 0u);
+  EXPECT_EQ(r->stats().heldBytes, 0u);
+  EXPECT_GE(r->stats().budgetBytes, 4u * 320 * 568 * 4) << "a few full screens";
 
   newImageRect(stage, "images/quadrants.png", 64, 64)->x = 60;
   frame(*r, *stage, m, "texture_bytes_picture");
   const uint64_t picture = r->stats().textureBytes;
   EXPECT_EQ(picture, 64u * 64u * 4u);
+  EXPECT_GE(r->stats().heldBytes, 2 * picture) << "its texture and its decoded pixels";
 
   auto pie = newGroup(stage);
   pie->x = 160, pie->y = 284;
   newImageRect(pie, "images/quadrants.png", 120, 120);
   pie->mask = Mask{"masks/slice.png"};
   frame(*r, *stage, m, "texture_bytes_masked");
-  const uint64_t masked = r->stats().textureBytes;
-  EXPECT_GT(masked, 2 * picture);  // the picture again where masks are drawn, and the composite
+  EXPECT_GT(r->stats().textureBytes, 2 * picture);  // the picture again where masks are drawn, and the composite
+  EXPECT_LE(r->stats().heldBytes, r->stats().budgetBytes);
+}
 
-  pie->removeSelf();
-  pie.reset();
-  for (int i = 0; i < 200; ++i) r->drawFrame(*stage, m);
-  EXPECT_EQ(r->stats().textureBytes, 2 * picture);  // pictures stay cached, the composite went
+// Past its budget the renderer lets go of what was drawn longest ago; what every frame draws
+// stays, and what was let go draws as before when it comes back.
+TEST(TextureMemory, LeastRecentlyDrawnGoesFirstAndComesBack) {
+  auto stage = makeStage();
+  auto m = metrics(320, 568);
+  auto r = render::createHeadlessRenderer(320, 568, fixtures());
+  newImageRect(stage, "images/quadrants.png", 64, 64)->x = 40;
+  auto pie = newGroup(stage);
+  pie->x = 180, pie->y = 284;
+  newImageRect(pie, "images/quadrants.png", 280, 280);
+  pie->mask = Mask{"masks/slice.png", 0, 0, 2.2, 2.2};
+  Picture before = frame(*r, *stage, m, "budget_first");
+  const uint64_t budget = r->stats().budgetBytes;
+  uint64_t composites = 0, peak = 0;
+  for (int i = 1; i <= 80; ++i) {
+    pie->mask->rotation = i;  // a new picture every frame
+    r->drawFrame(*stage, m);
+    peak = std::max(peak, r->stats().heldBytes);
+    composites += r->stats().heldBytes > budget / 2;
+  }
+  EXPECT_EQ(r->stats().maskCompositions, 81u);
+  EXPECT_LE(peak, r->stats().budgetBytes);
+  EXPECT_GT(composites, 0u) << "the budget was reached";
+  pie->mask->rotation = 0;
+  Picture after = frame(*r, *stage, m, "budget_again");
+  EXPECT_EQ(r->stats().maskCompositions, 82u) << "the first composite was let go";
+  EXPECT_EQ(after.argb, before.argb);
+}
+
+// A picture file that declares a size past the limits is refused before it is decoded: one log
+// line names it, it draws nothing, and what follows draws.
+TEST(Images, OversizedPictureIsRefusedBeforeDecoding) {
+  const std::string dir = outputDir() + "/oversized";
+  std::filesystem::create_directories(dir + "/images");
+  std::filesystem::copy_file(fixtures() + "/images/quadrants.png", dir + "/images/quadrants.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  {
+    // A PNG header declaring 16000 x 16000 pixels, and a scrap of data.
+    const unsigned char png[] = {0x89, 'P',  'N',  'G',  '\r', '\n', 0x1a, '\n', 0,    0,   0,   13, 'I', 'H', 'D',
+                                 'R',  0,    0,    0x3e, 0x80, 0,    0,    0x3e, 0x80, 8,   6,   0,  0,   0,   0x12,
+                                 0x34, 0x56, 0x78, 0,    0,    0,    0,    'I',  'D',  'A', 'T', 0,  0,   0,   0};
+    std::ofstream out(dir + "/images/huge.png", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png), sizeof png);
+  }
+  auto stage = makeStage();
+  auto huge = newImageRect(stage, "images/huge.png", 200, 200);
+  huge->x = 100, huge->y = 284;
+  auto after = newImageRect(stage, "images/quadrants.png", 64, 64);
+  after->x = 260, after->y = 284;
+  auto m = metrics(320, 568);
+  auto r = render::createHeadlessRenderer(320, 568, dir);
+  testing::internal::CaptureStderr();
+  Picture p = frame(*r, *stage, m, "oversized");
+  frame(*r, *stage, m, "oversized");
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r->missingFiles(), std::vector<std::string>{"images/huge.png"});
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_NE(log.find("images/huge.png"), std::string::npos) << log;
+  EXPECT_NE(log.find("16000"), std::string::npos) << log;
+  EXPECT_LT(r->stats().heldBytes, 1u << 20) << "nothing of its size was made";
+  EXPECT_TRUE(near(p.atContent(m, 100, 284), {0, 0, 0}));
+  EXPECT_TRUE(near(p.atContent(m, 260 - 16, 284 - 16), {230, 40, 40}));
 }
 
 TEST(MissingFiles, RecordedOnceEachAndDrawNothing) {
@@ -454,55 +517,37 @@ TEST(Capture, CapturedFrameDrawsAsAPicture) {
   EXPECT_TRUE(r->missingFiles().empty());
 }
 
-// Full-screen captures are let go once no frame draws them (the newest stays for its caller).
-TEST(Capture, CapturesNoFrameDrawsAreLetGo) {
+// A capture is let go once the tree no longer holds an Image naming it (shown or not); one the
+// tree has not held yet waits for the screen it is made for.
+TEST(Capture, LetGoOnceTheTreeNoLongerNamesIt) {
   auto stage = makeStage();
   auto red = newRect(stage, 160, 284, 320, 568);
   red->fill = {1, 0, 0, 1};
   auto m = metrics(320, 568);
   auto r = render::createHeadlessRenderer(320, 568, fixtures());
-  std::string shown = r->captureScreen(*stage, m);
-  std::string unshown = r->captureScreen(*stage, m);
-  std::string newest = r->captureScreen(*stage, m);
+  const std::string shown = r->captureScreen(*stage, m);
+  const std::string waiting = r->captureScreen(*stage, m);
   stage->removeAllChildren();
   auto left = newImageRect(stage, shown, 160, 568);
   left->x = 80, left->y = 284;
-  for (int i = 0; i < 200; ++i) r->drawFrame(*stage, m);
-  for (const auto& [name, x] : {std::pair{unshown, 240.0}, std::pair{newest, 240.0}}) {
-    auto right = newImageRect(stage, name, 160, 568);
-    right->x = x, right->y = 284;
-    Picture p = frame(*r, *stage, m, "captures");
-    EXPECT_TRUE(near(p.atContent(m, 80, 284), {255, 0, 0})) << "a capture in use stays";
-    EXPECT_TRUE(near(p.atContent(m, 240, 284), name == newest ? Rgb{255, 0, 0} : Rgb{0, 0, 0})) << name;
-    right->removeSelf();
-  }
-}
+  for (int i = 0; i < 5; ++i) r->drawFrame(*stage, m);
+  left->isVisible = false;  // hidden, still named: kept
+  r->drawFrame(*stage, m);
+  left->isVisible = true;
+  Picture p = frame(*r, *stage, m, "captures");
+  EXPECT_TRUE(near(p.atContent(m, 80, 284), {255, 0, 0})) << "a capture in use stays";
+  const uint64_t held = r->stats().heldBytes;
 
-// A picture no frame has drawn for ten seconds of frames is let go (its texture and its decoded
-// pixels) while one drawn every frame stays; the one let go draws as before when it comes back.
-TEST(Images, PicturesNoFrameDrawsAreLetGoAndComeBack) {
-  auto stage = makeStage();
-  newImageRect(stage, "images/quadrants.png", 100, 100)->x = 60;
-  auto comes = [&] {
-    auto v = newImageRect(stage, "images/variant.png", 100, 100);
-    v->x = 220, v->y = 284;
-    return v;
-  };
-  auto back = comes();
-  auto m = metrics(320, 568);
-  auto r = render::createHeadlessRenderer(320, 568, fixtures());
-  Picture before = frame(*r, *stage, m, "pictures");
-  EXPECT_EQ(r->stats().pictures, 2u);
-  back->removeSelf();
-  for (int i = 0; i < 700; ++i) r->drawFrame(*stage, m);
-  EXPECT_EQ(r->stats().pictures, 1u) << "only the picture still drawn is held";
-  back = comes();
-  Picture after = frame(*r, *stage, m, "pictures");
-  EXPECT_EQ(r->stats().pictures, 2u);
-  EXPECT_FALSE(near(before.atContent(m, 220, 284), {0, 0, 0}, 2));
-  for (auto [x, y] : {std::pair{200.0, 270.0}, std::pair{240.0, 300.0}, std::pair{60.0, 0.0}}) {
-    EXPECT_TRUE(near(after.atContent(m, x, y), before.atContent(m, x, y), 1)) << x << "," << y;
+  left->removeSelf();
+  r->drawFrame(*stage, m);
+  EXPECT_LE(r->stats().heldBytes + 320 * 568 * 4, held) << "its pixels are let go";
+  for (const auto& [name, x] : {std::pair{shown, 80.0}, std::pair{waiting, 240.0}}) {
+    auto again = newImageRect(stage, name, 160, 568);
+    again->x = x, again->y = 284;
   }
+  p = frame(*r, *stage, m, "captures_after");
+  EXPECT_TRUE(near(p.atContent(m, 80, 284), {0, 0, 0})) << "the capture let go draws nothing";
+  EXPECT_TRUE(near(p.atContent(m, 240, 284), {255, 0, 0})) << "the one never shown waited";
 }
 
 TEST(Images, VariantFollowsContentScale) {
@@ -651,7 +696,8 @@ TEST(Window, MaskCompositionKeepsToItsBudgetAndCatchesUp) {
       auto pie = newGroup(stage);
       pie->x = 80 + 160 * (i % 2), pie->y = 140 + 280 * (i / 2);
       newImageRect(pie, "images/quadrants.png", 120, 120);
-      pie->mask = Mask{"masks/slice.png"};
+      // Four different pictures (equal ones would share one composite).
+      pie->mask = Mask{"masks/slice.png", 0, 0, 1 - 0.01 * i, 1 - 0.01 * i};
       pies.push_back(pie);
     }
     auto m = metrics(320, 568);

@@ -48,7 +48,7 @@ TEST(DebugOverlay, KeepsTheNewest28LinesAndListsThemOldestFirst) {
   auto barTexts = texts(debug.bar());
   ASSERT_EQ(barTexts.size(), 3u);
   EXPECT_EQ(barTexts[0].rfind("Memory: ", 0), 0u);
-  EXPECT_EQ(barTexts[1], "Texture: 0.000/0.000mb");
+  EXPECT_EQ(barTexts[1], "Texture: 0.0/0.0mb");
   EXPECT_EQ(barTexts[2], "Fps: 60");
 
   // A tap on the bar opens the panel, a tap on the panel closes it.
@@ -74,7 +74,7 @@ TEST(DebugOverlay, TheBarShowsTheRenderersTextureMemory) {
   ASSERT_GT(stats.heldBytes, 0u);
   ASSERT_GE(stats.budgetBytes, stats.heldBytes);
   char expected[64];
-  std::snprintf(expected, sizeof expected, "Texture: %.3f/%.3fmb", stats.heldBytes / 1e6, stats.budgetBytes / 1e6);
+  std::snprintf(expected, sizeof expected, "Texture: %.1f/%.1fmb", stats.heldBytes / 1e6, stats.budgetBytes / 1e6);
   EXPECT_EQ(texts(app.shell().debugManager->bar())[1], expected);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -741,17 +742,37 @@ TEST(Window, MaskCompositionKeepsToItsBudgetAndCatchesUp) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// On a GPU (a real display; SDL's dummy driver has none, so this skips there) masks are composed
-// in render targets: the scene comes out as with masks composed on the CPU in the same window,
-// and moving masked objects recomposes nothing.
+// On a GPU masks are composed in render targets: the scene comes out as with masks composed on
+// the CPU in the same window, and moving masked objects recomposes nothing. It needs a display
+// (an X server such as Xvfb, whose Mesa GL is a GPU backend to SDL) and skips only without one,
+// whatever video driver the other tests use.
 TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
   if (!haveFont()) GTEST_SKIP() << "no font on this machine";
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display";
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+  struct DriverBack {
+    ~DriverBack() { SDL_ResetHint(SDL_HINT_VIDEODRIVER); }
+  } driverBack;
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
   ASSERT_TRUE(window) << SDL_GetError();
   auto stage = makeStage();
   buildScene(stage, render::createFontMeasurer(fixtures()));
-  Picture pictures[2];
+  // Masked pictures drawn at half opacity, normally and adding, over white and black: the
+  // premultiplied blend of a composite shows in every pixel of them.
+  auto faded = makeStage();
+  newRect(faded, 80, 284, 160, 568)->fill = {1, 1, 1, 1};
+  newRect(faded, 240, 284, 160, 568)->fill = {0.1, 0.1, 0.1, 1};
+  for (int i = 0; i < 4; ++i) {
+    auto pie = newGroup(faded);
+    pie->x = 80 + 160 * (i % 2), pie->y = 140 + 280 * (i / 2);
+    newImageRect(pie, "images/quadrants.png", 120, 120);
+    pie->mask = Mask{"masks/disk.png", 0, 0, 1.5, 1.5};
+    pie->alpha = 0.5;
+    pie->blendMode = i / 2 ? BlendMode::Add : BlendMode::Normal;
+  }
+  Picture pictures[2], fadedPictures[2];
   bool accelerated = true;
   for (bool gpu : {false, true}) {
     auto r = render::createWindowRenderer(window, fixtures(), gpu);
@@ -769,10 +790,13 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
     frame(*r, *stage, m, "window_moved");
     for (const auto& child : stage->children()) child->y -= child->mask ? 5 : 0;
     EXPECT_EQ(r->stats().maskCompositions, 2u);
+    r->drawFrame(*faded, m);  // the disk mask starts decoding
+    r->waitForPictures();
+    fadedPictures[gpu] = frame(*r, *faded, m, gpu ? "window_gpu_faded" : "window_cpu_faded");
   }
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (!accelerated) GTEST_SKIP() << "no GPU renderer";
+  ASSERT_TRUE(accelerated) << "a display without a GPU renderer";
   const Picture &cpu = pictures[0], &gpu = pictures[1];
   ASSERT_EQ(gpu.width, cpu.width);
   ASSERT_EQ(gpu.height, cpu.height);
@@ -789,6 +813,22 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
   const size_t pixels = static_cast<size_t>(cpu.width) * cpu.height;
   EXPECT_LE(bad, pixels / 200);
   EXPECT_LT(total / pixels, 2.0);
+
+  // Inside the faded pies (their middle 60 x 60 units) the two agree to a few levels.
+  const auto m = metrics(cpu.width, cpu.height);
+  for (int i = 0; i < 4; ++i) {
+    const double cx = 80 + 160 * (i % 2), cy = 140 + 280 * (i / 2);
+    int worst = 0;
+    Rgb worstCpu, worstGpu;
+    for (double y = cy - 30; y <= cy + 30; y += 2) {
+      for (double x = cx - 30; x <= cx + 30; x += 2) {
+        Rgb a = fadedPictures[1].atContent(m, x, y), b = fadedPictures[0].atContent(m, x, y);
+        int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        if (d > worst) worst = d, worstCpu = b, worstGpu = a;
+      }
+    }
+    EXPECT_LE(worst, 8) << "pie " << i << ": cpu " << str(worstCpu) << ", gpu " << str(worstGpu);
+  }
 }
 
 // A window's frame never waits for a picture decoder: a picture it meets first is left out (the

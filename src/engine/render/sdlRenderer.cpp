@@ -24,10 +24,15 @@
 #include "engine/render/geometry.h"
 #include "engine/render/masks.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sdl/context.h"
+#include "engine/render/sdl/fontMeasurer.h"
+#include "engine/render/sdl/pictures.h"
 
 namespace engine::render {
 
 namespace {
+
+using namespace sdl;
 
 namespace fs = std::filesystem;
 using Kind = DisplayObject::Kind;
@@ -38,9 +43,6 @@ constexpr int kMaxCompositeSide = 4096;
 // within this many full-screen pictures beyond what the latest frame drew; past that, what was
 // drawn longest ago is let go first.
 constexpr uint64_t kBudgetScreens = 4;
-// A picture file declaring more than this is refused before it is decoded.
-constexpr int kMaxPictureSide = 8192;
-constexpr uint64_t kMaxPicturePixels = 32ull * 1024 * 1024;
 // A window's frame composes masks only within this much of its drawing (a new board needs dozens
 // at once, after its new texts); the rest follow in the next frames.
 constexpr double kCompositionBudgetMs = 4.5;
@@ -50,34 +52,6 @@ constexpr int kMaxDecoders = 4;  // pictures decoded at once on threads of their
 
 const char* const kCapturePrefix = "capture:";
 
-double deviceScale(const Affine& t) { return std::sqrt(std::abs(t.a * t.d - t.b * t.c)); }
-
-Affine translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
-
-Uint8 channel(double v) { return static_cast<Uint8>(std::clamp(std::lround(v * 255.0), 0L, 255L)); }
-
-SDL_Color paintColor(const Color& c, double alpha) {
-  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
-}
-
-SDL_BlendMode sdlBlend(BlendMode mode) { return mode == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
-
-// Composition on the GPU. Drawing onto transparent black leaves premultiplied colour; the mask's
-// luminance is copied into the composite's alpha, and the drawn object is then multiplied by
-// that alpha (colour and alpha alike). The composite is drawn premultiplied.
-SDL_BlendMode multiplyByTargetAlpha() {
-  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_DST_ALPHA, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD,
-                                    SDL_BLENDFACTOR_DST_ALPHA, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD);
-}
-SDL_BlendMode premultipliedBlend(BlendMode mode) {
-  if (mode == BlendMode::Add) {
-    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
-                                      SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
-  }
-  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                    SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-}
-
 bool isCapture(const std::string& name) { return name.rfind(kCapturePrefix, 0) == 0; }
 
 double widestStroke(const DisplayObject& o) {
@@ -86,16 +60,6 @@ double widestStroke(const DisplayObject& o) {
     w = std::max(w, widestStroke(*child) * std::max(std::abs(child->xScale), std::abs(child->yScale)));
   }
   return w;
-}
-
-Bounds transformedRect(double x0, double y0, double x1, double y1, const Affine& t) {
-  Point c[4] = {t.apply({x0, y0}), t.apply({x1, y0}), t.apply({x1, y1}), t.apply({x0, y1})};
-  Bounds b{c[0].x, c[0].y, c[0].x, c[0].y};
-  for (const Point& p : c) {
-    b.xMin = std::min(b.xMin, p.x), b.yMin = std::min(b.yMin, p.y);
-    b.xMax = std::max(b.xMax, p.x), b.yMax = std::max(b.yMax, p.y);
-  }
-  return b;
 }
 
 bool samePoints(const std::vector<Point>& a, const std::vector<Point>& b) {
@@ -131,312 +95,6 @@ struct CachedMesh {
     return mesh.vertices.size() * sizeof(MeshVertex) + mesh.indices.size() * sizeof(int) +
            key.points.size() * sizeof(Point) + sizeof(CachedMesh);
   }
-};
-
-struct Batch {
-  SDL_Texture* texture = nullptr;
-  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  std::vector<SDL_Vertex> vertices;
-  std::vector<int> indices;
-};
-
-struct ImageSlot {
-  double scale = -1;  // content scale the variant was picked for
-  std::string file;   // the variant drawn: a key of Context::textures
-};
-
-uint64_t textureBytes(SDL_Texture* t) {
-  if (!t) return 0;
-  Uint32 format = 0;
-  int w = 0, h = 0;
-  if (SDL_QueryTexture(t, &format, nullptr, &w, &h) != 0) return 0;
-  return static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * SDL_BYTESPERPIXEL(format);
-}
-
-// A texture under the memory budget: its size and the frame that last drew it. Null when what it
-// would show could not be made (kept, so that it is not tried again every frame).
-struct HeldTexture {
-  SDL_Texture* texture = nullptr;
-  uint64_t bytes = 0;
-  uint64_t lastUsed = 0;
-  HeldTexture() = default;
-  HeldTexture(SDL_Texture* t, uint64_t frame) : texture(t), bytes(textureBytes(t)), lastUsed(frame) {}
-  void release() {
-    if (texture) SDL_DestroyTexture(texture);
-    texture = nullptr;
-    bytes = 0;
-  }
-};
-
-// A masked object's picture, keyed by what it shows (its content, mask and tint) at a scale.
-struct Composite {
-  bool valid = false;         // false when composed while one of its pictures was still decoding
-  double scale = 0;           // texels per local unit
-  double x0 = 0, y0 = 0;      // local position of the texture's top-left corner
-  int width = 0, height = 0;  // texels; 0 when everything is masked away
-  HeldTexture held;
-  bool onGpu = false;  // a render target holding premultiplied colour
-};
-
-// One SDL_Renderer with the textures made for it. The main output is one; masked objects are
-// drawn into software contexts (one per nesting level).
-struct Context {
-  SDL_Renderer* renderer = nullptr;
-  SDL_Surface* surface = nullptr;                         // the drawing surface of a software context (owned)
-  std::unordered_map<std::string, ImageSlot> images;      // by image name
-  std::unordered_map<std::string, HeldTexture> textures;  // by resolved file or capture name
-  std::unordered_map<std::string, HeldTexture> texts;
-  std::unordered_map<uint64_t, Composite> composites;         // by what they show and their scale
-  std::unordered_map<std::string, HeldTexture> maskTextures;  // luminance as alpha, by mask picture
-  std::vector<HeldTexture> scratch;                           // GPU drawing targets, by mask depth
-  // The composite each masked object showed in this frame and the one before, so that one whose
-  // new picture waits for the next frame's budget still shows its previous one.
-  std::unordered_map<const DisplayObject*, uint64_t> shownNow, shownBefore;
-  Batch batch;
-
-  Context() = default;
-  Context(const Context&) = delete;
-  Context& operator=(const Context&) = delete;
-  ~Context() {
-    releaseTextures();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
-  }
-  void releaseTextures() {
-    for (auto& [k, t] : textures) t.release();
-    for (auto& [k, t] : texts) t.release();
-    for (auto& [k, c] : composites) c.held.release();
-    for (auto& [k, t] : maskTextures) t.release();
-    for (auto& t : scratch) t.release();
-    textures.clear(), texts.clear(), composites.clear(), maskTextures.clear(), scratch.clear();
-    images.clear(), shownNow.clear(), shownBefore.clear();
-    batch.vertices.clear(), batch.indices.clear();
-  }
-  uint64_t heldTextureBytes() const {
-    uint64_t bytes = 0;
-    for (const auto& [k, t] : textures) bytes += t.bytes;
-    for (const auto& [k, t] : texts) bytes += t.bytes;
-    for (const auto& [k, c] : composites) bytes += c.held.bytes;
-    for (const auto& [k, t] : maskTextures) bytes += t.bytes;
-    for (const auto& t : scratch) bytes += t.bytes;
-    return bytes;
-  }
-};
-
-SDL_Texture* textureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-  if (t) {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  }
-  return t;
-}
-
-std::unique_ptr<Context> softwareContext(int w, int h) {
-  auto ctx = std::make_unique<Context>();
-  ctx->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!ctx->surface) {
-    SDL_Log("render: cannot make a %dx%d surface: %s", w, h, SDL_GetError());
-    return nullptr;
-  }
-  ctx->renderer = SDL_CreateSoftwareRenderer(ctx->surface);
-  if (!ctx->renderer) {
-    SDL_Log("render: no software renderer: %s", SDL_GetError());
-    return nullptr;
-  }
-  return ctx;
-}
-
-// Why a picture file is not decoded at all: a PNG whose header declares a size past the limits
-// (a damaged or hostile file would otherwise take gigabytes before the decoder finds out).
-// Empty when it may be decoded.
-std::string refusalOf(const std::string& path) {
-  SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
-  if (!in) return {};
-  unsigned char head[24] = {};
-  const size_t got = SDL_RWread(in, head, 1, sizeof head);
-  SDL_RWclose(in);
-  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (got < sizeof head || std::memcmp(head, kPng, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return {};
-  auto be32 = [&](int at) {
-    return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) | head[at + 3];
-  };
-  const uint64_t w = be32(16), h = be32(20);
-  if (w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels) return {};
-  char line[160];
-  std::snprintf(line, sizeof line, "declares %llu x %llu pixels, over the limit of %d a side and %llu in all",
-                static_cast<unsigned long long>(w), static_cast<unsigned long long>(h), kMaxPictureSide,
-                static_cast<unsigned long long>(kMaxPicturePixels));
-  return line;
-}
-
-// The window's SDL_Renderer: the GPU backend SDL picks, software when there is none.
-SDL_Renderer* windowSdlRenderer(SDL_Window* window) {
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!r) {
-    SDL_Log("render: no accelerated renderer (%s), drawing in software", SDL_GetError());
-    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!r) SDL_Log("render: no renderer: %s", SDL_GetError());
-  return r;
-}
-
-// A picture file decoded into the format every context draws from; null when it cannot be read
-// or is refused (with `refusal` saying why).
-SDL_Surface* decodePicture(const std::string& path, std::string* refusal = nullptr) {
-  std::string why = refusalOf(path);
-  if (!why.empty()) {
-    if (refusal) *refusal = std::move(why);
-    return nullptr;
-  }
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) return nullptr;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  return argb;
-}
-
-// A mask's luminance as the alpha of white texels, what its GPU texture holds.
-std::vector<uint32_t> maskTexels(const Luminance& lum) {
-  std::vector<uint32_t> pixels(lum.values.size());
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (static_cast<uint32_t>(lum.values[i]) << 24) | 0xFFFFFFu;
-  return pixels;
-}
-
-// A picture decoded on a thread of its own, so that a window's frame never waits for a decoder;
-// for a mask, its luminance and the texels of its mask texture are made there too.
-struct Decoding {
-  std::string path;
-  bool asMask = false;
-  SDL_Thread* thread = nullptr;
-  std::atomic<bool> done{false};
-  SDL_Surface* surface = nullptr;  // a picture's decoded pixels (null when it cannot be read)
-  std::string refusal;             // why the file was not decoded at all, when it was refused
-  Luminance luminance;             // a mask's
-  std::vector<uint32_t> texels;    // a mask's luminance as the alpha of white
-  SDL_Texture* texture = nullptr;  // a mask's GPU texture while its rows go up, a few a frame
-  int uploadedRows = 0;
-  bool started = false;   // false while it waits for a free decoder
-  bool threaded = false;  // decoded on a thread of its own (not here, for want of one)
-  uint64_t frame = 0;     // the frame it was asked for in
-
-  static int run(void* self) {
-    auto* job = static_cast<Decoding*>(self);
-    job->surface = decodePicture(job->path, &job->refusal);
-    if (job->asMask && job->surface) {
-      job->luminance = luminanceOf(*job->surface);
-      job->texels = maskTexels(job->luminance);
-      SDL_FreeSurface(job->surface);
-      job->surface = nullptr;
-    }
-    job->done.store(true, std::memory_order_release);
-    return 0;
-  }
-  bool ready() const { return done.load(std::memory_order_acquire); }
-  void start() {
-    started = true;
-    thread = SDL_CreateThread(&Decoding::run, "decode", this);
-    threaded = thread != nullptr;
-    if (!thread) run(this);  // no thread to be had: decoded here
-  }
-  // Finished when this returns: waited for, or decoded here when it had not started.
-  void wait() {
-    if (!started) {
-      started = true;
-      run(this);
-    }
-    if (thread) SDL_WaitThread(thread, nullptr);
-    thread = nullptr;
-  }
-  ~Decoding() {
-    if (thread) SDL_WaitThread(thread, nullptr);
-    if (surface) SDL_FreeSurface(surface);
-  }
-};
-
-}  // namespace
-
-// A preload is a decoding like the renderer's own, handed over whole.
-struct PicturePreloads::Job {
-  Decoding decoding;
-  SDL_Surface* wait() {
-    decoding.wait();
-    SDL_Surface* decoded = decoding.surface;
-    decoding.surface = nullptr;
-    return decoded;
-  }
-};
-
-PicturePreloads::PicturePreloads() = default;
-
-PicturePreloads::~PicturePreloads() {
-  std::map<std::string, std::unique_ptr<Job>> left;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    left.swap(pending_);
-  }
-  for (auto& [path, job] : left) {
-    if (SDL_Surface* s = job->wait()) SDL_FreeSurface(s);
-  }
-}
-
-void PicturePreloads::start(const std::string& resourceDir, const std::string& name) {
-  // Made ready here, on the calling thread, so that the decoder only finds it ready.
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) return;
-  const std::string path = resourceDir.empty() ? name : resourceDir + "/" + name;
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (pending_.count(path)) return;
-  auto job = std::make_unique<Job>();
-  job->decoding.path = path;
-  job->decoding.start();
-  pending_.emplace(path, std::move(job));
-}
-
-std::optional<SDL_Surface*> PicturePreloads::take(const std::string& path) {
-  std::unique_ptr<Job> job;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = pending_.find(path);
-    if (it == pending_.end()) return std::nullopt;
-    job = std::move(it->second);
-    pending_.erase(it);
-  }
-  return job->wait();
-}
-
-namespace {
-
-// Measures texts by laying them out, and keeps the layouts: the renderer draws a text from the
-// layout its measurer made, so a new text is laid out once, not once to measure and once to draw.
-class FontMeasurer : public TextMeasurer {
- public:
-  explicit FontMeasurer(const std::string& resourceDir) : fonts_(resourceDir) {}
-  Point measure(const DisplayObject& text) override {
-    const TextLayout& layout = layoutOf(text);
-    return {layout.width, layout.height};
-  }
-  // The text's layout, laid out on first use; kept until the next of a bounded number of new
-  // layouts empties the cache.
-  const TextLayout& layoutOf(const DisplayObject& text) {
-    key_.clear();
-    key_ += text.text;
-    char tail[96];
-    std::snprintf(tail, sizeof tail, "\x1f%.6f\x1f%.6f\x1f", text.fontSize, text.wrapWidth);
-    key_ += tail;
-    key_ += text.font;
-    auto it = layouts_.find(key_);
-    if (it != layouts_.end()) return it->second;
-    if (layouts_.size() >= kKeptLayouts) layouts_.clear();
-    TextLayout layout;
-    layoutText(fonts_, text, layout);
-    return layouts_.emplace(key_, std::move(layout)).first->second;
-  }
-
- private:
-  static constexpr size_t kKeptLayouts = 512;
-  FontLibrary fonts_;
-  std::unordered_map<std::string, TextLayout> layouts_;
-  std::string key_;
 };
 
 class SdlRenderer final : public Renderer {

@@ -772,6 +772,12 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
     pie->alpha = 0.5;
     pie->blendMode = i / 2 ? BlendMode::Add : BlendMode::Normal;
   }
+  // A plain rectangle sliding through its mask, as the game-over countdown's: drawn through the
+  // mask's texture on the GPU, composed on the CPU.
+  auto slide = newRect(faded, 160, 284 + 20, 80, 80);
+  slide->fill = {0.9, 0.9, 0.2, 1};
+  slide->alpha = 0.5;
+  slide->mask = Mask{"masks/disk.png", 0, -20, 1.2, 1.2};
   Picture pictures[2], fadedPictures[2];
   bool accelerated = true;
   for (bool gpu : {false, true}) {
@@ -828,6 +834,12 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
       }
     }
     EXPECT_LE(worst, 8) << "pie " << i << ": cpu " << str(worstCpu) << ", gpu " << str(worstGpu);
+  }
+  // The sliding rectangle: its top half is cut by its edge, its bottom by the disk.
+  for (auto [x, y] : {std::pair{160.0, 284.0}, std::pair{160.0, 300.0}, std::pair{145.0, 290.0},
+                      std::pair{160.0, 250.0}, std::pair{160.0, 330.0}}) {
+    Rgb a = fadedPictures[1].atContent(m, x, y), b = fadedPictures[0].atContent(m, x, y);
+    EXPECT_TRUE(near(a, b, 8)) << x << "," << y << ": cpu " << str(b) << ", gpu " << str(a);
   }
 }
 

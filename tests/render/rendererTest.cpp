@@ -843,6 +843,81 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
   }
 }
 
+// Readying a subtree ahead: false while its pictures decode, true once a frame drawn now would
+// show all of it, and that frame is complete and composes nothing more. Headless, always true.
+TEST(Window, PrepareSaysWhenASubtreeWouldShowWhole) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto stage = makeStage();
+    auto board = newGroup(stage);
+    board->alpha = 0;  // behind its cover, fading in
+    auto picture = newImageRect(board, "images/quadrants.png", 120, 120);
+    picture->x = 80, picture->y = 140;
+    auto pie = newGroup(board);
+    pie->x = 240, pie->y = 420;
+    newImageRect(pie, "images/quadrants.png", 120, 120);
+    pie->mask = Mask{"masks/slice.png"};
+    auto m = metrics(320, 568);
+    auto r = render::createWindowRenderer(window, fixtures(), true);
+    ASSERT_TRUE(r);
+    r->setCompositionBudgetMs(1e9);
+    r->drawFrame(*stage, m);  // the screen's scale
+    EXPECT_FALSE(r->prepare(*board)) << "its pictures are only starting to decode";
+    r->waitForPictures();
+    bool ready = false;
+    for (int i = 0; i < 5 && !ready; ++i) ready = r->prepare(*board);
+    EXPECT_TRUE(ready);
+    const uint64_t composed = r->stats().maskCompositions;
+    EXPECT_EQ(composed, 1u);
+    board->alpha = 1;
+    Picture p = frame(*r, *stage, m, "prepared");
+    EXPECT_FALSE(r->frameIncomplete());
+    EXPECT_EQ(r->stats().maskCompositions, composed);
+    EXPECT_TRUE(near(p.atContent(m, 80 - 25, 140 - 25), {230, 40, 40}));
+    EXPECT_TRUE(near(p.atContent(m, 240 + 25, 420 - 25), {40, 200, 60}));
+    auto headless = render::createHeadlessRenderer(320, 568, fixtures());
+    EXPECT_TRUE(headless->prepare(*board));
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A new context after a lost one: every texture is made again from the pictures still decoded,
+// and the next frame is drawn whole, as before.
+TEST(Window, ANewContextDrawsTheNextFrameWhole) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto stage = makeStage();
+    auto picture = newImageRect(stage, "images/quadrants.png", 120, 120);
+    picture->x = 80, picture->y = 140;
+    auto pie = newGroup(stage);
+    pie->x = 240, pie->y = 420;
+    newImageRect(pie, "images/quadrants.png", 120, 120);
+    pie->mask = Mask{"masks/slice.png"};
+    auto m = metrics(320, 568);
+    auto r = render::createWindowRenderer(window, fixtures(), true);
+    ASSERT_TRUE(r);
+    r->setCompositionBudgetMs(0);
+    startDecoding(*r, *stage, m);
+    Picture before = frame(*r, *stage, m, "context_before");
+    EXPECT_FALSE(r->frameIncomplete());
+    const uint64_t bytes = r->stats().textureBytes;
+    r->recreateContext();
+    // What the CPU compositions' own software contexts hold stays.
+    EXPECT_LT(r->stats().textureBytes, bytes) << "the window's textures went with the old context";
+    Picture after = frame(*r, *stage, m, "context_after");
+    EXPECT_FALSE(r->frameIncomplete());
+    EXPECT_GT(r->stats().textureBytes, 0u);
+    EXPECT_EQ(after.argb, before.argb);
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // A window's frame never waits for a picture decoder: a picture it meets first is left out (the
 // frame is incomplete, so the loop draws again) and shows once decoded, a masked object with it.
 // A capture waits and shows everything, and a picture asked for ahead of need is in the first

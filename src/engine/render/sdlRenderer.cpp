@@ -193,11 +193,15 @@ class SdlRenderer final : public Renderer {
         if (lum) maskTexture(*main_, o.mask->image, *lum);
         return true;
       }
+      if (!(deviceScale(t) > 1e-9)) return true;  // drawn at no size: nothing to wait for
       prepareComposite(*main_, 0, o, t);
-      const double s = deviceScale(t);
-      if (!(s > 1e-9)) return true;
-      auto c = main_->composites.find(compositeKey(o, compositeScale(s)));
-      return c != main_->composites.end() ? c->second.valid : lumas_.count(o.mask->image) != 0;
+      auto shown = main_->shownNow.find(&o);
+      if (shown != main_->shownNow.end()) {
+        auto c = main_->composites.find(shown->second);
+        return c != main_->composites.end() && c->second.valid;
+      }
+      auto lum = lumas_.find(o.mask->image);
+      return lum != lumas_.end() && lum->second.width == 0;  // a mask that cannot be read hides it all
     }
     switch (o.kind) {
       case Kind::Image:
@@ -979,12 +983,22 @@ class SdlRenderer final : public Renderer {
     if (!window_) return s;
     return std::exp2(std::ceil(std::log2(s) * 8 - 1e-9) / 8);
   }
+  static double finerScale(double scale, int steps) {
+    return std::exp2((std::round(std::log2(scale) * 8) + steps) / 8);
+  }
 
-  static uint64_t compositeKey(const DisplayObject& o, double scale) {
+  static uint64_t compositeKey(uint64_t shown, double scale) {
     uint64_t bits = 0;
     std::memcpy(&bits, &scale, sizeof bits);
-    return (shownContentHash(o) ^ bits) * 1099511628211ull;
+    return (shown ^ bits) * 1099511628211ull;
   }
+  static uint64_t compositeKey(const DisplayObject& o, double scale) {
+    return compositeKey(shownContentHash(o), scale);
+  }
+
+  // In a window, a composite of the same picture up to this many steps finer serves as well (drawn
+  // a little smaller): a piece that shrinks on its way to a slot composes nothing new.
+  static constexpr int kFinerSteps = 3;
 
   static Composite* shows(Composite& c) { return c.held.texture && c.width > 0 ? &c : nullptr; }
 
@@ -1002,9 +1016,16 @@ class SdlRenderer final : public Renderer {
     const double s = deviceScale(t);
     if (!(s > 1e-9)) return nullptr;
     const double scale = compositeScale(s);
-    const uint64_t key = compositeKey(o, scale);
+    const uint64_t shown = shownContentHash(o);
+    uint64_t key = compositeKey(shown, scale);
     auto found = ctx.composites.find(key);
+    for (int step = 1; window_ && step <= kFinerSteps && (found == ctx.composites.end() || !found->second.valid);
+         ++step) {
+      auto finer = ctx.composites.find(compositeKey(shown, finerScale(scale, step)));
+      if (finer != ctx.composites.end() && finer->second.valid) found = finer, key = finer->first;
+    }
     if (found == ctx.composites.end() || !found->second.valid) {
+      key = compositeKey(shown, scale);
       // Over the frame's budget (only the screen's own masks count; one inside a composition
       // is part of it): left for the next frame, showing what it showed so far.
       // One that would likely end past the budget waits too (a composition on the CPU takes

@@ -29,7 +29,9 @@ inline SDL_Color paintColor(const Color& c, double alpha) {
   return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
 }
 
-inline SDL_BlendMode sdlBlend(BlendMode mode) { return mode == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+inline SDL_BlendMode sdlBlend(BlendMode mode) {
+  return mode == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
 
 // Composition on the GPU. Drawing onto transparent black leaves premultiplied colour; the mask's
 // luminance is copied into the composite's alpha, and the drawn object is then multiplied by

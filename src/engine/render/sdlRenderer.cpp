@@ -796,11 +796,7 @@ class SdlRenderer final : public Renderer {
     if (!(alpha > 0)) return nullptr;
     Affine t = parent * o.localTransform();
     if (o.kind == Kind::Group && !(o.mask && !o.mask->image.empty())) {
-      Affine inner = t;
-      if (!o.isStageRoot() && o.anchorChildren) {
-        Point off = o.anchorOffset();
-        inner = t * translation(off.x, off.y);
-      }
+      const Affine inner = childSpace(o, t);
       for (const auto& child : o.children()) {
         const DisplayObject* hit = firstDrawn(*child, inner, alpha, clear, found);
         if (found) return hit;
@@ -839,11 +835,7 @@ class SdlRenderer final : public Renderer {
   void drawContent(Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
     switch (o.kind) {
       case Kind::Group: {
-        Affine inner = t;
-        if (!o.isStageRoot() && o.anchorChildren) {
-          Point off = o.anchorOffset();
-          inner = t * translation(off.x, off.y);
-        }
+        const Affine inner = childSpace(o, t);
         for (const auto& child : o.children()) drawNode(ctx, depth, *child, inner, alpha);
         return;
       }
@@ -1126,11 +1118,7 @@ class SdlRenderer final : public Renderer {
     }
     if (o.kind == Kind::Text && texts) textTexture(*main_, o, t);
     if (o.kind != Kind::Group) return;
-    Affine inner = t;
-    if (!o.isStageRoot() && o.anchorChildren) {
-      Point off = o.anchorOffset();
-      inner = t * translation(off.x, off.y);
-    }
+    const Affine inner = childSpace(o, t);
     for (const auto& child : o.children()) prepareAhead(*child, inner, alpha, texts);
   }
 

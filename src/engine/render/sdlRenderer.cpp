@@ -1,8 +1,10 @@
 // The SDL_Renderer backend: one drawing path for the window (GPU) and headless (software on a
 // surface). The display tree is walked with transforms composed here (the same rules as
 // DisplayObject::contentTransform), shapes go out as batched triangle meshes, pictures and texts
-// as textured quads, masked objects as cached textures: composed on the GPU in render targets
-// where the backend blends as needed (a window), on the CPU otherwise (the software surface).
+// as textured quads, masked objects as cached textures keyed by what they show: composed on the
+// GPU in render targets where the backend blends as needed (a window), on the CPU otherwise (the
+// software surface). Decoded pictures (sdl/pictures) and the textures of each SDL_Renderer
+// (sdl/context) live under one memory budget kept here.
 #include <SDL.h>
 #include <SDL_image.h>
 

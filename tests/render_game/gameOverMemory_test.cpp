@@ -2,6 +2,8 @@
 // game-over (each one a screen capture and the countdown's moving mask), and a level's board.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/render/renderer.h"
@@ -43,7 +45,9 @@ struct Game {
     ASSERT_EQ(screenName(), "gameOver");
   }
   void draw(const std::string& name) {
-    ASSERT_TRUE(app.runtime().screenshot(testing::TempDir() + "/" + name + ".png"));
+    const std::string dir = std::string(ZV_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(app.runtime().screenshot(dir + "/renderMemory_" + name + ".png"));
   }
 };
 

@@ -178,11 +178,13 @@ if ! stamp openssl; then
   (
     cd "$CACHE/build/openssl"
     # Only libcrypto, no assembly, no threads; CROSS_COMPILE must be empty or the build
-    # prefixes emcc with a target triple.
+    # prefixes emcc with a target triple. The generated headers are made first, in a make of
+    # their own: in one make with libcrypto.a, compiling starts while they are still written.
     emconfigure ./Configure linux-generic32 no-asm no-threads no-shared no-dso no-engine no-tests \
       no-ui-console no-sock no-afalgeng --prefix="$PREFIX" --libdir=lib CROSS_COMPILE= \
       CC=emcc AR=emar RANLIB=emranlib >"$CACHE/build-openssl.log" 2>&1 &&
-      emmake make -j"$JOBS" CROSS_COMPILE= build_generated libcrypto.a >>"$CACHE/build-openssl.log" 2>&1 &&
+      emmake make -j"$JOBS" CROSS_COMPILE= build_generated >>"$CACHE/build-openssl.log" 2>&1 &&
+      emmake make -j"$JOBS" CROSS_COMPILE= libcrypto.a >>"$CACHE/build-openssl.log" 2>&1 &&
       mkdir -p "$PREFIX/include" && cp -r include/openssl "$PREFIX/include/" && cp libcrypto.a "$PREFIX/lib/"
   ) || { tail -40 "$CACHE/build-openssl.log"; exit 1; }
   rm -rf "$CACHE/build/openssl"

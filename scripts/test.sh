@@ -4,7 +4,7 @@
 # then runs each fuzz target for a short fixed number of runs from its corpus (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh test
 # The browser build, tested in headless Chromium by the suite (ZV_BROWSER_TESTS=0 leaves it out).
 BROWSER=${ZV_BROWSER_TESTS:-1}
 if [ "$BROWSER" != 0 ]; then

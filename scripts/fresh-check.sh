@@ -84,6 +84,12 @@ make_base() {
   [ -f /etc/apt/sources.list ] && cp /etc/apt/sources.list "$base/etc/apt/"
   for f in /etc/apt/apt.conf.d/99*; do [ -f "$f" ] && cp "$f" "$base/etc/apt/apt.conf.d/"; done
   cp /etc/resolv.conf "$base/etc/resolv.conf"
+  # The machine's own certificate authorities (a network that inspects TLS has one): Debian's
+  # ca-certificates adds them to the store when set-up installs it, as on the machine itself.
+  if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    mkdir -p "$base/usr/local/share/ca-certificates"
+    cp /usr/local/share/ca-certificates/*.crt "$base/usr/local/share/ca-certificates/"
+  fi
   echo fresh >"$base/etc/hostname"
 }
 

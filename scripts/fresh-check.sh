@@ -166,8 +166,8 @@ password_checks() {
   in_root "$r" user "sudo -k; timeout 120 ./scripts/apt-install.sh check cowsay </dev/null; echo \"exit code \$?\"" \
     | tee "$DIR/user-sudo-no-terminal.out"
   # It must have stopped at once with a message, not waited (timeout's 124) nor installed.
-  grep -q 'exit code [1-9]' "$DIR/user-sudo-no-terminal.out" && ! grep -q 'exit code 124' "$DIR/user-sudo-no-terminal.out" ||
-    return 1
+  grep -q 'exit code [1-9]' "$DIR/user-sudo-no-terminal.out" && ! grep -q 'exit code 124' "$DIR/user-sudo-no-terminal.out" &&
+    grep -q 'as root' "$DIR/user-sudo-no-terminal.out" || return 1
   # On a terminal the password is asked and, typed, the install goes on.
   local cmd="cd ~/zolvane && sudo -k && ./scripts/apt-install.sh check cowsay && echo INSTALLED"
   (sleep 5; echo "$PASSWORD"; sleep 90) | timeout 600 chroot "$r" runuser -u player -- env -i HOME=/home/player \

@@ -29,18 +29,21 @@ set(ZV_DESKTOP_OUTPUTS "")
 # changelogs.
 set(ZV_RELEASE_DATE "2026-12-23")
 set(ZV_CHANGELOG_DATE "Wed, 23 Dec 2026 12:00:00 +0000")
-# The packages' long descriptions (and the manual pages'), and the desktop entries' keywords.
-set(ZV_LONG_zolvane "A puzzle game for portrait screens. Every round hands you a piece of one to three \
-pie slices, which you place into one of six discs set in a ring; a disc that fills up empties and \
-clears its two neighbours. Numbered levels are won by reaching their target score, and a daily \
-puzzle, with an archive of the past days, and a tutorial come with them.")
-set(ZV_LONG_trevicle "A puzzle game for portrait screens. Every round hands you a piece of one to \
-three square cells, which you drag onto one of four small 3 x 3 grids; a grid that fills up empties. \
-Numbered levels are won by reaching their target score, and a daily puzzle, with an archive of the \
-past days, and a tutorial come with them.")
-set(ZV_LONG_skarrow "An action game for portrait screens. You fly a plane up through blocks of \
-obstacles that scroll towards you, shooting your way through them; the further you get, the higher \
-your score.")
+# The packages' long descriptions (and the manual pages'), in lines short enough for a package's
+# description, and the desktop entries' keywords.
+set(ZV_LONG_zolvane "A puzzle game for portrait screens. Every round hands you a piece of one to
+three pie slices, which you place into one of six discs set in a ring; a
+disc that fills up empties and clears its two neighbours. Numbered levels
+are won by reaching their target score, and a daily puzzle, with an archive
+of the past days, and a tutorial come with them.")
+set(ZV_LONG_trevicle "A puzzle game for portrait screens. Every round hands you a piece of one to
+three square cells, which you drag onto one of four small 3 x 3 grids; a
+grid that fills up empties. Numbered levels are won by reaching their target
+score, and a daily puzzle, with an archive of the past days, and a tutorial
+come with them.")
+set(ZV_LONG_skarrow "An action game for portrait screens. You fly a plane up through blocks of
+obstacles that scroll towards you, shooting your way through them; the
+further you get, the higher your score.")
 set(ZV_KEYWORDS_zolvane "puzzle;pie;slices;ring;daily puzzle;")
 set(ZV_KEYWORDS_trevicle "puzzle;grid;squares;cells;daily puzzle;")
 set(ZV_KEYWORDS_skarrow "shooter;plane;flying;arcade;")
@@ -187,6 +190,21 @@ License: CC-BY-4.0
   install(FILES "${doc}/${product}.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6" COMPONENT ${product})
   install(FILES "${doc}/copyright" "${doc}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/${product}"
           COMPONENT ${product})
+  # What lintian notes about a game's own data: its font is its own copy (the wordmarks are drawn
+  # in it and the text is measured by it), and the flying game's level files are data, not
+  # documentation.
+  set(overrides "${product}: font-in-non-font-package [usr/share/${product}/fonts/*]
+${product}: font-outside-font-dir [usr/share/${product}/fonts/*]
+")
+  if(game STREQUAL "skarrow")
+    string(APPEND overrides "${product}: package-contains-documentation-outside-usr-share-doc [usr/share/${product}/game_skarrow/levels/*]
+")
+  endif()
+  file(WRITE "${doc}/lintian-overrides" "${overrides}")
+  if(ZV_PACKAGE_BUILD)
+    install(FILES "${doc}/lintian-overrides" DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME ${product}
+            COMPONENT ${product})
+  endif()
 
   string(TOUPPER ${product} upper)
   # Synopsis, then the long description (not starting with the package's name).

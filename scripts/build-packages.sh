@@ -27,7 +27,7 @@ cxxflags="$cppflags $(dpkg-buildflags --get CXXFLAGS) $map"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 
 cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZV_TESTS=OFF -DZV_PACKAGE_BUILD=ON \
-  -DCMAKE_INSTALL_PREFIX=/usr -DZV_INSTALL_BINDIR=games \
+  -DCMAKE_INSTALL_PREFIX=/usr -DZV_INSTALL_BINDIR=games -DCMAKE_STRIP="$SRC/scripts/package-strip.sh" \
   -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target debs
 mkdir -p "$OUT"

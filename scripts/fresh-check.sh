@@ -154,8 +154,11 @@ play_check() {
   [ -n "$shot" ] || { echo "F12 saved no picture"; return 1; }
   echo "F12 saved ${shot#"$r"}"
   cp "$shot" "$DIR/$who-screenshot.png"
-  (cd "$r$home/zolvane" && git status --porcelain | sed 's/^/git status: /')
-  [ -z "$(cd "$r$home/zolvane" && git status --porcelain)" ] || { echo "the work tree is not clean"; return 1; }
+  # Nothing of the run (pictures, builds) shows in the work tree.
+  local changes
+  changes=$(in_root "$r" "$who" "git status --porcelain") || { echo "git status failed"; return 1; }
+  [ -z "$changes" ] || { echo "the work tree is not clean:"; echo "$changes"; return 1; }
+  echo "git status: the work tree is clean"
   ((rc == 0))
 }
 

@@ -29,6 +29,8 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZV_TESTS=OFF -DZV_PACKAGE_BUILD=ON \
   -DCMAKE_INSTALL_PREFIX=/usr -DZV_INSTALL_BINDIR=games -DCMAKE_STRIP="$SRC/scripts/package-strip.sh" \
   -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+# Everything first, in parallel: CPack builds the whole tree again before it packs, one job at a time.
+cmake --build "$BUILD" -j"${JOBS:-$(nproc)}"
 cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target debs
 mkdir -p "$OUT"
 rm -f "$OUT"/*.deb

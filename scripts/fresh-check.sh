@@ -15,7 +15,9 @@
 # Environment: FRESH_DIR (default /var/tmp/zolvane-fresh), FRESH_WHO (default "root user"; the
 # roots run in parallel), FRESH_JOBS (cores each root's builds use, default 4), FRESH_KEEP=1
 # keeps the roots afterwards (they are kept anyway when a step failed), FRESH_MIRROR (default:
-# the machine's own Debian mirror from its apt sources).
+# the machine's own Debian mirror from its apt sources), FRESH_REUSE=1 runs the steps again in
+# the kept roots of the last run with their clones moved on to the current commit (quick, for
+# trying a fix; not a check from nothing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 REPO=$PWD
@@ -40,7 +42,7 @@ MIRROR=${FRESH_MIRROR:-$(mirror)}
 COMMIT=$(git rev-parse --short HEAD)
 mkdir -p "$DIR"
 RESULTS=$DIR/results.txt
-: >"$RESULTS"
+[ -n "${FRESH_REUSE:-}" ] || : >"$RESULTS"
 say() { echo "fresh-check: [$(date -u +%H:%M:%S)] $*"; }
 
 # step ROOTNAME NAME COMMAND...: runs COMMAND, logs to $DIR/ROOTNAME-NAME.log, records time and result.
@@ -182,11 +184,24 @@ password_checks() {
 run_root() {
   local who=$1 r=$DIR/$who
   set -e
-  rm -rf "$r"
-  cp -a "$DIR/base" "$r"
-  mount_root "$r"
   local home=/root
-  if [ "$who" = user ]; then
+  [ "$who" = user ] && home=/home/player
+  if [ -n "${FRESH_REUSE:-}" ]; then
+    # The roots of the last run as they are (packages, builds, caches), with the clone moved on
+    # to the current commit: for trying a fix quickly. Not a check from nothing.
+    [ -d "$r$home/zolvane" ] || { echo "no root from an earlier run in $r"; return 1; }
+    mount_root "$r"
+    git -c safe.directory='*' -C "$r$home/zolvane" fetch -q "$REPO" HEAD
+    git -c safe.directory='*' -C "$r$home/zolvane" reset -q --hard FETCH_HEAD
+    [ "$who" = user ] && chroot "$r" chown -R player:player "$home/zolvane"
+    [ "$who" = user ] && echo 'player ALL=(ALL:ALL) NOPASSWD: ALL' >"$r/etc/sudoers.d/player" &&
+      chmod 440 "$r/etc/sudoers.d/player"
+  else
+    rm -rf "$r"
+    cp -a "$DIR/base" "$r"
+    mount_root "$r"
+  fi
+  if [ "$who" = user ] && [ -z "${FRESH_REUSE:-}" ]; then
     home=/home/player
     chroot "$r" useradd -m -s /bin/bash -G sudo player
     echo "player:$PASSWORD" | chroot "$r" chpasswd
@@ -194,20 +209,28 @@ run_root() {
     echo 'player ALL=(ALL:ALL) NOPASSWD: ALL' >"$r/etc/sudoers.d/player"
     chmod 440 "$r/etc/sudoers.d/player"
   fi
-  git clone -q --no-local "$REPO" "$r$home/zolvane"
-  [ "$who" = user ] && chroot "$r" chown -R player:player "$home/zolvane"
+  if [ -z "${FRESH_REUSE:-}" ]; then
+    git clone -q --no-local "$REPO" "$r$home/zolvane"
+    [ "$who" = user ] && chroot "$r" chown -R player:player "$home/zolvane"
+  fi
   local ok=0
   step "$who" run.sh play_check "$r" "$who" || ok=1
   step "$who" test.sh in_root "$r" "$who" ./scripts/test.sh || ok=1
   if [ "$who" = user ]; then
     step user sudo-password password_checks "$r" || ok=1
   fi
-  du -sh "$r" | sed "s/^/$who root size: /"
+  du -sh "$r" | sed "s/^/$who root size: /" || true
   return $ok
 }
 
 say "commit $COMMIT, mirror $MIRROR, roots in $DIR, $JOBS cores each"
-step base debootstrap make_base
+if [ -n "${FRESH_REUSE:-}" ]; then
+  say "reusing the roots of the last run (FRESH_REUSE): not a check from nothing"
+  [ -d "$DIR/base" ] || { echo "fresh-check: no earlier run in $DIR" >&2; exit 1; }
+  : >"$RESULTS"
+else
+  step base debootstrap make_base
+fi
 declare -A DISPLAY_FOR
 n=70
 for who in $WHO; do

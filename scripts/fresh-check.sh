@@ -166,6 +166,8 @@ play_check() {
 
 password_checks() {
   local r=$1
+  # The package the checks install must be missing (a reused root has it from before).
+  chroot "$r" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq cowsay >/dev/null 2>&1 || true
   # Debian's default: members of group sudo are asked for their password.
   rm -f "$r/etc/sudoers.d/player"
   in_root "$r" user "sudo -k; timeout 120 ./scripts/apt-install.sh check cowsay </dev/null; echo \"exit code \$?\"" \

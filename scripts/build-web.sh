@@ -195,7 +195,8 @@ if ! stamp openssl; then
   (
     cd "$CACHE/build/openssl"
     # Only libcrypto, no assembly, no threads; CROSS_COMPILE must be empty or the build
-    # prefixes emcc with a target triple.
+    # prefixes emcc with a target triple. The generated headers are made first, in a make of
+    # their own: in one make with libcrypto.a, compiling starts while they are still written.
     emconfigure ./Configure linux-generic32 no-asm no-threads no-shared no-dso no-engine no-tests \
       no-ui-console no-sock no-afalgeng "${OPENSSL_UNUSED[@]}" --prefix="$PREFIX" --libdir=lib CROSS_COMPILE= \
       CC=emcc AR=emar RANLIB=emranlib >"$CACHE/build-openssl.log" 2>&1 &&

@@ -3,7 +3,7 @@
 # Extra arguments go to the executable (for example --window 750x1334).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh play
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZV_TESTS=OFF >/dev/null
 cmake --build build/release -j"$(nproc)"
 APP=${APP:-zolvane}

@@ -4,7 +4,7 @@
 # then runs each fuzz target for a short fixed number of runs from its corpus (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh test
 # The browser build, tested in headless Chromium by the suite (ZV_BROWSER_TESTS=0 leaves it out).
 BROWSER=${ZV_BROWSER_TESTS:-1}
 if [ "$BROWSER" != 0 ]; then
@@ -19,6 +19,8 @@ cmake --build build/test -j"$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Leaks in other projects' libraries (see the file) are not ours to fix.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt}
 # A test that hangs fails after ten minutes instead of holding the run.
 ctest --test-dir build/test --output-on-failure --timeout 600 -j"$(nproc)" "$@"
 JOBS=$(nproc) ./scripts/fuzz.sh

@@ -8,7 +8,8 @@ out=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 R=(-r 44100 -c 1 -b 16)
-S() { sox -q -V1 "$@"; }
+# -R: the noise generators start from a fixed seed, so that every build makes the same bytes.
+S() { sox -R -q -V1 "$@"; }
 
 # A plucked tone: NAME FREQ LENGTH GAIN_DB -> $work/NAME.wav
 pluck() { S -n "${R[@]}" "$work/$1.wav" synth "$3" pluck "$2" fade q 0.002 "$3" "$(awk "BEGIN{print $3 * 0.8}")" gain "$4"; }

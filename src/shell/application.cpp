@@ -14,6 +14,7 @@
 #include "engine/app/browserLoop.h"
 #include "engine/app/quitSignals.h"
 #include "engine/app/runtime.h"
+#include "engine/app/screenshots.h"
 #include "engine/app/scriptDriver.h"
 #include "engine/app/windowLoop.h"
 #include "engine/platform/numberText.h"
@@ -68,29 +69,40 @@ std::vector<std::string> requiredResources(const BuildFlags& flags, const Produc
   return files;
 }
 
-std::string helpText(const std::string& program, const std::string& product) {
+std::string helpText(const std::string& program, const std::string& product, const std::string& dataFolder) {
   return usageText(program) +
-         "  --test-build          development build: log lines on standard output\n"
-         "  --trailer             trailer-recording mode (development builds only)\n"
-         "  --documents DIR       documents folder (player data); default: the product's own preference folder\n"
-         "  --resources DIR       resource tree; default: ../share/" +
+         "\n"
+         "  --window WxH          the window's size in pixels (default 375x667)\n"
+         "  --fullscreen          start in full screen (F11 switches back and forth)\n"
+         "  --documents DIR       keep your progress and settings in DIR instead of " +
+         dataFolder +
+         "\n"
+         "  --resources DIR       read the game's pictures, sounds and levels from DIR instead of\n"
+         "                        ../share/" +
          product +
-         " beside the executable, or the build's\n"
-         "  --window WxH          window size in pixels (default 375x667)\n"
-         "  --fullscreen          full-screen window (F11 toggles it)\n"
-         "  --device              report a device instead of the simulator\n"
-         "  --headless            no window; virtual clock; use with --script\n"
-         "  --script FILE|-       driver script (one command per line; - reads standard input)\n"
-         "  --now EPOCH_SECONDS   start of the virtual wall clock\n"
-         "  --seed N              initial seed of the random generator\n"
-         "  --help                this text\n"
-         "  --version             the product's name and version\n";
+         " beside the program\n"
+         "  --seed N              start the random choices from N: the same N deals the same game\n"
+         "  --help                show this text\n"
+         "  --version             show the game's name and version\n"
+         "\n"
+         "For testing the game:\n"
+         "  --test-build          print what the game does, line by line, as a test build does\n"
+         "  --trailer             the mode for recording a trailer (with --test-build)\n"
+         "  --device              behave as on a phone or tablet rather than on a desktop\n"
+         "  --headless            no window, and a clock that runs only as the script says\n"
+         "  --script FILE|-       play the commands in FILE (- reads them from standard input)\n"
+         "  --now EPOCH_SECONDS   the clock's start, in seconds since 1970\n"
+         "\n"
+         "An option's value may also follow an equals sign: --window=750x1334.\n"
+         "In the window the mouse is your finger. Escape goes back (it closes a popup, pauses a level);\n"
+         "F11 switches full screen; F12 saves a picture of the screen in your pictures folder.\n"
+         "Close the window to quit: the game keeps your progress.\n";
 }
 
 std::string usageText(const std::string& program) {
   return "usage: " + program +
-         " [--test-build] [--trailer] [--documents DIR] [--resources DIR] [--window WxH] [--fullscreen]"
-         " [--device] [--headless] [--script FILE|-] [--now EPOCH_SECONDS] [--seed N] [--help] [--version]\n";
+         " [--window WxH] [--fullscreen] [--documents DIR] [--resources DIR] [--seed N] [--help] [--version]"
+         " [--test-build] [--trailer] [--device] [--headless] [--script FILE|-] [--now EPOCH_SECONDS]\n";
 }
 
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, const BuildFlags& product,
@@ -98,8 +110,20 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   CommandLine cl;
   cl.flags = product;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    // "--option=value" is "--option value".
+    std::string a = args[i];
+    std::optional<std::string> inlineValue;
+    if (size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = a.substr(eq + 1);
+      a.resize(eq);
+    }
+    bool valueTaken = false;
     auto value = [&](std::string& out) {
+      valueTaken = true;
+      if (inlineValue) {
+        out = *inlineValue;
+        return true;
+      }
       if (i + 1 >= args.size()) {
         error = "option " + a + " needs a value";
         return false;
@@ -147,6 +171,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       error = "unknown option: " + a;
       return std::nullopt;
     }
+    if (inlineValue && !valueTaken) {
+      error = "option " + a + " takes no value";
+      return std::nullopt;
+    }
   }
   if (!cl.scriptPath.empty() && !cl.headless) {
     error = "--script needs --headless";
@@ -155,43 +183,84 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   return cl;
 }
 
-int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title, GamePackages packages) {
-  // The product's own name: its executable, its installed resource folder, its screenshots.
-  const std::string productId = lowerCase(title);
-  std::string program = argc > 0 ? argv[0] : productId;
-  if (size_t slash = program.rfind('/'); slash != std::string::npos) program = program.substr(slash + 1);
-  if (program.empty()) program = productId;
+namespace {
+
+#ifdef __EMSCRIPTEN__
+using FrameLoop = engine::BrowserLoop;
+#else
+using FrameLoop = engine::WindowLoop;
+#endif
+
+// What the start-up steps hand on to each other.
+struct Launch {
+  std::string program;    // the executable's name, for messages
+  std::string productId;  // the product's own name: its installed resource folder, its screenshots
+  CommandLine cl;
+  ProductConfig builtin;
+  std::string resourceDir;
+};
+
+// The folder the data goes to by default, as the help names it.
+std::string defaultDataFolder(const ProductConfig& builtin) {
+#ifdef __EMSCRIPTEN__
+  return "the browser's storage";
+#else
+  return "~/.local/share/Vemmo/" + builtin.projectInfo.projectName;
+#endif
+}
+
+// Step 1: the command line. An exit code when the program is done (--help, --version, a bad option).
+std::optional<int> parseArguments(int argc, char** argv, const BuildFlags& product, const std::string& title,
+                                  Launch& launch) {
+  launch.productId = lowerCase(title);
+  launch.program = argc > 0 ? argv[0] : launch.productId;
+  if (size_t slash = launch.program.rfind('/'); slash != std::string::npos) {
+    launch.program = launch.program.substr(slash + 1);
+  }
+  if (launch.program.empty()) launch.program = launch.productId;
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string error;
   auto cl = parseCommandLine(args, product, error);
   if (!cl) {
-    std::cerr << program << ": " << error << "\n" << usageText(program);
+    std::cerr << launch.program << ": " << error << "\n" << usageText(launch.program);
     return 2;
   }
-  const ProductConfig builtin = builtinProductConfig(cl->flags);
-  if (cl->help) {
-    std::cout << helpText(program, productId);
+  launch.cl = std::move(*cl);
+  launch.builtin = builtinProductConfig(launch.cl.flags);
+  if (launch.cl.help) {
+    std::cout << helpText(launch.program, launch.productId, defaultDataFolder(launch.builtin));
     return 0;
   }
-  if (cl->version) {
-    std::cout << program << " " << builtin.projectInfo.buildVersion << "\n";
+  if (launch.cl.version) {
+    std::cout << launch.program << " " << launch.builtin.projectInfo.buildVersion << "\n";
     return 0;
   }
+  return std::nullopt;
+}
 
-  // Without its resource tree the game cannot show anything: stop before any window opens.
-  engine::ResourceLookup resources = engine::locateResources(cl->resourcesDir, productId, engine::executableFolder(),
-                                                             ZV_BUILD_DIR, ZV_DEFAULT_RESOURCE_DIR);
+// Step 2: the resource tree. Without it the game cannot show anything: it stops before any
+// window opens.
+std::optional<int> locateResourceTree(Launch& launch) {
+  engine::ResourceLookup resources = engine::locateResources(launch.cl.resourcesDir, launch.productId,
+                                                             engine::executableFolder(), ZV_BUILD_RESOURCES_RELATIVE);
   if (resources.folder.empty()) {
-    std::cerr << program << ": " << resources.problem << "\n";
+    std::cerr << launch.program << ": " << resources.problem << "\n";
     return 1;
   }
-  if (std::string missing = engine::firstMissingResource(resources.folder, requiredResources(cl->flags, builtin));
+  if (std::string missing =
+          engine::firstMissingResource(resources.folder, requiredResources(launch.cl.flags, launch.builtin));
       !missing.empty()) {
-    std::cerr << program << ": incomplete resource folder " << resources.folder << " (no " << missing << ")\n";
+    std::cerr << launch.program << ": incomplete resource folder " << resources.folder << " (no " << missing << ")\n";
     return 1;
   }
-  if (cl->headless) {
-    // No display and no sound card needed.
+  launch.resourceDir = resources.folder;
+  return std::nullopt;
+}
+
+// Step 3: the runtime's options (and, headless, SDL's drivers that need no display nor sound card).
+engine::RuntimeOptions runtimeOptions(const Launch& launch) {
+  const CommandLine& cl = launch.cl;
+  if (cl.headless) {
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
 #ifndef __EMSCRIPTEN__
     // In a browser the page's audio stays: SDL's dummy sound needs a thread, which the browser
@@ -199,79 +268,102 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
 #endif
   }
-
   engine::RuntimeOptions ro;
-  ro.headless = cl->headless;
-  ro.virtualTime = cl->headless;
-  if (cl->now) ro.nowEpochSeconds = *cl->now;
-  else if (cl->headless) ro.nowEpochSeconds = static_cast<double>(std::time(nullptr));
-  ro.seed = cl->seed;
-  ro.pixelWidth = cl->windowWidth;
-  ro.pixelHeight = cl->windowHeight;
-  ro.resourceDir = resources.folder;
-  ro.documentsDir = cl->documentsDir;
+  ro.headless = cl.headless;
+  ro.virtualTime = cl.headless;
+  if (cl.now) ro.nowEpochSeconds = *cl.now;
+  else if (cl.headless) ro.nowEpochSeconds = static_cast<double>(std::time(nullptr));
+  ro.seed = cl.seed;
+  ro.pixelWidth = cl.windowWidth;
+  ro.pixelHeight = cl.windowHeight;
+  ro.resourceDir = launch.resourceDir;
+  ro.documentsDir = cl.documentsDir;
   // Each product keeps its data under its own name (the shipped one where it always has).
-  ro.preferenceApplication = builtin.projectInfo.projectName;
-  ro.device = cl->device;
+  ro.preferenceApplication = launch.builtin.projectInfo.projectName;
+  ro.device = cl.device;
   ro.withAudio = true;
-  ro.withRenderer = cl->headless;
+  ro.withRenderer = cl.headless;
+  return ro;
+}
+
+// Step 4: the window (none when headless). An exit code when it cannot be opened.
+std::optional<int> openWindow(const Launch& launch, engine::Runtime& runtime, FrameLoop& window) {
+  if (launch.cl.headless) return std::nullopt;
+  engine::WindowOptions wo;
+  // The splash is the first frame: its picture decodes while the window opens.
+  wo.preloadPicture = SplashScreenManager::imageName(launch.cl.flags);
+  wo.iconPicture = "images/icon_" + launch.cl.flags.gameId + "_" + launch.cl.flags.gameMode + ".png";
+  wo.title = launch.builtin.projectInfo.projectName;
+  wo.screenshotPrefix = launch.productId;
+  // F12's pictures: the player's pictures folder, or else the documents folder.
+  wo.screenshotFolder = engine::userPicturesFolder();
+  if (wo.screenshotFolder.empty()) wo.screenshotFolder = runtime.documents().folder();
+  wo.width = launch.cl.windowWidth;
+  wo.height = launch.cl.windowHeight;
+  wo.fullscreen = launch.cl.fullscreen;
+  std::string error;
+  if (!window.open(runtime, wo, error)) {
+    std::cerr << launch.program << ": cannot open a window: " << error << "\n";
+    return 1;
+  }
+  return std::nullopt;
+}
+
+// Step 5: the shell, with the product's settings, on its first screen.
+std::unique_ptr<Shell> startShell(const Launch& launch, engine::Runtime& runtime, GamePackages packages) {
+  std::string problem;
+  ProductConfig config = loadProductConfig(launch.cl.flags, launch.resourceDir, &problem);
+  if (!problem.empty() && !launch.cl.flags.releaseBuild) std::cerr << launch.program << ": " << problem << "\n";
+  auto shell = std::make_unique<Shell>(runtime, launch.cl.flags, config, std::move(packages));
+  shell->start();
+  return shell;
+}
+
+// Step 6: frames until the window closes, or the script's commands until it ends.
+int runToEnd(const Launch& launch, engine::Runtime& runtime, FrameLoop& window) {
+  if (!launch.cl.headless) return window.run(runtime);
+  engine::ScriptDriver driver(runtime, std::cerr);
+  const std::string& path = launch.cl.scriptPath;
+  if (path.empty()) return 0;
+  if (path == "-") return driver.run(std::cin);
+  std::ifstream script(path);
+  if (!script) {
+    std::cerr << launch.program << ": cannot read script " << path << "\n";
+    return 2;
+  }
+  return driver.run(script);
+}
+
+}  // namespace
+
+int runApplication(int argc, char** argv, const BuildFlags& product, const std::string& title, GamePackages packages) {
+  Launch launch;
+  if (auto done = parseArguments(argc, argv, product, title, launch)) return *done;
+  if (auto failed = locateResourceTree(launch)) return *failed;
+  const engine::RuntimeOptions ro = runtimeOptions(launch);
 #ifndef __EMSCRIPTEN__
   // Before SDL starts (it keeps a handler it finds in place), so a signal during the start-up
   // is also honoured: the loop then ends at its first look.
   engine::installQuitSignalHandlers();
 #endif
   // On the heap: in a browser the loop outlives this function (see below).
-  auto runtimeOwner = std::make_unique<engine::Runtime>(ro);
-  engine::Runtime& runtime = *runtimeOwner;
-
+  auto runtime = std::make_unique<engine::Runtime>(ro);
+  auto window = std::make_unique<FrameLoop>();
+  if (auto failed = openWindow(launch, *runtime, *window)) return *failed;
+  auto shell = startShell(launch, *runtime, std::move(packages));
 #ifdef __EMSCRIPTEN__
-  auto windowOwner = std::make_unique<engine::BrowserLoop>();
-#else
-  auto windowOwner = std::make_unique<engine::WindowLoop>();
-#endif
-  auto& window = *windowOwner;
-  if (!cl->headless) {
-    engine::WindowOptions wo;
-    // The splash is the first frame: its picture decodes while the window opens.
-    wo.preloadPicture = SplashScreenManager::imageName(cl->flags);
-    wo.title = builtin.projectInfo.projectName;
-    wo.screenshotPrefix = productId;
-    wo.width = cl->windowWidth;
-    wo.height = cl->windowHeight;
-    wo.fullscreen = cl->fullscreen;
-    if (!window.open(runtime, wo, error)) {
-      std::cerr << program << ": cannot open a window: " << error << "\n";
-      return 1;
-    }
-  }
-
-  std::string problem;
-  ProductConfig config = loadProductConfig(cl->flags, ro.resourceDir, &problem);
-  if (!problem.empty() && !cl->flags.releaseBuild) std::cerr << program << ": " << problem << "\n";
-  auto shellOwner = std::make_unique<Shell>(runtime, cl->flags, config, std::move(packages));
-  shellOwner->start();
-
-#ifdef __EMSCRIPTEN__
-  if (!cl->headless) {
+  if (!launch.cl.headless) {
     // The browser calls the loop back on every animation frame after this function has gone:
     // the application lives as long as the page.
-    shellOwner.release();
-    windowOwner.release();
-    runtimeOwner.release();
-    return window.run(runtime);
+    engine::Runtime& r = *runtime;
+    FrameLoop& w = *window;
+    shell.release();
+    window.release();
+    runtime.release();
+    return w.run(r);
   }
-#else
-  if (!cl->headless) return window.run(runtime);
 #endif
-  engine::ScriptDriver driver(runtime, std::cerr);
-  if (cl->scriptPath.empty()) return 0;
-  if (cl->scriptPath == "-") return driver.run(std::cin);
-  std::ifstream script(cl->scriptPath);
-  if (!script) {
-    std::cerr << program << ": cannot read script " << cl->scriptPath << "\n";
-    return 2;
-  }
-  return driver.run(script);
+  return runToEnd(launch, *runtime, *window);
 }
 
 }  // namespace shell

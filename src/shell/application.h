@@ -27,8 +27,9 @@ struct CommandLine {
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, const BuildFlags& product,
                                             std::string& error);
 std::string usageText(const std::string& program);
-// The usage line and one line per option; `product` names the installed resource folder.
-std::string helpText(const std::string& program, const std::string& product);
+// The usage line, one line per option, the keys and how to quit; `product` names the installed
+// resource folder, `dataFolder` where progress is kept by default.
+std::string helpText(const std::string& program, const std::string& product, const std::string& dataFolder);
 // The files without which a product cannot start, relative to its resource tree.
 std::vector<std::string> requiredResources(const BuildFlags& flags, const ProductConfig& config);
 

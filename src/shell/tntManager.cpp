@@ -1,24 +1,22 @@
 #include "shell/tntManager.h"
 
-#include <cstdio>
+#include <string>
 
 #include "shell/utils.h"
 
 namespace shell {
 
 namespace {
-std::string addressText(const char* kind, const void* p) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%s: %p", kind, p);
-  return buf;
-}
+// "<kind>: <n>": the record's number, never its address (logs show it and must be the same in
+// every run).
+std::string numberedText(const char* kind, uint64_t n) { return std::string(kind) + ": " + std::to_string(n); }
 }  // namespace
 
 TimerRecordPtr TntManager::newTimer(std::string name, double delay, std::function<void()> listener, int iterations,
                                     bool exempt) {
   auto record = std::make_shared<TimerRecord>();
   if (name.empty()) {
-    name = std::to_string(clock_.wallSecondsWhole()) + "_" + addressText("function", record.get());
+    name = std::to_string(clock_.wallSecondsWhole()) + "_" + numberedText("function", ++unnamed_);
   }
   record->id = std::move(name);
   record->timer = scheduler_.startTimer(clock_.ms(), delay, std::move(listener), iterations);
@@ -30,7 +28,7 @@ TransitionRecordPtr TntManager::newTransition(std::string name, const engine::Di
                                               engine::TweenParams params, bool exempt) {
   auto record = std::make_shared<TransitionRecord>();
   if (name.empty()) {
-    name = std::to_string(clock_.wallSecondsWhole()) + "_" + addressText("table", target.get());
+    name = std::to_string(clock_.wallSecondsWhole()) + "_" + numberedText("table", ++unnamed_);
   }
   record->id = std::move(name);
   record->target = target;

@@ -4,6 +4,7 @@
 // also after their timer fired or their tween ended; names are labels, not keys.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,9 @@ class TntManager {
   Utils& utils_;
   std::vector<TimerRecordPtr> timers_;
   std::vector<TransitionRecordPtr> transitions_;
+  // Numbers the records made without a name, so that their default names differ and are the
+  // same in every run.
+  uint64_t unnamed_ = 0;
 };
 
 }  // namespace shell

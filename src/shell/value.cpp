@@ -27,11 +27,8 @@ std::string Value::toText() const {
     case 1: return std::get<bool>(v) ? "true" : "false";
     case 2: return numberText(std::get<double>(v));
     case 3: return std::get<std::string>(v);
-    default: {
-      char buf[48];
-      std::snprintf(buf, sizeof buf, "table: %p", static_cast<const void*>(table().get()));
-      return buf;
-    }
+    // A table's address would make logs differ from run to run.
+    default: return "table";
   }
 }
 

@@ -3,6 +3,10 @@
 // dummy video driver with the virtual clock.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/app/runtime.h"
 #include "engine/app/windowLoop.h"
@@ -111,6 +115,41 @@ TEST_F(Window, SleepingLoopWakesForTheNextTimer) {
   EXPECT_FALSE(runtime->wantsEveryFrame()) << "frame-end work keeps no loop awake";
   frames(2);
   EXPECT_EQ(listened, 2);
+}
+
+// F12 saves the frame in the screenshot folder, each press under a new name.
+TEST(WindowScreenshots, F12SavesTheFrameUnderTheNextFreeName) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "f12-XXXXXX").string();
+  const std::string folder = mkdtemp(pattern.data());
+  { std::ofstream(folder + "/zolvane-1.png") << "kept"; }
+  RuntimeOptions o;
+  o.pixelWidth = 64, o.pixelHeight = 96;
+  {
+    Runtime runtime(o);
+    WindowLoop loop;
+    WindowOptions w;
+    w.width = 64, w.height = 96;
+    w.screenshotFolder = folder;
+    std::string error;
+    if (!loop.open(runtime, w, error)) GTEST_SKIP() << "no window: " << error;
+    newRect(runtime.stage(), 32, 48, 10, 10);
+    for (int press = 0; press < 2; ++press) {
+      SDL_Event ev{};
+      ev.type = SDL_KEYDOWN;
+      ev.key.keysym.sym = SDLK_F12;
+      ASSERT_EQ(SDL_PushEvent(&ev), 1);
+      EXPECT_TRUE(loop.frame(runtime));
+    }
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  EXPECT_EQ(std::filesystem::file_size(folder + "/zolvane-1.png"), 4u) << "the older picture stays";
+  for (const char* name : {"/zolvane-2.png", "/zolvane-3.png"}) {
+    std::ifstream png(folder + name, std::ios::binary);
+    char magic[4] = {};
+    png.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG") << name;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -22,6 +22,27 @@ TEST(CommandLine, OptionsOverrideTheProductFlags) {
   EXPECT_TRUE(cl->device);
 }
 
+TEST(CommandLine, AValueMayFollowAnEqualsSign) {
+  std::string error;
+  shell::BuildFlags product{true, "quorrel", "pies", false};
+  auto cl =
+      parseCommandLine({"--window=750x1334", "--seed=9", "--documents=/tmp/a=b", "--resources", "/r"}, product, error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->windowWidth, 750);
+  EXPECT_EQ(cl->windowHeight, 1334);
+  EXPECT_EQ(*cl->seed, 9u);
+  EXPECT_EQ(cl->documentsDir, "/tmp/a=b") << "only the first equals sign splits";
+  EXPECT_EQ(cl->resourcesDir, "/r");
+  auto empty = parseCommandLine({"--documents="}, product, error);
+  ASSERT_TRUE(empty) << error;
+  EXPECT_EQ(empty->documentsDir, "");
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"--fullscreen=yes"}, {"--help=1"}, {"--window=big"}, {"--seed="}, {"--bogus=1"}}) {
+    EXPECT_FALSE(parseCommandLine(args, product, error)) << args[0];
+    EXPECT_NE(error.find(args[0].substr(0, args[0].find('='))), std::string::npos) << error;
+  }
+}
+
 TEST(CommandLine, BadOptionsAreRefused) {
   shell::BuildFlags product;
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{

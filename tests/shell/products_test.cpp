@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -194,6 +196,14 @@ TEST_F(Installed, EachProductStartsFromAnywhereOnItsOwnTree) {
     EXPECT_EQ(std::distance(fs::directory_iterator(share / p.name / "config"), fs::directory_iterator{}), 1);
     EXPECT_TRUE(fs::is_regular_file(share / "applications" / (p.appId + ".desktop")));
     EXPECT_TRUE(fs::is_regular_file(share / "metainfo" / (p.appId + ".metainfo.xml")));
+    EXPECT_TRUE(fs::is_regular_file(share / "man" / "man6" / (p.name + ".6.gz")));
+    EXPECT_TRUE(fs::is_regular_file(share / "doc" / p.name / "changelog.gz"));
+    // The copyright file names the licence of every part that has one of its own.
+    const std::string copyright = readFile(share / "doc" / p.name / "copyright");
+    std::vector<std::string> licences = {"License: MIT", "License: OFL-1.1", "Paweł Kuna", "Adobe"};
+    if (p.flags.gameId == "quorrel") licences.push_back("License: CC-BY-4.0");
+    for (const auto& licence : licences) EXPECT_NE(copyright.find(licence), std::string::npos) << licence;
+    EXPECT_EQ(copyright.find("@ZV_"), std::string::npos) << "every placeholder filled";
     for (int size : {32, 48, 64, 128, 256, 512}) {
       const std::string folder = std::to_string(size) + "x" + std::to_string(size);
       EXPECT_EQ(pngSize(share / "icons" / "hicolor" / folder / "apps" / (p.appId + ".png")),

@@ -92,7 +92,9 @@ TEST(Utils, DumpMarksMetTables) {
   std::string text = Utils::dumpText(Value(root));
   EXPECT_NE(text.find(" = {\n"), std::string::npos);
   EXPECT_NE(text.find("\t[x] => "), std::string::npos);
-  EXPECT_NE(text.find(" -- table: "), std::string::npos) << text;
+  EXPECT_NE(text.find(" -- table\n"), std::string::npos) << text;
+  // No addresses: a log with a dump in it reads the same in every run.
+  EXPECT_EQ(text.find("0x"), std::string::npos) << text;
   EXPECT_EQ(Utils::dumpText(Value(5)), "number \"5\"\n");
 }
 

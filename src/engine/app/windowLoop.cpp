@@ -1,11 +1,14 @@
 #include "engine/app/windowLoop.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/app/quitSignals.h"
+#include "engine/app/screenshots.h"
 
 namespace engine {
 
@@ -18,6 +21,19 @@ bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::strin
   if (!options.preloadPicture.empty()) preloads->start(runtime.resourceDir(), options.preloadPicture);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
+    return false;
+  }
+  // With no display SDL falls back to a driver that shows nothing (offscreen): a window nobody
+  // sees is a failure, unless that driver was asked for by name (SDL_VIDEODRIVER, as tests do).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      !(asked && SDL_strstr(asked, driver))) {
+    error = std::string(
+                "no display to show a window on (DISPLAY and WAYLAND_DISPLAY are not set; SDL found only "
+                "its ") +
+            driver + " driver)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -33,10 +49,18 @@ bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::strin
     if (SDL_GetDisplayBounds(0, &display) == 0) x = display.x, y = display.y, w = display.w, h = display.h;
   }
   screenshotPrefix_ = options.screenshotPrefix;
+  screenshotFolder_ = options.screenshotFolder;
   window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
   if (!window_) {
     error = SDL_GetError();
     return false;
+  }
+  if (!options.iconPicture.empty()) {
+    // The product's icon for the title bar and the task switcher (_NET_WM_ICON on X11).
+    if (SDL_Surface* icon = IMG_Load((runtime.resourceDir() + "/" + options.iconPicture).c_str())) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
   }
   runtime.setRenderer(render::createWindowRenderer(window_, runtime.resourceDir(), options.gpuMasks, preloads));
   if (!runtime.renderer()) {
@@ -109,7 +133,7 @@ void WindowLoop::handle(Runtime& runtime, const SDL_Event& ev) {
       }
       break;
     case SDL_KEYDOWN:
-      // F12 saves the frame as <product>-N.png in the working folder (for bug reports).
+      // F12 saves the frame as <product>-N.png in the screenshot folder (for bug reports).
       if (ev.key.keysym.sym == SDLK_F12) screenshotWanted_ = true;
       if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) toggleFullscreen();
       if (ev.key.keysym.sym == SDLK_ESCAPE && !ev.key.repeat) runtime.systemEvents().back();
@@ -167,8 +191,15 @@ bool WindowLoop::frame(Runtime& runtime) {
     r->drawFrame(*runtime.stage(), runtime.screen());
     if (screenshotWanted_) {
       screenshotWanted_ = false;
-      std::string path = screenshotPrefix_ + "-" + std::to_string(++screenshots_) + ".png";
-      if (!r->savePng(path)) SDL_Log("screenshot %s could not be written", path.c_str());
+      std::string path = claimScreenshotPath(screenshotFolder_, screenshotPrefix_);
+      if (path.empty()) {
+        SDL_Log("screenshot: no new file can be made in %s", screenshotFolder_.c_str());
+      } else if (r->savePng(path)) {
+        SDL_Log("screenshot saved as %s", path.c_str());
+      } else {
+        SDL_Log("screenshot %s could not be written", path.c_str());
+        std::remove(path.c_str());
+      }
     }
     if (onPhase) onPhase(Phase::Submitted);
     r->present();

@@ -21,7 +21,9 @@ struct WindowOptions {
   std::string title = "Zolvane";
   int width = 375, height = 667;  // window size in screen coordinates
   bool fullscreen = false;
-  std::string screenshotPrefix = "zolvane";  // F12 writes <prefix>-N.png in the working folder
+  std::string screenshotPrefix = "zolvane";  // F12 writes <prefix>-N.png, the first N free,
+  std::string screenshotFolder = ".";        // in this folder
+  std::string iconPicture;                   // the window's icon under the resource tree; empty: none
   bool gpuMasks = true;                      // false: masks composed on the CPU (for comparisons)
   // A picture under the resource tree decoded on a thread of its own while the window opens, so
   // that the first frame (the splash) does not wait for the decoder. Empty: none.
@@ -62,11 +64,10 @@ class WindowLoop {
   bool mouseDown_ = false;
   bool suspended_ = false;
   bool screenshotWanted_ = false;
-  int screenshots_ = 0;
   bool redraw_ = true;                 // expose, resize: draw even when the tree is the same
   std::optional<uint64_t> lastDrawn_;  // what the shown frame was drawn from
   uint64_t presented_ = 0, skipped_ = 0;
-  std::string screenshotPrefix_;
+  std::string screenshotPrefix_, screenshotFolder_;
   struct {
     int x = 0, y = 0, w = 0, h = 0;
   } windowed_;  // where the window was before it went full screen

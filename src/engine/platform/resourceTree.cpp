@@ -16,22 +16,15 @@ bool isDirectory(const fs::path& p) {
   return fs::is_directory(p, ec);
 }
 
-// True when `inner` lies in `outer` (both made absolute, symbolic links resolved).
-bool isWithin(const fs::path& inner, const fs::path& outer) {
+bool isFile(const fs::path& p) {
   std::error_code ec;
-  fs::path a = fs::weakly_canonical(inner, ec);
-  if (ec) return false;
-  fs::path b = fs::weakly_canonical(outer, ec);
-  if (ec || b.empty()) return false;
-  auto mismatch = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
-  return mismatch.first == b.end();
+  return fs::is_regular_file(p, ec);
 }
 
 }  // namespace
 
 ResourceLookup locateResources(const std::string& overrideFolder, const std::string& product,
-                               const std::string& executableDir, const std::string& buildTree,
-                               const std::string& buildResources) {
+                               const std::string& executableDir, const std::string& buildResources) {
   ResourceLookup r;
   if (!overrideFolder.empty()) {
     if (isDirectory(overrideFolder)) r.folder = overrideFolder;
@@ -46,10 +39,12 @@ ResourceLookup locateResources(const std::string& overrideFolder, const std::str
       return r;
     }
   }
-  if (!executableDir.empty() && !buildTree.empty() && isWithin(executableDir, buildTree) &&
-      isDirectory(buildResources)) {
-    r.folder = buildResources;
-    return r;
+  if (!executableDir.empty() && !buildResources.empty()) {
+    fs::path built = (fs::path(executableDir) / buildResources).lexically_normal();
+    if (isDirectory(built) && isFile(built.parent_path() / "CMakeCache.txt")) {
+      r.folder = built.string();
+      return r;
+    }
   }
   r.problem = "resource folder not found: " +
               (installed.empty() ? std::string("(unknown executable folder)") : installed.string());

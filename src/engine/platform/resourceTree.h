@@ -13,12 +13,14 @@ struct ResourceLookup {
   std::string problem;  // why none was found, naming where it looked
 };
 
-// `executableDir` is the folder of the running executable, `buildTree` the build folder and
-// `buildResources` its generated tree. Only an executable inside `buildTree` falls back to
-// `buildResources`, so a moved or installed copy never reads a build folder by accident.
+// `executableDir` is the folder of the running executable and `buildResources` where the build's
+// generated tree lies relative to the executable in its build folder. That tree is used only
+// when it is there and its parent is a CMake build folder (it holds CMakeCache.txt), so an
+// installed or moved copy does not read some other folder by accident. No absolute path of the
+// build is kept in the executable: two builds of the same sources in different folders are the
+// same.
 ResourceLookup locateResources(const std::string& overrideFolder, const std::string& product,
-                               const std::string& executableDir, const std::string& buildTree,
-                               const std::string& buildResources);
+                               const std::string& executableDir, const std::string& buildResources);
 
 // The folder of the running executable (empty when the platform cannot tell).
 std::string executableFolder();

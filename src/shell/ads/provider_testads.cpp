@@ -74,7 +74,8 @@ void ProviderTestads::show(const std::string& adKind, const std::string& placeme
       [this] {
         if (ended_) return;
         if (countdown_ - 1 < 0) {
-          badgeText_->text = "X";
+          // A string, not a literal: assigning the literal trips GCC 12's false -Wrestrict.
+          badgeText_->text = std::string(1, 'X');
           closable_ = true;
         } else {
           --countdown_;

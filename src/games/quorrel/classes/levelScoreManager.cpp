@@ -145,7 +145,9 @@ void LevelScoreManager::updateScoreBar(Board& board, const ScoreBarPtr& bar, boo
           {.time = 250, .easing = engine::Easing::OutQuad, .to = {{engine::Prop::XScale, ratio}}});
     }
   } else {
-    text += "/" + shell::numberText(target);
+    // Appended piece by piece: `"/" + text` trips GCC 12's false -Wrestrict in Release builds.
+    text += '/';
+    text += shell::numberText(target);
   }
   bar->scoreText->text = text;
   if (bar->scoreTextShadow) bar->scoreTextShadow->text = text;

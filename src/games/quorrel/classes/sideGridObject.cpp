@@ -144,7 +144,7 @@ int SideGridObjectManager::clearNeighbors(Board& board, const SideGridObjectPtr&
     if (count > 0) scores.addRoundPointsPerSideGridObject(board, neighbor.get(), count, "clearNeighbors");
     total += count;
   }
-  host_.log("game", "points from from neighors", total);
+  host_.log("game", "points from neighbours", total);
   return total;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/platform/numberText.h"
 #include "engine/platform/resourceTree.h"
 #include "engine/render/renderer.h"
+#include "shell/dataFolder.h"
 #include "shell/shell.h"
 #include "shell/splashScreenManager.h"
 
@@ -190,6 +191,10 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
     std::cerr << program << ": incomplete resource folder " << resources.folder << " (no " << missing << ")\n";
     return 1;
   }
+  // Secrets the data's digests depend on: without them the game would take every stored level for forged.
+  std::string problem;
+  ProductConfig config = loadProductConfig(cl->flags, resources.folder, &problem);
+  if (!problem.empty()) return refuseToStart(program, title, problem, !cl->headless);
   if (cl->headless) {
     // No display and no sound card needed.
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -223,6 +228,8 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   // On the heap: in a browser the loop outlives this function (see below).
   auto runtimeOwner = std::make_unique<engine::Runtime>(ro);
   engine::Runtime& runtime = *runtimeOwner;
+  // One writer per documents folder, and a folder there is to write: else nothing starts.
+  if (auto stop = claimDataFolder(runtime.documents(), program, title, !cl->headless)) return *stop;
 
 #ifdef __EMSCRIPTEN__
   auto windowOwner = std::make_unique<engine::BrowserLoop>();
@@ -245,9 +252,6 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
     }
   }
 
-  std::string problem;
-  ProductConfig config = loadProductConfig(cl->flags, ro.resourceDir, &problem);
-  if (!problem.empty() && !cl->flags.releaseBuild) std::cerr << program << ": " << problem << "\n";
   auto shellOwner = std::make_unique<Shell>(runtime, cl->flags, config, std::move(packages));
   shellOwner->start();
 

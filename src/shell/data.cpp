@@ -165,9 +165,23 @@ void Data::load() {
 
 bool Data::save() { return write(true); }
 
+void Data::setAsideWhatIsNoFile() {
+  for (const std::string& name : {fileName_, previousFileName()}) {
+    engine::EntryKind kind = documents_.entryKind(name);
+    if (kind == engine::EntryKind::Missing || kind == engine::EntryKind::Regular) continue;
+    FileLoad what;
+    what.outcome = FileLoad::Outcome::Damaged;
+    what.why = "unreadable";
+    what.detail = std::string("not a file but a ") + engine::entryKindName(kind);
+    setAside(name, what);
+    if (name == fileName_) fileIsGood_ = false;
+  }
+}
+
 bool Data::write(bool sync) {
   pendingWrite_ = false;
   if (savesHeldBack_) return false;
+  setAsideWhatIsNoFile();
   // Texts that are not valid UTF-8 are written with replacement characters rather than failing.
   std::string text = guard_.encrypt(loaded_.dump(-1, ' ', false, Json::error_handler_t::replace));
   engine::WriteOptions options;
@@ -176,10 +190,22 @@ bool Data::write(bool sync) {
   if (documents_.writeAtomic(fileName_, text, options)) {
     fileIsGood_ = true;
     if (sync) unsyncedSince_.reset();
+    if (savingFails_) utils_.log("data", "saving resumed", fileName_);
+    savingFails_ = false;
+    retryDelayMs_ = kFirstRetryMs;
     return true;
   }
-  utils_.log("data", "save failed", fileName_);
+  writeFailed();
   return false;
+}
+
+void Data::writeFailed() {
+  utils_.log("data", "save failed", fileName_);
+  // What was not written is written by the next try.
+  pendingWrite_ = true;
+  if (savingFails_) return;
+  savingFails_ = true;
+  if (onSavingFailed) onSavingFailed();
 }
 
 void Data::autoSave() {
@@ -189,7 +215,14 @@ void Data::autoSave() {
 }
 
 void Data::endOfFrame(double nowMs) {
-  if (pendingWrite_ && write(false) && !unsyncedSince_) unsyncedSince_ = nowMs;
+  if (pendingWrite_ && (!savingFails_ || nowMs >= retryAtMs_)) {
+    if (write(false)) {
+      if (!unsyncedSince_) unsyncedSince_ = nowMs;
+    } else {
+      retryAtMs_ = nowMs + retryDelayMs_;
+      retryDelayMs_ = std::min(retryDelayMs_ * 2, kMaxRetryMs);
+    }
+  }
   if (unsyncedSince_ && nowMs - *unsyncedSince_ >= kSyncDelayMs) {
     if (documents_.sync(fileName_)) unsyncedSince_.reset();
     else unsyncedSince_ = nowMs;  // tried again after another delay

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,10 +72,20 @@ class Data {
   void endOfFrame(double nowMs);
   // A checkpoint: whatever is pending is written, and the file is on the disk when it returns.
   void checkpoint();
-  // A change waits for the frame's end / a written file waits for its sync.
+  // A change waits for the frame's end (or, after a failed write, for the retry) / a written
+  // file waits for its sync.
   bool hasPendingWrite() const { return pendingWrite_; }
   bool hasUnsyncedWrite() const { return unsyncedSince_.has_value(); }
   static constexpr double kSyncDelayMs = 3000;
+
+  // While writes fail (a full disk, a read-only or vanished folder) the changes stay pending
+  // and a frame's end tries again, first after kFirstRetryMs, then at twice the wait each time
+  // up to kMaxRetryMs; each try is one write. Checkpoints try at once.
+  static constexpr double kFirstRetryMs = 1000;
+  static constexpr double kMaxRetryMs = 30000;
+  bool isSavingFailing() const { return savingFails_; }
+  // Called when saving starts to fail, once until a save succeeds again (the player is told).
+  std::function<void()> onSavingFailed;
 
   static std::string getFieldName(const DataKey& category, const DataKey& field);
 
@@ -163,6 +174,10 @@ class Data {
   FileLoad loadFile(const std::string& name) const;
   // Moves a damaged file to "<name>.<why>-<UTC time>"; false when it could not be moved.
   bool setAside(const std::string& name, const FileLoad& load);
+  // Before a write: whatever stands at the data file's or the previous version's name that is
+  // not a regular file (a link, a FIFO, a folder) is moved aside, never followed or replaced.
+  void setAsideWhatIsNoFile();
+  void writeFailed();
 
   engine::Documents& documents_;
   Utils& utils_;
@@ -179,6 +194,9 @@ class Data {
   bool fileIsGood_ = false;
   // A damaged data file that could not be moved aside is never written over.
   bool savesHeldBack_ = false;
+  bool savingFails_ = false;
+  double retryAtMs_ = 0;
+  double retryDelayMs_ = kFirstRetryMs;
 };
 
 }  // namespace shell

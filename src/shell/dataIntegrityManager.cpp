@@ -11,46 +11,30 @@ namespace shell {
 namespace {
 constexpr const char* kChannel = "dataIntegrityManager";
 constexpr const char* kDigestCategory = "ckr";
-
-// An entry's own text, else the product's default, else the built-in default. An empty text
-// counts as not given.
-std::string pick(const std::string& own, const std::optional<std::string>& productDefault, const std::string& builtin) {
-  if (!own.empty()) return own;
-  if (productDefault && !productDefault->empty()) return *productDefault;
-  return builtin;
-}
 }  // namespace
 
 DataIntegrityManager::DataIntegrityManager(Utils& utils, const ProductConfig& product) : utils_(utils) {
-  const Cfg& cfg = product.cfg;
-  const HashFieldEntry& builtin = product.builtinHash.defaults;
-  std::map<std::string, HashFieldEntry> source =
-      cfg.fieldsToHash ? *cfg.fieldsToHash
-                       : std::map<std::string, HashFieldEntry>{{"score_score", product.builtinHash.scoreScore}};
   bool missingTexts = false;
-  for (const auto& [key, e] : source) {
+  for (const auto& [key, e] : guardedFieldTable(product)) {
     // Writing looks entries up by the key made of the category and field in hand, and the
     // start-up check walks the entries' own category and field: the two must agree.
     if (key != Data::getFieldName(e.category, e.field)) {
       utils_.log(kChannel, "ignoring guarded-field entry whose key does not match its field", key);
       continue;
     }
-    Entry entry;
-    entry.category = e.category;
-    entry.field = e.field;
-    entry.isActive = e.isActive;
-    entry.saltBefore = pick(e.saltBefore, cfg.defaultSaltBefore, builtin.saltBefore);
-    entry.saltAfter = pick(e.saltAfter, cfg.defaultSaltAfter, builtin.saltAfter);
-    entry.hashKeyPartOne = pick(e.hashKeyPartOne, cfg.defaultHashKeyPartOne, builtin.hashKeyPartOne);
-    entry.hashKeyPartTwo = pick(e.hashKeyPartTwo, cfg.defaultHashKeyPartTwo, builtin.hashKeyPartTwo);
+    Entry entry{e.category, e.field, e.isActive, e.saltBefore, e.saltAfter, e.hashKeyPartOne, e.hashKeyPartTwo};
+    // A digest under an empty key proves nothing, and every stored one would fail against it:
+    // such a field is neither digested nor checked (its stored value and digest stay as they are).
     if (entry.isActive && (entry.saltBefore.empty() || entry.saltAfter.empty() || entry.hashKeyPartOne.empty() ||
                            entry.hashKeyPartTwo.empty())) {
       missingTexts = true;
+      entry.isActive = false;
     }
     table_.emplace(key, std::move(entry));
   }
   // Names no text, only that the product settings did not supply them.
-  if (missingTexts) utils_.log(kChannel, "WARNING! integrity texts missing from the product settings");
+  if (missingTexts)
+    utils_.log(kChannel, "WARNING! integrity texts missing from the product settings: fields unchecked");
 }
 
 const DataIntegrityManager::Entry* DataIntegrityManager::entryFor(const DataKey& category, const DataKey& field) const {

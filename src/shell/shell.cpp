@@ -14,6 +14,7 @@ Shell::~Shell() {
   // Quitting is a checkpoint: the data file is complete and on the disk. A shell that was never
   // started has no data store.
   if (dataFrameEnd_) runtime.removeFrameEndListener(*dataFrameEnd_);
+  if (data) data->onSavingFailed = nullptr;  // nothing left to show it on
   if (data) data->checkpoint();
   *alive_ = false;
   // Timers and tweens may hold callbacks into managers: stop them before the managers go.
@@ -128,6 +129,8 @@ void Shell::bringUpPresentation() {
   buttonClass = std::make_unique<ButtonClass>(*utils, *uxUtils, *visualUtils, *lang, *buttonFunctions, game);
   // 20 popups
   popupManager = std::make_unique<PopupManager>(*uxUtils, *visualUtils, *tntManager);
+  // From here on a save that starts to fail is told to the player (once until saving works again).
+  data->onSavingFailed = [this] { uxUtils->showStatus(lang->get("data_cannotsave")); };
 }
 
 // The services the screens offer, the screens, and last the game package and the debug overlay.

@@ -284,12 +284,11 @@ TEST(DataStore, FailedSaveLeavesPreviousFileAndNextSaveWritesEverything) {
     EXPECT_EQ(other.data->getNumber("score", "level"), 3.0);
     EXPECT_FALSE(other.data->hasValue("usr", "launches"));
   }
-  // A folder that cannot take the temporary file.
-  docs.failWritesAfterBytes.reset();
-  std::filesystem::create_directory(h.path() + ".tmp");
+  // Still full, and not a byte of the next change goes in either.
+  docs.failWritesAfterBytes = 0;
   h.data->set("usr", "other", true);
   EXPECT_EQ(h.fileText(), before);
-  std::filesystem::remove(h.path() + ".tmp");
+  docs.failWritesAfterBytes.reset();
 
   // Writable again: the next save carries every change made meanwhile.
   h.data->set("usr", "last", 1);

@@ -20,8 +20,10 @@ for pair in dataFile:data levelFile:level driverLine:driver; do
   target=${pair%%:*}
   corpus=fuzz/corpus/${pair##*:}
   work=$(mktemp -d)
-  # New inputs go to the scratch folder: the checked-in corpus stays as it is.
-  if "$BUILD"/fuzz/fuzz_"$target" "${limit[@]}" -artifact_prefix="$work/" -print_final_stats=1 \
+  # New inputs go to the scratch folder: the checked-in corpus stays as it is. So does whatever
+  # the target writes to the temporary folder, which goes with the scratch folder.
+  mkdir -p "$work/tmp"
+  if TMPDIR="$work/tmp" "$BUILD"/fuzz/fuzz_"$target" "${limit[@]}" -artifact_prefix="$work/" -print_final_stats=1 \
       "$work" "$corpus" >"$work/log.txt" 2>&1; then
     echo "fuzz $target: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' "$work/log.txt" || echo done)"
     rm -rf "$work"

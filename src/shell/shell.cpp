@@ -168,6 +168,9 @@ void Shell::bringUpScreensAndGame() {
   localNotificationsManager = std::make_unique<LocalNotificationsManager>(*utils, runtime.documents(), runtime.clock(),
                                                                           product.cfg, *lang, *sessionManager);
   localNotificationsManager->init();
+  runtime.addFrameEndListener([this, alive = std::weak_ptr<bool>(alive_)](double) {
+    if (auto a = alive.lock(); a && *a) localNotificationsManager->checkClock();
+  });
   // 28 game-package resolver
   gameIncludeManager = std::make_unique<GameIncludeManager>(*this, packages, flags.gameId);
   // 29 the game package frame, which loads the whole package

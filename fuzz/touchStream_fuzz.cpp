@@ -47,8 +47,8 @@ const fs::path& documentsFolder() {
     // A temporary folder that was asked for (the fuzzing script's, removed with its run), else
     // memory when the machine has it: checkpoints sync, and a disk would set the pace.
     std::error_code ec;
-    fs::path base = !std::getenv("TMPDIR") && fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm")
-                                                                               : fs::temp_directory_path();
+    fs::path base =
+        !std::getenv("TMPDIR") && fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
     return base / ("zv-fuzz-touch-" + std::to_string(::getpid()));
   }();
   return folder;
@@ -174,6 +174,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (stored.loadedData() != held) {
     finding("the data file differs from what the game held:\n" + stored.loadedData().dump() + "\n" + held.dump());
   }
-  if (!guard.checkIntegrityForAllFields()) finding("the data file fails its integrity check: " + held.dump());
+  if (!stored.checkGuardedFields()) finding("the data file fails its integrity check: " + held.dump());
   return 0;
 }

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "shell/dataIntegrityManager.h"
 #include "shell/utils.h"
 
 namespace shell {
@@ -30,14 +29,36 @@ void emptyArraysToMaps(Data::Json& j) {
 }  // namespace
 
 Data::Data(engine::Documents& documents, Utils& utils, const Cfg& cfg, DataIntegrityManager& guard)
-    : documents_(documents), utils_(utils), guard_(guard), fileName_(cfg.databaseName.value_or("temp")) {
-  guard_.bindData(*this);
-}
+    : documents_(documents), utils_(utils), guard_(guard), fileName_(cfg.databaseName.value_or("temp")) {}
 
 void Data::init() {
   loaded_ = Json::object();
   load();
-  guard_.checkIntegrityForAllFields();
+  checkGuardedFields();
+}
+
+bool Data::checkGuardedFields() { return guard_.checkIntegrityForAllFields(*this); }
+
+std::optional<double> Data::guardedNumber(const DataKey& category, const DataKey& field) const {
+  return getNumber(category, field);
+}
+
+std::optional<Data::Json> Data::storedDigest(const std::string& key) const {
+  return get(DataIntegrityManager::kDigestCategory, key);
+}
+
+void Data::removeGuarded(const DataKey& category, const DataKey& field) {
+  emptyField(category, field);
+  emptyDigest(category, field);
+}
+
+void Data::storeDigest(const DataKey& category, const DataKey& field, double value) {
+  set(DataIntegrityManager::kDigestCategory, getFieldName(category, field), guard_.digest(category, field, value));
+}
+
+void Data::emptyDigest(const DataKey& category, const DataKey& field) {
+  guard_.emptyHash(category, field);
+  emptyField(DataIntegrityManager::kDigestCategory, getFieldName(category, field));
 }
 
 int Data::textNestingDepth(std::string_view text) {
@@ -237,9 +258,7 @@ void Data::checkpoint() {
   }
 }
 
-std::string Data::getFieldName(const DataKey& category, const DataKey& field) {
-  return category.text + "_" + field.text;
-}
+std::string Data::getFieldName(const DataKey& category, const DataKey& field) { return storeKey(category, field); }
 
 const Data::Json* Data::find(const std::string& key) const {
   auto it = loaded_.find(key);
@@ -287,8 +306,8 @@ void Data::setNumber(const DataKey& category, const DataKey& field, const Json& 
   if (number) loaded_[key] = numberJson(*number);
   else loaded_.erase(key);
   if (guard_.shouldUseHash(category, field)) {
-    if (number) guard_.saveHash(category, field, *number);
-    else guard_.emptyHash(category, field);  // an absent field reads as 0 and needs none
+    if (number) storeDigest(category, field, *number);
+    else emptyDigest(category, field);  // an absent field reads as 0 and needs none
   }
 }
 
@@ -353,6 +372,14 @@ void Data::increment(const DataKey& category, const DataKey& field, std::optiona
   } else {
     setNumber(category, field, by);
   }
+}
+
+void Data::incrementWithoutWrite(const DataKey& category, const DataKey& field, std::optional<double> amount) {
+  // Inside an open change the nested operations never reach the outermost end, where the
+  // auto-save runs.
+  ++changeDepth_;
+  increment(category, field, amount);
+  --changeDepth_;
 }
 
 void Data::setIfHigher(const DataKey& category, const DataKey& field, std::optional<double> value) {

@@ -18,37 +18,28 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/documents.h"
+#include "shell/dataIntegrityManager.h"
+#include "shell/dataKey.h"
 #include "shell/productConfig.h"
 #include "shell/value.h"
 
 namespace shell {
 
-class DataIntegrityManager;
 class Utils;
 
-// A category or a field: anything with a text form. Numbers become their decimal text.
-struct DataKey {
-  std::string text;
-  DataKey(const char* s) : text(s ? s : "nil") {}
-  DataKey(std::string s) : text(std::move(s)) {}
-  DataKey(std::string_view s) : text(s) {}
-  template <typename T>
-  requires std::is_arithmetic_v<T> DataKey(T n) {
-    if constexpr (std::is_same_v<T, bool>) text = n ? "true" : "false";
-    else text = numberText(static_cast<double>(n));
-  }
-};
-
-class Data {
+class Data final : private GuardedValues {
  public:
   using Json = nlohmann::json;
 
-  // The file name is the product's databaseName ("temp" when it has none). Binds itself to the
-  // guard, which reads and writes digests through this store.
+  // The file name is the product's databaseName ("temp" when it has none). The guard computes
+  // and checks the digests this store keeps beside the guarded numbers.
   Data(engine::Documents& documents, Utils& utils, const Cfg& cfg, DataIntegrityManager& guard);
 
   // Empties the loaded data, loads the file, then has the guard check every guarded field.
   void init();
+  // The start-up check: every active guarded field against its stored digest; a field that
+  // fails is removed with its digest. True when all pass.
+  bool checkGuardedFields();
   // Replaces the loaded data with the file's contents. A missing file gives an empty store. A
   // file that is unreadable, larger than kMaxFileBytes, nested deeper than kMaxDepth, not JSON
   // or not a JSON object is damaged: it is first moved aside (kept under a name that says why
@@ -111,6 +102,10 @@ class Data {
   // Adds the amount (1 by default) to the current number; an absent field (or one that holds no
   // number) gets the amount.
   void increment(const DataKey& category, const DataKey& field, std::optional<double> amount = std::nullopt);
+  // increment without a write of its own: for counters that change many times a second. The
+  // change reaches the file with the next write (or checkpoint), as any other change would.
+  void incrementWithoutWrite(const DataKey& category, const DataKey& field,
+                             std::optional<double> amount = std::nullopt);
   // Stores the value (1 by default) when the field is absent or holds a smaller number.
   void setIfHigher(const DataKey& category, const DataKey& field, std::optional<double> value = std::nullopt);
   // Stores the value (1 by default) only when the field is absent.
@@ -147,7 +142,7 @@ class Data {
   static Json numberJson(double number);
 
  private:
-  // Changing operations nest (increment runs setNumber, setNumber runs the guard's saveHash);
+  // Changing operations nest (increment runs setNumber, setNumber stores the digest);
   // only the outermost one ends with the auto-save, so one change writes the file once.
   class ChangeScope {
    public:
@@ -163,6 +158,12 @@ class Data {
   };
 
   const Json* find(const std::string& key) const;
+  // What the guard's start-up check reads and removes.
+  std::optional<double> guardedNumber(const DataKey& category, const DataKey& field) const override;
+  std::optional<Json> storedDigest(const std::string& key) const override;
+  void removeGuarded(const DataKey& category, const DataKey& field) override;
+  void storeDigest(const DataKey& category, const DataKey& field, double value);
+  void emptyDigest(const DataKey& category, const DataKey& field);
   bool write(bool sync);
   // One data file read and checked: the map when it is good, otherwise why not.
   struct FileLoad {

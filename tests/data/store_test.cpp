@@ -308,3 +308,22 @@ TEST(DataStore, FileNameFollowsProduct) {
   EXPECT_EQ(h.data->fileName(), "temp");
   EXPECT_TRUE(h.app.runtime().documents().exists("temp"));
 }
+
+namespace data_test {
+namespace {
+
+TEST(DataStore, ACountWithoutAWriteReachesTheFileWithTheNextChange) {
+  StoreHarness h;
+  h.data->set("usr", "a", 1);
+  const std::string before = h.fileText();
+  h.data->incrementWithoutWrite("gameEvent", "grabPiece");
+  h.data->incrementWithoutWrite("gameEvent", "grabPiece", 2);
+  EXPECT_EQ(h.data->getNumber("gameEvent", "grabPiece"), 3.0);
+  EXPECT_EQ(h.fileText(), before) << "no write of its own";
+  EXPECT_TRUE(h.data->isAutoSaveOn());
+  h.data->set("usr", "b", 1);
+  EXPECT_EQ(h.fileJson().value("gameEvent_grabPiece", 0), 3);
+}
+
+}  // namespace
+}  // namespace data_test

@@ -28,13 +28,10 @@ std::optional<int> claimDataFolder(engine::Documents& documents, const std::stri
                          inWindow);
   }
   switch (documents.holdLock(problem)) {
-    case engine::LockOutcome::Held:
-      documents.removeLeftoverTemporaries();
-      return std::nullopt;
+    case engine::LockOutcome::Held: documents.removeLeftoverTemporaries(); return std::nullopt;
     case engine::LockOutcome::HeldByAnother:
       return refuseToStart(program, title, title + " is already running: " + problem + ".", inWindow);
-    case engine::LockOutcome::Failed:
-      break;
+    case engine::LockOutcome::Failed: break;
   }
   std::cerr << program << ": warning: " << problem << "; nothing stops a second copy from writing the same folder\n";
   return std::nullopt;

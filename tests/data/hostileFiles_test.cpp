@@ -61,7 +61,7 @@ TEST(HostileFiles, NothingAtTheStoresNamesIsFollowedOrWaitedOn) {
       testing_support::TempDir elsewhere;
       const std::string victim = elsewhere.path() + "/precious";
       std::ofstream(victim) << "not the game's";
-      const std::string name = where == Place::Temporary ? docs.nextTemporaryName(h.data->fileName())
+      const std::string name = where == Place::Temporary  ? docs.nextTemporaryName(h.data->fileName())
                                : where == Place::DataFile ? h.data->fileName()
                                                           : h.data->previousFileName();
       plant(what, docs.path(name), victim);
@@ -137,7 +137,8 @@ TEST(HostileFiles, ACheckpointFlushesTheFileItselfBeforeTheRename) {
   };
   std::vector<Flush> flushes;
   docs.syncFile = [&](int fd) {
-    struct stat of {}, named {};
+    struct stat of {
+    }, named{};
     ::fstat(fd, &of);
     ::lstat(target.c_str(), &named);
     flushes.push_back({of.st_ino, named.st_ino});

@@ -77,7 +77,8 @@ TEST(PreferenceFolder, FollowsTheXdgRules) {
       {"a relative home in the database", {}, std::string("home"), ""},
   };
   for (const Row& row : rows) {
-    engine::PreferenceLookup found = engine::preferenceFolder("Vemmo", "Zolvane", environment(row.vars, row.passwordHome));
+    engine::PreferenceLookup found =
+        engine::preferenceFolder("Vemmo", "Zolvane", environment(row.vars, row.passwordHome));
     EXPECT_EQ(found.folder, row.folder) << row.what;
     EXPECT_EQ(found.problem.empty(), !row.folder.empty()) << row.what << ": " << found.problem;
   }
@@ -143,7 +144,8 @@ TEST(PreferenceFolder, TheProgramKeepsDataWhereTheRulesSayOrStops) {
 struct TreeWithSettings {
   explicit TreeWithSettings(const std::string& settings) {
     for (const auto& entry : fs::directory_iterator(testing_support::resourceDir())) {
-      if (entry.path().filename() != "config") fs::create_symlink(entry.path(), fs::path(dir.path()) / entry.path().filename());
+      if (entry.path().filename() != "config")
+        fs::create_symlink(entry.path(), fs::path(dir.path()) / entry.path().filename());
     }
     fs::create_directory(dir.path() + "/config");
     std::ofstream(path()) << settings;
@@ -152,8 +154,7 @@ struct TreeWithSettings {
   testing_support::TempDir dir;
 };
 
-const std::string kGoodSettings =
-    readAll(testing_support::resourceDir() + "/config/game_quorrel_pies_config.json");
+const std::string kGoodSettings = readAll(testing_support::resourceDir() + "/config/game_quorrel_pies_config.json");
 
 struct Damage {
   const char* what;
@@ -168,8 +169,8 @@ std::vector<Damage> damages() {
       {"a number", "7", "not a JSON object"},
       {"a text of the wrong type", R"({"applovinSdkKey": 5})", "applovinSdkKey must be a text"},
       {"a table of the wrong type", R"({"fieldsToHash": []})", "fieldsToHash must be an object"},
-      {"an entry's text of the wrong type",
-       R"({"fieldsToHash": {"score_level": {"saltBefore": ["a"]}}})", "fieldsToHash.score_level.saltBefore must be a text"},
+      {"an entry's text of the wrong type", R"({"fieldsToHash": {"score_level": {"saltBefore": ["a"]}}})",
+       "fieldsToHash.score_level.saltBefore must be a text"},
       {"no integrity texts", R"({"applovinSdkKey": "k"})", "for the guarded field score_"},
   };
 }
@@ -212,8 +213,9 @@ TEST(ProductSettings, ADamagedFileStopsTheGameBeforeItTouchesTheData) {
   }
   // The right file again: the level is there, its digest good.
   TreeWithSettings good(kGoodSettings);
-  Outcome r = shellRun("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + zolvane() + " --headless --test-build --resources '" +
-                       good.dir.path() + "' --documents '" + docs.path() + "' --script /dev/null");
+  Outcome r =
+      shellRun("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + zolvane() + " --headless --test-build --resources '" +
+               good.dir.path() + "' --documents '" + docs.path() + "' --script /dev/null");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("INTEGRITY CHECK NOT OK"), std::string::npos) << r.output;
   EXPECT_NE(readAll(docs.path() + "/cache").find("\"score_level\":7"), std::string::npos);

@@ -210,6 +210,7 @@ bool Data::write(bool sync) {
   if (fileIsGood_) options.keepPreviousAs = previousFileName();
   if (documents_.writeAtomic(fileName_, text, options)) {
     fileIsGood_ = true;
+    unwrittenCounts_ = false;
     if (sync) unsyncedSince_.reset();
     if (savingFails_) utils_.log("data", "saving resumed", fileName_);
     savingFails_ = false;
@@ -251,7 +252,7 @@ void Data::endOfFrame(double nowMs) {
 }
 
 void Data::checkpoint() {
-  if (pendingWrite_) {
+  if (pendingWrite_ || unwrittenCounts_) {
     save();
   } else if (unsyncedSince_ && documents_.sync(fileName_)) {
     unsyncedSince_.reset();
@@ -380,6 +381,7 @@ void Data::incrementWithoutWrite(const DataKey& category, const DataKey& field, 
   ++changeDepth_;
   increment(category, field, amount);
   --changeDepth_;
+  if (autoSaveOn_) unwrittenCounts_ = true;
 }
 
 void Data::setIfHigher(const DataKey& category, const DataKey& field, std::optional<double> value) {

@@ -103,7 +103,7 @@ class Data final : private GuardedValues {
   // number) gets the amount.
   void increment(const DataKey& category, const DataKey& field, std::optional<double> amount = std::nullopt);
   // increment without a write of its own: for counters that change many times a second. The
-  // change reaches the file with the next write (or checkpoint), as any other change would.
+  // change reaches the file with the next write, and at the latest with the next checkpoint.
   void incrementWithoutWrite(const DataKey& category, const DataKey& field,
                              std::optional<double> amount = std::nullopt);
   // Stores the value (1 by default) when the field is absent or holds a smaller number.
@@ -195,6 +195,8 @@ class Data final : private GuardedValues {
   bool fileIsGood_ = false;
   // A damaged data file that could not be moved aside is never written over.
   bool savesHeldBack_ = false;
+  // Counted without a write since the last write: a checkpoint writes them.
+  bool unwrittenCounts_ = false;
   bool savingFails_ = false;
   double retryAtMs_ = 0;
   double retryDelayMs_ = kFirstRetryMs;

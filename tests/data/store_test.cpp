@@ -323,6 +323,10 @@ TEST(DataStore, ACountWithoutAWriteReachesTheFileWithTheNextChange) {
   EXPECT_TRUE(h.data->isAutoSaveOn());
   h.data->set("usr", "b", 1);
   EXPECT_EQ(h.fileJson().value("gameEvent_grabPiece", 0), 3);
+  // Counted last before a checkpoint (a quit, a suspend): the checkpoint writes it.
+  h.data->incrementWithoutWrite("gameEvent", "grabPiece");
+  h.data->checkpoint();
+  EXPECT_EQ(h.fileJson().value("gameEvent_grabPiece", 0), 4);
 }
 
 }  // namespace

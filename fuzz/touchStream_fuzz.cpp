@@ -125,7 +125,8 @@ std::string eventLine(App& app, uint8_t kind, uint8_t a, uint8_t b, double& wait
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool cleanUp = [] { return std::atexit(removeDocuments) == 0; }();
+  // The folder's name is made first, so that it is still there when the clean-up runs at exit.
+  static const bool cleanUp = [] { return !documentsFolder().empty() && std::atexit(removeDocuments) == 0; }();
   (void)cleanUp;
   if (size < 1) return 0;
   removeDocuments();

@@ -22,6 +22,19 @@ std::string scratch() {
   return path;
 }
 
+std::string documentsFolder() {
+  static const std::string path =
+      (fs::temp_directory_path() / ("zv-fuzz-driver-docs-" + std::to_string(::getpid()))).string();
+  return path;
+}
+
+// What a run wrote goes with the process (libFuzzer and the replay both end through exit).
+void removeScratch() {
+  std::error_code ec;
+  fs::remove(scratch(), ec);
+  fs::remove_all(documentsFolder(), ec);
+}
+
 // The line as the harness runs it: a path argument becomes the scratch file, and a wait the
 // driver would run for over a second runs for one second; anything else is run as written.
 std::string tame(const std::string& line) {
@@ -40,8 +53,12 @@ std::string tame(const std::string& line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static engine::Runtime runtime([] {
+    // The names are made first, so that they are still there when the clean-up runs.
+    scratch();
+    documentsFolder();
+    std::atexit(removeScratch);
     engine::RuntimeOptions o;
-    o.documentsDir = (fs::temp_directory_path() / ("zv-fuzz-driver-docs-" + std::to_string(::getpid()))).string();
+    o.documentsDir = documentsFolder();
     o.seed = 1;
     o.pixelWidth = 64;
     o.pixelHeight = 96;

@@ -20,6 +20,7 @@
 #include "engine/platform/numberText.h"
 #include "engine/platform/resourceTree.h"
 #include "engine/render/renderer.h"
+#include "shell/dataFolder.h"
 #include "shell/shell.h"
 #include "shell/splashScreenManager.h"
 
@@ -196,8 +197,10 @@ struct Launch {
   std::string program;    // the executable's name, for messages
   std::string productId;  // the product's own name: its installed resource folder, its screenshots
   CommandLine cl;
+  std::string title;  // the product's name as a player reads it, for message boxes
   ProductConfig builtin;
   std::string resourceDir;
+  ProductConfig config;  // the product's settings file, read before anything touches the data
 };
 
 // The folder the data goes to by default, as the help names it.
@@ -212,6 +215,7 @@ std::string defaultDataFolder(const ProductConfig& builtin) {
 // Step 1: the command line. An exit code when the program is done (--help, --version, a bad option).
 std::optional<int> parseArguments(int argc, char** argv, const BuildFlags& product, const std::string& title,
                                   Launch& launch) {
+  launch.title = title;
   launch.productId = lowerCase(title);
   launch.program = argc > 0 ? argv[0] : launch.productId;
   if (size_t slash = launch.program.rfind('/'); slash != std::string::npos) {
@@ -238,8 +242,8 @@ std::optional<int> parseArguments(int argc, char** argv, const BuildFlags& produ
   return std::nullopt;
 }
 
-// Step 2: the resource tree. Without it the game cannot show anything: it stops before any
-// window opens.
+// Step 2: the resource tree and the product settings in it. Without them the game cannot show
+// anything or trust its data: it stops before any window opens.
 std::optional<int> locateResourceTree(Launch& launch) {
   engine::ResourceLookup resources = engine::locateResources(launch.cl.resourcesDir, launch.productId,
                                                              engine::executableFolder(), ZV_BUILD_RESOURCES_RELATIVE);
@@ -254,6 +258,10 @@ std::optional<int> locateResourceTree(Launch& launch) {
     return 1;
   }
   launch.resourceDir = resources.folder;
+  // Secrets the data's digests depend on: without them the game would take every stored level for forged.
+  std::string problem;
+  launch.config = loadProductConfig(launch.cl.flags, launch.resourceDir, &problem);
+  if (!problem.empty()) return refuseToStart(launch.program, launch.title, problem, !launch.cl.headless);
   return std::nullopt;
 }
 
@@ -311,10 +319,7 @@ std::optional<int> openWindow(const Launch& launch, engine::Runtime& runtime, Fr
 
 // Step 5: the shell, with the product's settings, on its first screen.
 std::unique_ptr<Shell> startShell(const Launch& launch, engine::Runtime& runtime, GamePackages packages) {
-  std::string problem;
-  ProductConfig config = loadProductConfig(launch.cl.flags, launch.resourceDir, &problem);
-  if (!problem.empty() && !launch.cl.flags.releaseBuild) std::cerr << launch.program << ": " << problem << "\n";
-  auto shell = std::make_unique<Shell>(runtime, launch.cl.flags, config, std::move(packages));
+  auto shell = std::make_unique<Shell>(runtime, launch.cl.flags, launch.config, std::move(packages));
   shell->start();
   return shell;
 }
@@ -348,6 +353,9 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
 #endif
   // On the heap: in a browser the loop outlives this function (see below).
   auto runtime = std::make_unique<engine::Runtime>(ro);
+  // One writer per documents folder, and a folder there is to write: else nothing starts.
+  if (auto stop = claimDataFolder(runtime->documents(), launch.program, launch.title, !launch.cl.headless))
+    return *stop;
   auto window = std::make_unique<FrameLoop>();
   if (auto failed = openWindow(launch, *runtime, *window)) return *failed;
   auto shell = startShell(launch, *runtime, std::move(packages));

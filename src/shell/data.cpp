@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "shell/dataIntegrityManager.h"
 #include "shell/utils.h"
 
 namespace shell {
@@ -30,14 +29,36 @@ void emptyArraysToMaps(Data::Json& j) {
 }  // namespace
 
 Data::Data(engine::Documents& documents, Utils& utils, const Cfg& cfg, DataIntegrityManager& guard)
-    : documents_(documents), utils_(utils), guard_(guard), fileName_(cfg.databaseName.value_or("temp")) {
-  guard_.bindData(*this);
-}
+    : documents_(documents), utils_(utils), guard_(guard), fileName_(cfg.databaseName.value_or("temp")) {}
 
 void Data::init() {
   loaded_ = Json::object();
   load();
-  guard_.checkIntegrityForAllFields();
+  checkGuardedFields();
+}
+
+bool Data::checkGuardedFields() { return guard_.checkIntegrityForAllFields(*this); }
+
+std::optional<double> Data::guardedNumber(const DataKey& category, const DataKey& field) const {
+  return getNumber(category, field);
+}
+
+std::optional<Data::Json> Data::storedDigest(const std::string& key) const {
+  return get(DataIntegrityManager::kDigestCategory, key);
+}
+
+void Data::removeGuarded(const DataKey& category, const DataKey& field) {
+  emptyField(category, field);
+  emptyDigest(category, field);
+}
+
+void Data::storeDigest(const DataKey& category, const DataKey& field, double value) {
+  set(DataIntegrityManager::kDigestCategory, getFieldName(category, field), guard_.digest(category, field, value));
+}
+
+void Data::emptyDigest(const DataKey& category, const DataKey& field) {
+  guard_.emptyHash(category, field);
+  emptyField(DataIntegrityManager::kDigestCategory, getFieldName(category, field));
 }
 
 int Data::textNestingDepth(std::string_view text) {
@@ -165,9 +186,23 @@ void Data::load() {
 
 bool Data::save() { return write(true); }
 
+void Data::setAsideWhatIsNoFile() {
+  for (const std::string& name : {fileName_, previousFileName()}) {
+    engine::EntryKind kind = documents_.entryKind(name);
+    if (kind == engine::EntryKind::Missing || kind == engine::EntryKind::Regular) continue;
+    FileLoad what;
+    what.outcome = FileLoad::Outcome::Damaged;
+    what.why = "unreadable";
+    what.detail = std::string("not a file but a ") + engine::entryKindName(kind);
+    setAside(name, what);
+    if (name == fileName_) fileIsGood_ = false;
+  }
+}
+
 bool Data::write(bool sync) {
   pendingWrite_ = false;
   if (savesHeldBack_) return false;
+  setAsideWhatIsNoFile();
   // Texts that are not valid UTF-8 are written with replacement characters rather than failing.
   std::string text = guard_.encrypt(loaded_.dump(-1, ' ', false, Json::error_handler_t::replace));
   engine::WriteOptions options;
@@ -175,11 +210,24 @@ bool Data::write(bool sync) {
   if (fileIsGood_) options.keepPreviousAs = previousFileName();
   if (documents_.writeAtomic(fileName_, text, options)) {
     fileIsGood_ = true;
+    unwrittenCounts_ = false;
     if (sync) unsyncedSince_.reset();
+    if (savingFails_) utils_.log("data", "saving resumed", fileName_);
+    savingFails_ = false;
+    retryDelayMs_ = kFirstRetryMs;
     return true;
   }
-  utils_.log("data", "save failed", fileName_);
+  writeFailed();
   return false;
+}
+
+void Data::writeFailed() {
+  utils_.log("data", "save failed", fileName_);
+  // What was not written is written by the next try.
+  pendingWrite_ = true;
+  if (savingFails_) return;
+  savingFails_ = true;
+  if (onSavingFailed) onSavingFailed();
 }
 
 void Data::autoSave() {
@@ -189,7 +237,14 @@ void Data::autoSave() {
 }
 
 void Data::endOfFrame(double nowMs) {
-  if (pendingWrite_ && write(false) && !unsyncedSince_) unsyncedSince_ = nowMs;
+  if (pendingWrite_ && (!savingFails_ || nowMs >= retryAtMs_)) {
+    if (write(false)) {
+      if (!unsyncedSince_) unsyncedSince_ = nowMs;
+    } else {
+      retryAtMs_ = nowMs + retryDelayMs_;
+      retryDelayMs_ = std::min(retryDelayMs_ * 2, kMaxRetryMs);
+    }
+  }
   if (unsyncedSince_ && nowMs - *unsyncedSince_ >= kSyncDelayMs) {
     if (documents_.sync(fileName_)) unsyncedSince_.reset();
     else unsyncedSince_ = nowMs;  // tried again after another delay
@@ -197,16 +252,14 @@ void Data::endOfFrame(double nowMs) {
 }
 
 void Data::checkpoint() {
-  if (pendingWrite_) {
+  if (pendingWrite_ || unwrittenCounts_) {
     save();
   } else if (unsyncedSince_ && documents_.sync(fileName_)) {
     unsyncedSince_.reset();
   }
 }
 
-std::string Data::getFieldName(const DataKey& category, const DataKey& field) {
-  return category.text + "_" + field.text;
-}
+std::string Data::getFieldName(const DataKey& category, const DataKey& field) { return storeKey(category, field); }
 
 const Data::Json* Data::find(const std::string& key) const {
   auto it = loaded_.find(key);
@@ -254,8 +307,8 @@ void Data::setNumber(const DataKey& category, const DataKey& field, const Json& 
   if (number) loaded_[key] = numberJson(*number);
   else loaded_.erase(key);
   if (guard_.shouldUseHash(category, field)) {
-    if (number) guard_.saveHash(category, field, *number);
-    else guard_.emptyHash(category, field);  // an absent field reads as 0 and needs none
+    if (number) storeDigest(category, field, *number);
+    else emptyDigest(category, field);  // an absent field reads as 0 and needs none
   }
 }
 
@@ -320,6 +373,15 @@ void Data::increment(const DataKey& category, const DataKey& field, std::optiona
   } else {
     setNumber(category, field, by);
   }
+}
+
+void Data::incrementWithoutWrite(const DataKey& category, const DataKey& field, std::optional<double> amount) {
+  // Inside an open change the nested operations never reach the outermost end, where the
+  // auto-save runs.
+  ++changeDepth_;
+  increment(category, field, amount);
+  --changeDepth_;
+  if (autoSaveOn_) unwrittenCounts_ = true;
 }
 
 void Data::setIfHigher(const DataKey& category, const DataKey& field, std::optional<double> value) {

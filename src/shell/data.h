@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,37 +18,28 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/documents.h"
+#include "shell/dataIntegrityManager.h"
+#include "shell/dataKey.h"
 #include "shell/productConfig.h"
 #include "shell/value.h"
 
 namespace shell {
 
-class DataIntegrityManager;
 class Utils;
 
-// A category or a field: anything with a text form. Numbers become their decimal text.
-struct DataKey {
-  std::string text;
-  DataKey(const char* s) : text(s ? s : "nil") {}
-  DataKey(std::string s) : text(std::move(s)) {}
-  DataKey(std::string_view s) : text(s) {}
-  template <typename T>
-  requires std::is_arithmetic_v<T> DataKey(T n) {
-    if constexpr (std::is_same_v<T, bool>) text = n ? "true" : "false";
-    else text = numberText(static_cast<double>(n));
-  }
-};
-
-class Data {
+class Data final : private GuardedValues {
  public:
   using Json = nlohmann::json;
 
-  // The file name is the product's databaseName ("temp" when it has none). Binds itself to the
-  // guard, which reads and writes digests through this store.
+  // The file name is the product's databaseName ("temp" when it has none). The guard computes
+  // and checks the digests this store keeps beside the guarded numbers.
   Data(engine::Documents& documents, Utils& utils, const Cfg& cfg, DataIntegrityManager& guard);
 
   // Empties the loaded data, loads the file, then has the guard check every guarded field.
   void init();
+  // The start-up check: every active guarded field against its stored digest; a field that
+  // fails is removed with its digest. True when all pass.
+  bool checkGuardedFields();
   // Replaces the loaded data with the file's contents. A missing file gives an empty store. A
   // file that is unreadable, larger than kMaxFileBytes, nested deeper than kMaxDepth, not JSON
   // or not a JSON object is damaged: it is first moved aside (kept under a name that says why
@@ -71,10 +63,20 @@ class Data {
   void endOfFrame(double nowMs);
   // A checkpoint: whatever is pending is written, and the file is on the disk when it returns.
   void checkpoint();
-  // A change waits for the frame's end / a written file waits for its sync.
+  // A change waits for the frame's end (or, after a failed write, for the retry) / a written
+  // file waits for its sync.
   bool hasPendingWrite() const { return pendingWrite_; }
   bool hasUnsyncedWrite() const { return unsyncedSince_.has_value(); }
   static constexpr double kSyncDelayMs = 3000;
+
+  // While writes fail (a full disk, a read-only or vanished folder) the changes stay pending
+  // and a frame's end tries again, first after kFirstRetryMs, then at twice the wait each time
+  // up to kMaxRetryMs; each try is one write. Checkpoints try at once.
+  static constexpr double kFirstRetryMs = 1000;
+  static constexpr double kMaxRetryMs = 30000;
+  bool isSavingFailing() const { return savingFails_; }
+  // Called when saving starts to fail, once until a save succeeds again (the player is told).
+  std::function<void()> onSavingFailed;
 
   static std::string getFieldName(const DataKey& category, const DataKey& field);
 
@@ -100,6 +102,10 @@ class Data {
   // Adds the amount (1 by default) to the current number; an absent field (or one that holds no
   // number) gets the amount.
   void increment(const DataKey& category, const DataKey& field, std::optional<double> amount = std::nullopt);
+  // increment without a write of its own: for counters that change many times a second. The
+  // change reaches the file with the next write, and at the latest with the next checkpoint.
+  void incrementWithoutWrite(const DataKey& category, const DataKey& field,
+                             std::optional<double> amount = std::nullopt);
   // Stores the value (1 by default) when the field is absent or holds a smaller number.
   void setIfHigher(const DataKey& category, const DataKey& field, std::optional<double> value = std::nullopt);
   // Stores the value (1 by default) only when the field is absent.
@@ -136,7 +142,7 @@ class Data {
   static Json numberJson(double number);
 
  private:
-  // Changing operations nest (increment runs setNumber, setNumber runs the guard's saveHash);
+  // Changing operations nest (increment runs setNumber, setNumber stores the digest);
   // only the outermost one ends with the auto-save, so one change writes the file once.
   class ChangeScope {
    public:
@@ -152,6 +158,12 @@ class Data {
   };
 
   const Json* find(const std::string& key) const;
+  // What the guard's start-up check reads and removes.
+  std::optional<double> guardedNumber(const DataKey& category, const DataKey& field) const override;
+  std::optional<Json> storedDigest(const std::string& key) const override;
+  void removeGuarded(const DataKey& category, const DataKey& field) override;
+  void storeDigest(const DataKey& category, const DataKey& field, double value);
+  void emptyDigest(const DataKey& category, const DataKey& field);
   bool write(bool sync);
   // One data file read and checked: the map when it is good, otherwise why not.
   struct FileLoad {
@@ -163,6 +175,10 @@ class Data {
   FileLoad loadFile(const std::string& name) const;
   // Moves a damaged file to "<name>.<why>-<UTC time>"; false when it could not be moved.
   bool setAside(const std::string& name, const FileLoad& load);
+  // Before a write: whatever stands at the data file's or the previous version's name that is
+  // not a regular file (a link, a FIFO, a folder) is moved aside, never followed or replaced.
+  void setAsideWhatIsNoFile();
+  void writeFailed();
 
   engine::Documents& documents_;
   Utils& utils_;
@@ -179,6 +195,11 @@ class Data {
   bool fileIsGood_ = false;
   // A damaged data file that could not be moved aside is never written over.
   bool savesHeldBack_ = false;
+  // Counted without a write since the last write: a checkpoint writes them.
+  bool unwrittenCounts_ = false;
+  bool savingFails_ = false;
+  double retryAtMs_ = 0;
+  double retryDelayMs_ = kFirstRetryMs;
 };
 
 }  // namespace shell

@@ -10,51 +10,34 @@ namespace shell {
 
 namespace {
 constexpr const char* kChannel = "dataIntegrityManager";
-constexpr const char* kDigestCategory = "ckr";
-
-// An entry's own text, else the product's default, else the built-in default. An empty text
-// counts as not given.
-std::string pick(const std::string& own, const std::optional<std::string>& productDefault, const std::string& builtin) {
-  if (!own.empty()) return own;
-  if (productDefault && !productDefault->empty()) return *productDefault;
-  return builtin;
-}
 }  // namespace
 
 DataIntegrityManager::DataIntegrityManager(Utils& utils, const ProductConfig& product) : utils_(utils) {
-  const Cfg& cfg = product.cfg;
-  const HashFieldEntry& builtin = product.builtinHash.defaults;
-  std::map<std::string, HashFieldEntry> source =
-      cfg.fieldsToHash ? *cfg.fieldsToHash
-                       : std::map<std::string, HashFieldEntry>{{"score_score", product.builtinHash.scoreScore}};
   bool missingTexts = false;
-  for (const auto& [key, e] : source) {
+  for (const auto& [key, e] : guardedFieldTable(product)) {
     // Writing looks entries up by the key made of the category and field in hand, and the
     // start-up check walks the entries' own category and field: the two must agree.
-    if (key != Data::getFieldName(e.category, e.field)) {
+    if (key != storeKey(e.category, e.field)) {
       utils_.log(kChannel, "ignoring guarded-field entry whose key does not match its field", key);
       continue;
     }
-    Entry entry;
-    entry.category = e.category;
-    entry.field = e.field;
-    entry.isActive = e.isActive;
-    entry.saltBefore = pick(e.saltBefore, cfg.defaultSaltBefore, builtin.saltBefore);
-    entry.saltAfter = pick(e.saltAfter, cfg.defaultSaltAfter, builtin.saltAfter);
-    entry.hashKeyPartOne = pick(e.hashKeyPartOne, cfg.defaultHashKeyPartOne, builtin.hashKeyPartOne);
-    entry.hashKeyPartTwo = pick(e.hashKeyPartTwo, cfg.defaultHashKeyPartTwo, builtin.hashKeyPartTwo);
+    Entry entry{e.category, e.field, e.isActive, e.saltBefore, e.saltAfter, e.hashKeyPartOne, e.hashKeyPartTwo};
+    // A digest under an empty key proves nothing, and every stored one would fail against it:
+    // such a field is neither digested nor checked (its stored value and digest stay as they are).
     if (entry.isActive && (entry.saltBefore.empty() || entry.saltAfter.empty() || entry.hashKeyPartOne.empty() ||
                            entry.hashKeyPartTwo.empty())) {
       missingTexts = true;
+      entry.isActive = false;
     }
     table_.emplace(key, std::move(entry));
   }
   // Names no text, only that the product settings did not supply them.
-  if (missingTexts) utils_.log(kChannel, "WARNING! integrity texts missing from the product settings");
+  if (missingTexts)
+    utils_.log(kChannel, "WARNING! integrity texts missing from the product settings: fields unchecked");
 }
 
 const DataIntegrityManager::Entry* DataIntegrityManager::entryFor(const DataKey& category, const DataKey& field) const {
-  auto it = table_.find(Data::getFieldName(category, field));
+  auto it = table_.find(storeKey(category, field));
   return it == table_.end() ? nullptr : &it->second;
 }
 
@@ -78,24 +61,17 @@ std::string DataIntegrityManager::digest(const DataKey& category, const DataKey&
   return engine::hmacSha512Hex(e->hashKeyPartOne + e->hashKeyPartTwo, e->saltBefore + valueText(value) + e->saltAfter);
 }
 
-void DataIntegrityManager::saveHash(const DataKey& category, const DataKey& field, double value) {
-  if (!data_) return;
-  data_->set(kDigestCategory, Data::getFieldName(category, field), digest(category, field, value));
-}
-
 void DataIntegrityManager::emptyHash(const DataKey& category, const DataKey& field) {
-  std::string key = Data::getFieldName(category, field);
-  utils_.log(kChannel, "emptyHash", kDigestCategory, key);
-  if (data_) data_->emptyField(kDigestCategory, key);
+  utils_.log(kChannel, "emptyHash", kDigestCategory, storeKey(category, field));
 }
 
-bool DataIntegrityManager::checkHash(const DataKey& category, const DataKey& field, std::optional<double> value) {
+bool DataIntegrityManager::checkHash(const DataKey& category, const DataKey& field, std::optional<double> value,
+                                     const std::optional<nlohmann::json>& stored) {
   if (value && *value == 0) {
     utils_.log(kChannel, "checkHash ok because zero");
     return true;
   }
-  std::string key = Data::getFieldName(category, field);
-  std::optional<Data::Json> stored = data_ ? data_->get(kDigestCategory, key) : std::nullopt;
+  std::string key = storeKey(category, field);
   std::optional<std::string> storedText;
   if (stored) storedText = stored->is_string() ? stored->get<std::string>() : stored->dump();
   if (value && stored && stored->is_string() && entryFor(category, field) &&
@@ -110,20 +86,20 @@ bool DataIntegrityManager::checkHash(const DataKey& category, const DataKey& fie
   return false;
 }
 
-bool DataIntegrityManager::checkIngegrityForNumber(const DataKey& category, const DataKey& field) {
-  std::optional<double> value = data_ ? data_->getNumber(category, field) : std::optional<double>(0.0);
-  if (checkHash(category, field, value)) return true;
-  if (data_) data_->emptyField(category, field);
-  emptyHash(category, field);
+bool DataIntegrityManager::checkIngegrityForNumber(GuardedValues& store, const DataKey& category,
+                                                   const DataKey& field) {
+  std::optional<double> value = store.guardedNumber(category, field);
+  if (checkHash(category, field, value, store.storedDigest(storeKey(category, field)))) return true;
+  store.removeGuarded(category, field);
   return false;
 }
 
-bool DataIntegrityManager::checkIntegrityForAllFields() {
+bool DataIntegrityManager::checkIntegrityForAllFields(GuardedValues& store) {
   utils_.log(kChannel, "integrityCheck On start");
   bool allOk = true;
   for (const auto& [key, e] : table_) {
     if (!e.isActive) continue;
-    bool ok = checkIngegrityForNumber(e.category, e.field);
+    bool ok = checkIngegrityForNumber(store, e.category, e.field);
     utils_.log(kChannel, "integrityCheck", e.category, e.field, "ok?", ok);
     allOk = allOk && ok;
   }

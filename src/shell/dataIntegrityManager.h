@@ -9,37 +9,53 @@
 #include <optional>
 #include <string>
 
-#include "shell/data.h"
+#include <nlohmann/json.hpp>
+
+#include "shell/dataKey.h"
 #include "shell/productConfig.h"
 
 namespace shell {
 
 class Utils;
 
+// What the start-up check reads and removes: the store the digests live in (the data store
+// hands itself to the check; the guard keeps no store of its own).
+class GuardedValues {
+ public:
+  // 0 when absent, nullopt when the stored value is no number.
+  virtual std::optional<double> guardedNumber(const DataKey& category, const DataKey& field) const = 0;
+  // The digest stored under ("ckr", table key), as it is stored.
+  virtual std::optional<nlohmann::json> storedDigest(const std::string& key) const = 0;
+  // Removes a field that failed, then its digest (through the guard's emptyHash).
+  virtual void removeGuarded(const DataKey& category, const DataKey& field) = 0;
+
+ protected:
+  ~GuardedValues() = default;
+};
+
 class DataIntegrityManager {
  public:
   DataIntegrityManager(Utils& utils, const ProductConfig& product);
-
-  // The store the digests live in; Data's constructor binds itself here.
-  void bindData(Data& data) { data_ = &data; }
 
   // The file transforms of the data store: both leave the text as it is.
   std::string encrypt(std::string text) const { return text; }
   std::string decrypt(std::string text) const { return text; }
 
+  // The category the digests are stored in; the field is the guarded field's table key.
+  static constexpr const char* kDigestCategory = "ckr";
+
   // True when the table has an active entry for the category and field.
   bool shouldUseHash(const DataKey& category, const DataKey& field) const;
-  // Stores the digest of the value ("ckr", table key).
-  void saveHash(const DataKey& category, const DataKey& field, double value);
-  // Removes the stored digest.
+  // Logs the removal of a stored digest (the store removes it).
   void emptyHash(const DataKey& category, const DataKey& field);
   // Passes for 0, or when the stored digest equals the value's digest; otherwise reports the
-  // mismatch and fails. nullopt stands for a value that is not a number.
-  bool checkHash(const DataKey& category, const DataKey& field, std::optional<double> value);
-  // Checks the stored number; on failure removes the field and its digest.
-  bool checkIngegrityForNumber(const DataKey& category, const DataKey& field);
+  // mismatch and fails. nullopt stands for a value that is not a number, or no stored digest.
+  bool checkHash(const DataKey& category, const DataKey& field, std::optional<double> value,
+                 const std::optional<nlohmann::json>& stored);
+  // Checks the stored number; on failure has the store remove the field and its digest.
+  bool checkIngegrityForNumber(GuardedValues& store, const DataKey& category, const DataKey& field);
   // Checks every active entry; true when all pass.
-  bool checkIntegrityForAllFields();
+  bool checkIntegrityForAllFields(GuardedValues& store);
 
   // The digest of a value for a guarded field: HMAC-SHA512 of saltBefore + value text +
   // saltAfter under hashKeyPartOne + hashKeyPartTwo, 128 lower-case hex digits. Empty when the
@@ -65,7 +81,6 @@ class DataIntegrityManager {
   const Entry* entryFor(const DataKey& category, const DataKey& field) const;
 
   Utils& utils_;
-  Data* data_ = nullptr;
   std::map<std::string, Entry> table_;  // by table key (category + "_" + field)
 };
 

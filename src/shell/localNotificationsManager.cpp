@@ -10,7 +10,7 @@ LocalNotificationsManager::LocalNotificationsManager(Utils& utils, const engine:
                                                      const engine::Clock& clock, const Cfg& cfg, Language& lang,
                                                      SessionManager& sessions,
                                                      std::unique_ptr<engine::NotificationFacility> facility)
-    : utils_(utils), cfg_(cfg), lang_(lang), sessions_(sessions), facility_(std::move(facility)) {
+    : utils_(utils), clock_(clock), cfg_(cfg), lang_(lang), sessions_(sessions), facility_(std::move(facility)) {
   if (!facility_) {
     if (utils_.isSimulator()) {
       facility_ = std::make_unique<engine::NoNotifications>();
@@ -25,7 +25,15 @@ void LocalNotificationsManager::init() {
   sessions_.addResumeFunction("scheduleDailyReminders", [this] { scheduleDailyReminders(); });
 }
 
+void LocalNotificationsManager::checkClock() {
+  double moved = clock_.wallSeconds() - scheduledAt_;
+  if (moved <= kDaySeconds && moved >= -kDaySeconds) return;
+  utils_.log("notifications", "clock moved by", static_cast<int64_t>(moved), "seconds");
+  scheduleDailyReminders();
+}
+
 void LocalNotificationsManager::scheduleDailyReminders() {
+  scheduledAt_ = clock_.wallSeconds();
   int n = cfg_.localNotificationsToSchedule.value_or(kTexts);
   utils_.log("notifications", "scheduleDailyReminders", n);
   facility_->cancelAll();

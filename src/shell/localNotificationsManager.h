@@ -30,15 +30,21 @@ class LocalNotificationsManager {
   // Schedules the run once, then registers the rescheduling with the session manager.
   void init();
   void scheduleDailyReminders();
+  // Called at every frame's end: when the wall clock has moved more than a day away from the
+  // moment the run was scheduled (a changed date, a machine that slept without suspending the
+  // game, or a day of play), the run is scheduled afresh from now.
+  void checkClock();
 
   engine::NotificationFacility& facility() { return *facility_; }
 
  private:
   Utils& utils_;
+  const engine::Clock& clock_;
   const Cfg& cfg_;
   Language& lang_;
   SessionManager& sessions_;
   std::unique_ptr<engine::NotificationFacility> facility_;
+  double scheduledAt_ = 0;  // wall seconds of the last scheduling
 };
 
 }  // namespace shell

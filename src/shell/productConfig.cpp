@@ -11,16 +11,45 @@ namespace {
 
 using nlohmann::json;
 
-void readText(const json& j, const char* key, std::string& into) {
-  if (auto it = j.find(key); it != j.end() && it->is_string()) into = it->get<std::string>();
-}
+// Reads the settings file's fields into the record, and remembers the first field that holds
+// the wrong type: a settings file that says something other than it should is not guessed at.
+class SettingsReader {
+ public:
+  explicit SettingsReader(std::string& fault) : fault_(fault) {}
 
-void readOptionalText(const json& j, const char* key, std::optional<std::string>& into) {
-  if (auto it = j.find(key); it != j.end() && it->is_string()) into = it->get<std::string>();
-}
+  void text(const json& j, const std::string& where, const char* key, std::string& into) {
+    std::optional<std::string> value;
+    optionalText(j, where, key, value);
+    if (value) into = *value;
+  }
+  void optionalText(const json& j, const std::string& where, const char* key, std::optional<std::string>& into) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (!it->is_string()) return fail(where + key, "a text");
+    into = it->get<std::string>();
+  }
+  // The member as an object; null when absent or (a fault) not an object.
+  const json* object(const json& j, const std::string& where, const char* key) {
+    auto it = j.find(key);
+    if (it == j.end()) return nullptr;
+    if (!it->is_object()) {
+      fail(where + key, "an object");
+      return nullptr;
+    }
+    return &*it;
+  }
 
-// Lays the settings file's secrets over the product's public values.
-void applySettings(const json& j, ProductConfig& c) {
+ private:
+  void fail(const std::string& field, const char* form) {
+    if (fault_.empty()) fault_ = field + " must be " + form;
+  }
+  std::string& fault_;
+};
+
+// Lays the settings file's secrets over the product's public values; `fault` names the first
+// field of the wrong type.
+void applySettings(const json& j, ProductConfig& c, std::string& fault) {
+  SettingsReader read(fault);
   ProjectInfo& p = c.projectInfo;
   for (auto [key, field] : std::initializer_list<std::pair<const char*, std::string*>>{
            {"applovinSdkKey", &p.applovinSdkKey},
@@ -33,29 +62,52 @@ void applySettings(const json& j, ProductConfig& c) {
            {"fyberSecurityTokeniOS", &p.fyberSecurityTokeniOS},
            {"parseApiKey", &p.parseApiKey},
        }) {
-    readText(j, key, *field);
+    read.text(j, "", key, *field);
   }
-  readOptionalText(j, "defaultSaltBefore", c.cfg.defaultSaltBefore);
-  readOptionalText(j, "defaultSaltAfter", c.cfg.defaultSaltAfter);
-  readOptionalText(j, "defaultHashKeyPartOne", c.cfg.defaultHashKeyPartOne);
-  readOptionalText(j, "defaultHashKeyPartTwo", c.cfg.defaultHashKeyPartTwo);
-  auto readTexts = [](const json& e, HashFieldEntry& entry) {
-    readText(e, "saltBefore", entry.saltBefore);
-    readText(e, "saltAfter", entry.saltAfter);
-    readText(e, "hashKeyPartOne", entry.hashKeyPartOne);
-    readText(e, "hashKeyPartTwo", entry.hashKeyPartTwo);
+  read.optionalText(j, "", "defaultSaltBefore", c.cfg.defaultSaltBefore);
+  read.optionalText(j, "", "defaultSaltAfter", c.cfg.defaultSaltAfter);
+  read.optionalText(j, "", "defaultHashKeyPartOne", c.cfg.defaultHashKeyPartOne);
+  read.optionalText(j, "", "defaultHashKeyPartTwo", c.cfg.defaultHashKeyPartTwo);
+  auto readTexts = [&read](const json& e, const std::string& where, HashFieldEntry& entry) {
+    read.text(e, where, "saltBefore", entry.saltBefore);
+    read.text(e, where, "saltAfter", entry.saltAfter);
+    read.text(e, where, "hashKeyPartOne", entry.hashKeyPartOne);
+    read.text(e, where, "hashKeyPartTwo", entry.hashKeyPartTwo);
   };
-  if (auto it = j.find("builtinHashDefaults"); it != j.end() && it->is_object()) readTexts(*it, c.builtinHash.defaults);
-  if (auto it = j.find("builtinHashScoreScore"); it != j.end() && it->is_object()) {
-    readTexts(*it, c.builtinHash.scoreScore);
+  if (const json* e = read.object(j, "", "builtinHashDefaults"))
+    readTexts(*e, "builtinHashDefaults.", c.builtinHash.defaults);
+  if (const json* e = read.object(j, "", "builtinHashScoreScore")) {
+    readTexts(*e, "builtinHashScoreScore.", c.builtinHash.scoreScore);
   }
-  if (auto it = j.find("fieldsToHash"); it != j.end() && it->is_object() && c.cfg.fieldsToHash) {
+  if (const json* table = read.object(j, "", "fieldsToHash"); table && c.cfg.fieldsToHash) {
     for (auto& [key, entry] : *c.cfg.fieldsToHash) {
-      auto e = it->find(key);
-      if (e == it->end() || !e->is_object()) continue;
-      readTexts(*e, entry);
+      if (const json* e = read.object(*table, "fieldsToHash.", key.c_str()))
+        readTexts(*e, "fieldsToHash." + key + ".", entry);
     }
   }
+}
+
+// An entry's own text, else the product's default, else the built-in default. An empty text
+// counts as not given.
+std::string pick(const std::string& own, const std::optional<std::string>& productDefault, const std::string& builtin) {
+  if (!own.empty()) return own;
+  if (productDefault && !productDefault->empty()) return *productDefault;
+  return builtin;
+}
+
+// Names the first text an active guarded field lacks; empty when none lacks one.
+std::string missingIntegrityText(const ProductConfig& c) {
+  for (const auto& [key, e] : guardedFieldTable(c)) {
+    if (!e.isActive) continue;
+    for (auto [name, text] :
+         std::initializer_list<std::pair<const char*, const std::string*>>{{"saltBefore", &e.saltBefore},
+                                                                           {"saltAfter", &e.saltAfter},
+                                                                           {"hashKeyPartOne", &e.hashKeyPartOne},
+                                                                           {"hashKeyPartTwo", &e.hashKeyPartTwo}}) {
+      if (text->empty()) return "no " + std::string(name) + " for the guarded field " + key;
+    }
+  }
+  return {};
 }
 
 ProductConfig quorrelBase() {
@@ -140,8 +192,27 @@ ProductConfig builtinProductConfig(const BuildFlags& flags) {
   return game_quorrel_pies_config();
 }
 
+std::map<std::string, HashFieldEntry> guardedFieldTable(const ProductConfig& product) {
+  const Cfg& cfg = product.cfg;
+  const HashFieldEntry& builtin = product.builtinHash.defaults;
+  std::map<std::string, HashFieldEntry> table =
+      cfg.fieldsToHash ? *cfg.fieldsToHash
+                       : std::map<std::string, HashFieldEntry>{{"score_score", product.builtinHash.scoreScore}};
+  for (auto& [key, e] : table) {
+    e.saltBefore = pick(e.saltBefore, cfg.defaultSaltBefore, builtin.saltBefore);
+    e.saltAfter = pick(e.saltAfter, cfg.defaultSaltAfter, builtin.saltAfter);
+    e.hashKeyPartOne = pick(e.hashKeyPartOne, cfg.defaultHashKeyPartOne, builtin.hashKeyPartOne);
+    e.hashKeyPartTwo = pick(e.hashKeyPartTwo, cfg.defaultHashKeyPartTwo, builtin.hashKeyPartTwo);
+  }
+  return table;
+}
+
 ProductConfig loadProductConfig(const BuildFlags& flags, const std::string& resourceDir, std::string* problem) {
   ProductConfig c = builtinProductConfig(flags);
+  std::string fault;
+  auto report = [&](const std::string& path, const std::string& what) {
+    if (problem) *problem = "cannot use the product settings file " + path + ": " + what;
+  };
 
   std::string path = resourceDir + "/config/" + productConfigName(flags) + ".json";
   std::ifstream in(path);
@@ -151,13 +222,26 @@ ProductConfig loadProductConfig(const BuildFlags& flags, const std::string& reso
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  json j = json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    if (problem) *problem = "product settings file is not a JSON object: " + path;
+  json j;
+  try {
+    j = json::parse(ss.str());
+  } catch (const json::exception& e) {
+    // The parser's message names the place ("syntax error while parsing value - ... at line 2, column 5").
+    report(path, std::string("not JSON (") + e.what() + ")");
     return c;
   }
-  applySettings(j, c);
-  return c;
+  if (!j.is_object()) {
+    report(path, std::string("not a JSON object (it holds ") + (j.is_array() ? "an array" : j.type_name()) + ")");
+    return c;
+  }
+  ProductConfig read = c;
+  applySettings(j, read, fault);
+  if (fault.empty()) fault = missingIntegrityText(read);
+  if (!fault.empty()) {
+    report(path, fault);
+    return c;
+  }
+  return read;
 }
 
 }  // namespace shell

@@ -71,10 +71,15 @@ ProductConfig game_skarrow_regular_config();
 // The public values of the configuration the flags name (no resource tree needed).
 ProductConfig builtinProductConfig(const BuildFlags& flags);
 // The configuration the flags name, with the secrets of config/<module name>.json under
-// `resourceDir` laid over it. A missing or unreadable settings file leaves the secrets empty and
-// is reported in `problem`.
+// `resourceDir` laid over it. A settings file that is missing, is not a JSON object, holds a
+// field of the wrong type or leaves a guarded field without its integrity texts is reported in
+// `problem` (naming the file and the fault) and none of it is used: the secrets stay empty.
 ProductConfig loadProductConfig(const BuildFlags& flags, const std::string& resourceDir,
                                 std::string* problem = nullptr);
 std::string productConfigName(const BuildFlags& flags);
+// The guarded-field table in force: the product's (or, when it has none, the built-in entry for
+// "score_score"), each text taken from the entry, else the product's default, else the built-in
+// default.
+std::map<std::string, HashFieldEntry> guardedFieldTable(const ProductConfig& product);
 
 }  // namespace shell

@@ -14,6 +14,7 @@ Shell::~Shell() {
   // Quitting is a checkpoint: the data file is complete and on the disk. A shell that was never
   // started has no data store.
   if (dataFrameEnd_) runtime.removeFrameEndListener(*dataFrameEnd_);
+  if (data) data->onSavingFailed = nullptr;  // nothing left to show it on
   if (data) data->checkpoint();
   *alive_ = false;
   // Timers and tweens may hold callbacks into managers: stop them before the managers go.
@@ -128,6 +129,8 @@ void Shell::bringUpPresentation() {
   buttonClass = std::make_unique<ButtonClass>(*utils, *uxUtils, *visualUtils, *lang, *buttonFunctions, game);
   // 20 popups
   popupManager = std::make_unique<PopupManager>(*uxUtils, *visualUtils, *tntManager);
+  // From here on a save that starts to fail is told to the player (once until saving works again).
+  data->onSavingFailed = [this] { uxUtils->showStatus(lang->get("data_cannotsave")); };
 }
 
 // The services the screens offer, the screens, and last the game package and the debug overlay.
@@ -165,6 +168,9 @@ void Shell::bringUpScreensAndGame() {
   localNotificationsManager = std::make_unique<LocalNotificationsManager>(*utils, runtime.documents(), runtime.clock(),
                                                                           product.cfg, *lang, *sessionManager);
   localNotificationsManager->init();
+  runtime.addFrameEndListener([this, alive = std::weak_ptr<bool>(alive_)](double) {
+    if (auto a = alive.lock(); a && *a) localNotificationsManager->checkClock();
+  });
   // 28 game-package resolver
   gameIncludeManager = std::make_unique<GameIncludeManager>(*this, packages, flags.gameId);
   // 29 the game package frame, which loads the whole package

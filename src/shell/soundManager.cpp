@@ -62,10 +62,15 @@ void SoundManager::playNow(const std::string& path, int loops, std::function<voi
   ++playSteps_;
   lastPlayed_ = path;
   if (onPlay) onPlay(path);
-  if (!audio_) return;  // no audio device: nothing to hear
+  if (!audio_) return;  // no audio: nothing to hear
+  if (!audio_->hasDevice()) {
+    if (!toldNoDevice_) utils_.log(kChannel, "no audio device: sounds are silent");
+    toldNoDevice_ = true;
+    return;
+  }
   int sound = audio_->loadSound(path);
   if (!sound) {
-    utils_.log(kChannel, "could not load", path);
+    if (toldUnloadable_.insert(path).second) utils_.log(kChannel, "could not load", path);
     return;
   }
   audio_->play(sound, 0, loops, std::move(onComplete));

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/audio/audio.h"
@@ -51,6 +52,9 @@ class SoundManager {
   double masterVolume_ = 1;
   int playSteps_ = 0;
   std::string lastPlayed_;
+  // What was already said: no audio device (once), a sound that cannot be loaded (once each).
+  bool toldNoDevice_ = false;
+  std::set<std::string> toldUnloadable_;
 };
 
 }  // namespace shell

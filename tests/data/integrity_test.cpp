@@ -86,7 +86,7 @@ TEST(Integrity, WinStoresDigestAndNextStartPasses) {
 
 TEST(Integrity, FirstStartPassesWithoutWarning) {
   StoreHarness h;
-  EXPECT_TRUE(h.guard->checkIntegrityForAllFields());
+  EXPECT_TRUE(h.data->checkGuardedFields());
   EXPECT_EQ(h.app.logText().find("WARNING! INTEGRITY CHECK NOT OK!"), std::string::npos);
   EXPECT_NE(h.app.logText().find("dataIntegrityManager\tintegrityCheck On start"), std::string::npos);
   EXPECT_NE(h.app.logText().find("dataIntegrityManager\tintegrityCheck\tscore\tlevel\tok?\ttrue"), std::string::npos);

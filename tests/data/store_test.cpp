@@ -284,12 +284,11 @@ TEST(DataStore, FailedSaveLeavesPreviousFileAndNextSaveWritesEverything) {
     EXPECT_EQ(other.data->getNumber("score", "level"), 3.0);
     EXPECT_FALSE(other.data->hasValue("usr", "launches"));
   }
-  // A folder that cannot take the temporary file.
-  docs.failWritesAfterBytes.reset();
-  std::filesystem::create_directory(h.path() + ".tmp");
+  // Still full, and not a byte of the next change goes in either.
+  docs.failWritesAfterBytes = 0;
   h.data->set("usr", "other", true);
   EXPECT_EQ(h.fileText(), before);
-  std::filesystem::remove(h.path() + ".tmp");
+  docs.failWritesAfterBytes.reset();
 
   // Writable again: the next save carries every change made meanwhile.
   h.data->set("usr", "last", 1);
@@ -309,3 +308,26 @@ TEST(DataStore, FileNameFollowsProduct) {
   EXPECT_EQ(h.data->fileName(), "temp");
   EXPECT_TRUE(h.app.runtime().documents().exists("temp"));
 }
+
+namespace data_test {
+namespace {
+
+TEST(DataStore, ACountWithoutAWriteReachesTheFileWithTheNextChange) {
+  StoreHarness h;
+  h.data->set("usr", "a", 1);
+  const std::string before = h.fileText();
+  h.data->incrementWithoutWrite("gameEvent", "grabPiece");
+  h.data->incrementWithoutWrite("gameEvent", "grabPiece", 2);
+  EXPECT_EQ(h.data->getNumber("gameEvent", "grabPiece"), 3.0);
+  EXPECT_EQ(h.fileText(), before) << "no write of its own";
+  EXPECT_TRUE(h.data->isAutoSaveOn());
+  h.data->set("usr", "b", 1);
+  EXPECT_EQ(h.fileJson().value("gameEvent_grabPiece", 0), 3);
+  // Counted last before a checkpoint (a quit, a suspend): the checkpoint writes it.
+  h.data->incrementWithoutWrite("gameEvent", "grabPiece");
+  h.data->checkpoint();
+  EXPECT_EQ(h.fileJson().value("gameEvent_grabPiece", 0), 4);
+}
+
+}  // namespace
+}  // namespace data_test

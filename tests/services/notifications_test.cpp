@@ -71,6 +71,32 @@ TEST(Reminders, OnlyANewSessionReplacesTheRun) {
   EXPECT_NE(oldOrder, newOrder) << "a new shuffle of the texts";
 }
 
+// Within one session the clock may still move a long way (a changed date, a machine that slept
+// without suspending the game): more than a day away from the run's start, the run starts afresh.
+TEST(Reminders, AClockMovedMoreThanADayWithinASessionReschedulesTheRun) {
+  TestApp app(deviceOptions());
+  app.start();
+  const auto first = pending(app);
+  ASSERT_EQ(first.size(), 20u);
+  app.runtime().virtualClock()->jumpWall(3600);  // an hour: nothing changes
+  app.wait(100);
+  EXPECT_EQ(pending(app)[0].id, first[0].id);
+
+  for (double jump : {2 * 86400.0, -3 * 86400.0}) {
+    const auto before = pending(app);
+    app.runtime().virtualClock()->jumpWall(jump);
+    app.runtime().stepFrame();
+    const double now = app.runtime().clock().wallSeconds();
+    const auto renewed = pending(app);
+    ASSERT_EQ(renewed.size(), 20u) << jump;
+    EXPECT_GT(renewed[0].id, before.back().id) << jump;
+    EXPECT_NEAR(renewed[0].fireAt, now + 86400.0, 1.0) << jump;
+    app.wait(100);
+    EXPECT_EQ(pending(app)[0].id, renewed[0].id) << "once per move, not every frame";
+  }
+  EXPECT_TRUE(contains(app.logText(), "notifications\tclock moved by\t"));
+}
+
 TEST(Reminders, TheFlyingGameCancelsTheRunAndSchedulesNone) {
   // A run left by an earlier start in the same folder goes; the flying game has no daily puzzle.
   testing_support::TempDir docs;

@@ -146,3 +146,36 @@ TEST(Vibration, LogsOneLineOnlyWhenOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// An audio system without a device, as the engine makes one when none can be opened.
+class NoDevice final : public engine::Audio {
+ public:
+  int loadSound(const std::string&) override { return 0; }
+  int play(int, int, int, std::function<void()>) override { return 0; }
+  void stop(int) override {}
+  void setVolume(double, int) override {}
+  double volume(int) const override { return 1; }
+  void poll() override {}
+  bool isPlaying(int) const override { return false; }
+  bool hasDevice() const override { return false; }
+};
+
+TEST(Sound, AMissingDeviceIsLoggedOnceAndNotForEverySound) {
+  TestApp app;
+  app.start();
+  NoDevice silent;
+  shell::SoundManager sound(*app.shell().utils, &silent, *app.shell().settingsManager, *app.shell().tntManager);
+  sound.init();
+  app.clearLog();
+  for (int i = 0; i < 20; ++i) sound.playSound(i % 2 ? kPath : "game_quorrel/sound/missing.mp3");
+  EXPECT_EQ(sound.playStepsRun(), 20) << "the play step still runs (tools count it)";
+  const std::string log = app.logText();
+  size_t lines = 0;
+  for (size_t at = log.find("sound\t"); at != std::string::npos; at = log.find("sound\t", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << log;
+  EXPECT_NE(log.find("sound\tno audio device: sounds are silent\n"), std::string::npos) << log;
+}
+
+}  // namespace

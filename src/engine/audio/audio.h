@@ -24,6 +24,8 @@ class Audio {
   // Runs completion callbacks of finished sounds; called once per frame.
   virtual void poll() = 0;
   virtual bool isPlaying(int channel) const = 0;
+  // False when no audio device could be opened: every call is accepted and nothing sounds.
+  virtual bool hasDevice() const { return true; }
 
   // An exception escaping a completion callback is handed here (poll goes on); without a
   // handler it is written to stderr.

@@ -39,6 +39,7 @@ class SilentAudio final : public Audio {
   }
   void poll() override {}
   bool isPlaying(int) const override { return false; }
+  bool hasDevice() const override { return false; }
 
  private:
   std::map<int, double> volumes_;

@@ -1,6 +1,10 @@
 #include "engine/platform/outbox.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <sstream>
 
 namespace engine {
@@ -10,14 +14,24 @@ void Outbox::append(const std::string& plugin, const std::string& call, nlohmann
   nlohmann::json line = {{"plugin", plugin}, {"call", call}, {"args", std::move(args)}};
   // Invalid UTF-8 in a text is replaced rather than thrown about.
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  std::ofstream out(documents_.path(kFileName), std::ios::binary | std::ios::app);
-  if (!out) {
+  text += '\n';
+  // Appended to a regular file only: a link in its place is not followed, a FIFO not waited on.
+  const std::string path = documents_.path(kFileName);
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
     ++failedWrites_;
     return;
   }
-  out << text << '\n';
-  out.flush();
-  if (!out) ++failedWrites_;
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 || done < text.size()) ++failedWrites_;
 }
 
 std::vector<nlohmann::json> Outbox::readAll(const Documents& documents) {

@@ -210,10 +210,7 @@ class EventDispatcher : public shell::GameEventDispatcher, public Linked {
     auto& data = host_.data();
     if (isFrequent(name)) {
       // Such events come many a second: the counter changes without a write of the data file.
-      const bool autoSave = data.isAutoSaveOn();
-      data.setAutoSave(false);
-      data.increment("gameEvent", name);
-      data.setAutoSave(autoSave);
+      data.incrementWithoutWrite("gameEvent", name);
     } else {
       data.increment("gameEvent", name);
     }

@@ -65,8 +65,10 @@ void GameStore::setIfHigher(std::string_view category, std::string_view field, s
   data_.setIfHigher(DataKey(category), DataKey(field), value);
 }
 void GameStore::checkpoint() const { data_.checkpoint(); }
-bool GameStore::isAutoSaveOn() const { return data_.isAutoSaveOn(); }
-void GameStore::setAutoSave(bool on) const { data_.setAutoSave(on); }
+void GameStore::incrementWithoutWrite(std::string_view category, std::string_view field,
+                                      std::optional<double> amount) const {
+  data_.incrementWithoutWrite(DataKey(category), DataKey(field), amount);
+}
 double GameStore::clampNumber(double value, double lo, double hi) { return Data::clampNumber(value, lo, hi); }
 
 std::optional<double> GamePlayer::getNumber(std::string_view field) const {

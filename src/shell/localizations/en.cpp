@@ -34,6 +34,7 @@ const std::map<std::string, std::string>& en() {
       {"dailypuzzle_alreadycompleted", "Today's puzzle has already been completed! Come back tomorrow!"},
       {"dailyPuzzle_archive", "Daily Puzzles"},
       {"dailypuzzlearchive_onfailvideo", "Could not load video, please try again later!"},
+      {"data_cannotsave", "Your progress cannot be saved right now!"},
       // Daily reminders.
       {"dailynotification_1", "Hey...the Daily Puzzle is waiting! Go solve it!"},
       {"dailynotification_2", "Psst! The Daily Puzzle is ready for you!"},

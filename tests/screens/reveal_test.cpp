@@ -65,7 +65,7 @@ struct Seen {
 
 struct Watched {
   std::vector<Seen> frames;
-  int asked = 0;                      // prepare calls
+  int asked = 0;                        // prepare calls
   bool askedAboutTheNewScreen = false;  // the last one was about the screen shown at the end
   std::set<std::string> namesWhenAsked;
 };
@@ -99,8 +99,8 @@ Watched transitionToABoard(std::optional<int> falseAnswers) {
   for (int i = 0; i < 96; ++i) {
     app.wait(engine::Runtime::kFrameMs);
     auto cover = testing_support::findNamed(top, "screenTransitionCover");
-    run.frames.push_back({cover ? cover->alpha : -1, app.shell().uxUtils->isTouchBlocked(),
-                          renderer && renderer->answeredReady});
+    run.frames.push_back(
+        {cover ? cover->alpha : -1, app.shell().uxUtils->isTouchBlocked(), renderer && renderer->answeredReady});
   }
   if (renderer) {
     run.asked = renderer->asked;

@@ -4,12 +4,15 @@
 // stays blocked. Without a renderer (headless) the cover keeps its timeline to the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/render/renderer.h"
+#include "games/quorrel/classes/boardManager.h"
+#include "games/quorrel/gameMain.h"
 #include "shell/screens/screenManager.h"
 #include "support/findObject.h"
 #include "support/testApp.h"
@@ -45,6 +48,8 @@ struct ReadyingRenderer : engine::render::Renderer {
     answeredReady = true;
     return true;
   }
+  void preload(const std::string& name, bool asMask) override { preloaded.push_back({name, asMask}); }
+  std::vector<std::pair<std::string, bool>> preloaded;
   void drawFrame(const DisplayObject&, const engine::ScreenMetrics&) override {}
   void present() override {}
   bool savePng(const std::string&) override { return false; }
@@ -170,6 +175,34 @@ TEST(Reveal, TheCoverStaysUpUntilTheNewBoardIsReadyOrTheCapIsReached) {
                              "sideGridObject_6", "indicatorPiece_1", "indicatorPiece_6"}) {
       EXPECT_TRUE(run.namesWhenAsked.count(name)) << name;
     }
+  }
+}
+
+// The game-over screen's countdown mask is asked for while the loss overlay plays, so that it is
+// decoded before the game-over screen's first frame; a continued attempt, which has no game-over
+// screen, asks for nothing.
+TEST(Reveal, TheGameOverMaskIsReadiedWhileTheLossOverlayPlays) {
+  for (bool restart : {false, true}) {
+    SCOPED_TRACE(restart);
+    testing_support::TestApp app;
+    auto r = std::make_unique<ReadyingRenderer>();
+    ReadyingRenderer* renderer = r.get();
+    app.runtime().setRenderer(std::move(r));
+    app.start();
+    auto params = shell::makeScreenParams();
+    params->levelId = 2;
+    if (restart) params->isRestart = true;
+    app.shell().screenManager->show("gameScreen", "test", params);
+    app.wait(500);
+    auto board = testing_support::gameModule<quorrel::GameMain>(app.shell()).currentBoard();
+    ASSERT_TRUE(board);
+    renderer->preloaded.clear();
+    testing_support::gameModule<quorrel::BoardManager>(app.shell()).die(*board);
+    const std::pair<std::string, bool> mask{"images/large/misc/mask.png", true};
+    const bool asked =
+        std::find(renderer->preloaded.begin(), renderer->preloaded.end(), mask) != renderer->preloaded.end();
+    EXPECT_EQ(asked, !restart);
+    EXPECT_NE(app.shell().screenManager->getCurrentScreenName(), "gameOver") << "asked before the screen exists";
   }
 }
 

@@ -33,6 +33,14 @@ void ScreenManager::registerScreen(const std::string& name, ScreenFactory factor
 
 ScreenModulePtr ScreenManager::init(const std::string& name) {
   utils_.log(kChannel, "Init", name);
+  return load(name);
+}
+
+void ScreenManager::preload(const std::string& name) {
+  if (ScreenModulePtr screen = load(name)) screen->preload();
+}
+
+ScreenModulePtr ScreenManager::load(const std::string& name) {
   if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
   ScreenModulePtr module;
   if (auto f = factories_.find(name); f != factories_.end() && f->second) module = f->second();

@@ -46,6 +46,9 @@ class ScreenModule {
  public:
   virtual ~ScreenModule() = default;
   virtual engine::DisplayObjectPtr create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr& extra) = 0;
+  // The pictures the screen will show, decoded ahead of need (in a window), when it is known to
+  // come soon.
+  virtual void preload() {}
 };
 using ScreenModulePtr = std::shared_ptr<ScreenModule>;
 // Makes a screen module; null means the name has no creator.
@@ -121,6 +124,9 @@ class ScreenManager {
   void cleanUp(const ShowEvent& event);
   // Loads the screen module once; null when the name has no creator.
   ScreenModulePtr init(const std::string& name);
+  // A screen that is about to be shown readies its pictures (the game-over screen while the loss
+  // overlay plays). Logs nothing.
+  void preload(const std::string& name);
 
   // The touch blocker under the label "screenChange_" + label; enableTouch lifts it 20 ms later.
   void disableTouch(const std::string& label);
@@ -146,6 +152,7 @@ class ScreenManager {
   }
 
  private:
+  ScreenModulePtr load(const std::string& name);
   // Keeps the cover of a transition up until the new screen can be drawn whole (or the cap).
   void revealWhenReady(const std::string& name, const engine::TweenHandle& fadeOut);
   // Tells the screen beneath the overlay that it is covered or uncovered.

@@ -622,6 +622,8 @@ void BM_PlayedSession(benchmark::State& state) {
     state.counters["lost"] = play.events("die");
     state.counters["dailyPlayed"] = play.events("playDailyPuzzleFromMainMenu");
     state.counters["rssMiB"] = residentMiB();
+    // 1 when the window drew through OpenGL (Mesa's here), 0 on SDL's software fallback.
+    state.counters["gl"] = SDL_GL_GetCurrentContext() ? 1 : 0;
   }
 }
 BENCHMARK(BM_PlayedSession)->Iterations(1)->Unit(benchmark::kSecond);
@@ -751,6 +753,7 @@ void BM_StillScreenCpu(benchmark::State& state) {
     state.counters["cores"] = (processCpuSeconds() - settledCpu) / seconds;
     state.counters["presentedPerS"] = static_cast<double>(app.loop.framesPresented() - presentedAtSettle) / seconds;
     state.counters["overlay"] = app.shell->screenManager->getCurrentOverlay() ? 1 : 0;
+    state.counters["gl"] = SDL_GL_GetCurrentContext() ? 1 : 0;
   }
 }
 BENCHMARK(BM_StillScreenCpu)->ArgName("scene")->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kSecond);

@@ -13,6 +13,11 @@ std::string fixed3(double v) {
   std::snprintf(buf, sizeof buf, "%.3f", v);
   return buf;
 }
+std::string fixed1(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
 }  // namespace
 
 DebugManager::DebugManager(engine::Runtime& runtime, Utils& utils, const VisualUtils& visualUtils)
@@ -75,8 +80,8 @@ void DebugManager::update(double nowMs) {
   // No collector to run: the heap in use is measured as it stands.
   memoryText_->text = "Memory: " + fixed3(heapBytes() / 1024.0 / 1000.0) + "mb";
   const engine::render::Renderer* renderer = runtime_.renderer();
-  double textureBytes = renderer ? static_cast<double>(renderer->stats().textureBytes) : 0;
-  textureText_->text = "Texture: " + fixed3(textureBytes / 1000000.0) + "mb";
+  const auto held = renderer ? renderer->stats() : engine::render::Renderer::Stats{};
+  textureText_->text = "Texture: " + fixed1(held.heldBytes / 1e6) + "/" + fixed1(held.budgetBytes / 1e6) + "mb";
   double elapsed = nowMs - previousFrameMs_;
   fpsText_->text = "Fps: " + (elapsed > 0 ? std::to_string(static_cast<int64_t>(std::floor(1000.0 / elapsed))) : "0");
   previousFrameMs_ = nowMs;

@@ -2,8 +2,11 @@
 // missing files, screen captures, image variants and text measurement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <tuple>
 
@@ -387,33 +390,94 @@ TEST(Masks, RecomposedOnlyWhenMaskOrContentChanges) {
   EXPECT_TRUE(near(p.atContent(m, 75, 259), {0, 0, 0}));
 }
 
-// The texture memory the renderer reports follows what it holds: a picture's pixels, then a
-// composed mask on top, and down again once the masked object is gone long enough for its
-// composite to be let go.
-TEST(TextureMemory, CountsWhatTheCachesHoldAndFallsWhenTheyLetGo) {
+// The figures follow what the renderer holds: a picture's texture and pixels, then a composed
+// mask on top; everything together stays within the budget.
+TEST(TextureMemory, CountsWhatTheCachesHold) {
   auto stage = makeStage();
   auto m = metrics(320, 568);
   auto r = render::createHeadlessRenderer(320, 568, fixtures());
   frame(*r, *stage, m, "texture_bytes_empty");
   EXPECT_EQ(r->stats().textureBytes, 0u);
+  EXPECT_EQ(r->stats().heldBytes, 0u);
+  EXPECT_GE(r->stats().budgetBytes, 4u * 320 * 568 * 4) << "a few full screens";
 
   newImageRect(stage, "images/quadrants.png", 64, 64)->x = 60;
   frame(*r, *stage, m, "texture_bytes_picture");
   const uint64_t picture = r->stats().textureBytes;
   EXPECT_EQ(picture, 64u * 64u * 4u);
+  EXPECT_GE(r->stats().heldBytes, 2 * picture) << "its texture and its decoded pixels";
 
   auto pie = newGroup(stage);
   pie->x = 160, pie->y = 284;
   newImageRect(pie, "images/quadrants.png", 120, 120);
   pie->mask = Mask{"masks/slice.png"};
   frame(*r, *stage, m, "texture_bytes_masked");
-  const uint64_t masked = r->stats().textureBytes;
-  EXPECT_GT(masked, 2 * picture);  // the picture again where masks are drawn, and the composite
+  EXPECT_GT(r->stats().textureBytes, 2 * picture);  // the picture again where masks are drawn, and the composite
+  EXPECT_LE(r->stats().heldBytes, r->stats().budgetBytes);
+}
 
-  pie->removeSelf();
-  pie.reset();
-  for (int i = 0; i < 200; ++i) r->drawFrame(*stage, m);
-  EXPECT_EQ(r->stats().textureBytes, 2 * picture);  // pictures stay cached, the composite went
+// Past its budget the renderer lets go of what was drawn longest ago; what every frame draws
+// stays, and what was let go draws as before when it comes back.
+TEST(TextureMemory, LeastRecentlyDrawnGoesFirstAndComesBack) {
+  auto stage = makeStage();
+  auto m = metrics(320, 568);
+  auto r = render::createHeadlessRenderer(320, 568, fixtures());
+  newImageRect(stage, "images/quadrants.png", 64, 64)->x = 40;
+  auto pie = newGroup(stage);
+  pie->x = 180, pie->y = 284;
+  newImageRect(pie, "images/quadrants.png", 280, 280);
+  pie->mask = Mask{"masks/slice.png", 0, 0, 2.2, 2.2};
+  Picture before = frame(*r, *stage, m, "budget_first");
+  const uint64_t budget = r->stats().budgetBytes;
+  uint64_t composites = 0, peak = 0;
+  for (int i = 1; i <= 80; ++i) {
+    pie->mask->rotation = i;  // a new picture every frame
+    r->drawFrame(*stage, m);
+    peak = std::max(peak, r->stats().heldBytes);
+    composites += r->stats().heldBytes > budget / 2;
+  }
+  EXPECT_EQ(r->stats().maskCompositions, 81u);
+  EXPECT_LE(peak, r->stats().budgetBytes);
+  EXPECT_GT(composites, 0u) << "the budget was reached";
+  pie->mask->rotation = 0;
+  Picture after = frame(*r, *stage, m, "budget_again");
+  EXPECT_EQ(r->stats().maskCompositions, 82u) << "the first composite was let go";
+  EXPECT_EQ(after.argb, before.argb);
+}
+
+// A picture file that declares a size past the limits is refused before it is decoded: one log
+// line names it, it draws nothing, and what follows draws.
+TEST(Images, OversizedPictureIsRefusedBeforeDecoding) {
+  const std::string dir = outputDir() + "/oversized";
+  std::filesystem::create_directories(dir + "/images");
+  std::filesystem::copy_file(fixtures() + "/images/quadrants.png", dir + "/images/quadrants.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  {
+    // A PNG header declaring 16000 x 16000 pixels, and a scrap of data.
+    const unsigned char png[] = {0x89, 'P',  'N',  'G',  '\r', '\n', 0x1a, '\n', 0,    0,   0,   13, 'I', 'H', 'D',
+                                 'R',  0,    0,    0x3e, 0x80, 0,    0,    0x3e, 0x80, 8,   6,   0,  0,   0,   0x12,
+                                 0x34, 0x56, 0x78, 0,    0,    0,    0,    'I',  'D',  'A', 'T', 0,  0,   0,   0};
+    std::ofstream out(dir + "/images/huge.png", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png), sizeof png);
+  }
+  auto stage = makeStage();
+  auto huge = newImageRect(stage, "images/huge.png", 200, 200);
+  huge->x = 100, huge->y = 284;
+  auto after = newImageRect(stage, "images/quadrants.png", 64, 64);
+  after->x = 260, after->y = 284;
+  auto m = metrics(320, 568);
+  auto r = render::createHeadlessRenderer(320, 568, dir);
+  testing::internal::CaptureStderr();
+  Picture p = frame(*r, *stage, m, "oversized");
+  frame(*r, *stage, m, "oversized");
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r->missingFiles(), std::vector<std::string>{"images/huge.png"});
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_NE(log.find("images/huge.png"), std::string::npos) << log;
+  EXPECT_NE(log.find("16000"), std::string::npos) << log;
+  EXPECT_LT(r->stats().heldBytes, 1u << 20) << "nothing of its size was made";
+  EXPECT_TRUE(near(p.atContent(m, 100, 284), {0, 0, 0}));
+  EXPECT_TRUE(near(p.atContent(m, 260 - 16, 284 - 16), {230, 40, 40}));
 }
 
 TEST(MissingFiles, RecordedOnceEachAndDrawNothing) {
@@ -454,55 +518,37 @@ TEST(Capture, CapturedFrameDrawsAsAPicture) {
   EXPECT_TRUE(r->missingFiles().empty());
 }
 
-// Full-screen captures are let go once no frame draws them (the newest stays for its caller).
-TEST(Capture, CapturesNoFrameDrawsAreLetGo) {
+// A capture is let go once the tree no longer holds an Image naming it (shown or not); one the
+// tree has not held yet waits for the screen it is made for.
+TEST(Capture, LetGoOnceTheTreeNoLongerNamesIt) {
   auto stage = makeStage();
   auto red = newRect(stage, 160, 284, 320, 568);
   red->fill = {1, 0, 0, 1};
   auto m = metrics(320, 568);
   auto r = render::createHeadlessRenderer(320, 568, fixtures());
-  std::string shown = r->captureScreen(*stage, m);
-  std::string unshown = r->captureScreen(*stage, m);
-  std::string newest = r->captureScreen(*stage, m);
+  const std::string shown = r->captureScreen(*stage, m);
+  const std::string waiting = r->captureScreen(*stage, m);
   stage->removeAllChildren();
   auto left = newImageRect(stage, shown, 160, 568);
   left->x = 80, left->y = 284;
-  for (int i = 0; i < 200; ++i) r->drawFrame(*stage, m);
-  for (const auto& [name, x] : {std::pair{unshown, 240.0}, std::pair{newest, 240.0}}) {
-    auto right = newImageRect(stage, name, 160, 568);
-    right->x = x, right->y = 284;
-    Picture p = frame(*r, *stage, m, "captures");
-    EXPECT_TRUE(near(p.atContent(m, 80, 284), {255, 0, 0})) << "a capture in use stays";
-    EXPECT_TRUE(near(p.atContent(m, 240, 284), name == newest ? Rgb{255, 0, 0} : Rgb{0, 0, 0})) << name;
-    right->removeSelf();
-  }
-}
+  for (int i = 0; i < 5; ++i) r->drawFrame(*stage, m);
+  left->isVisible = false;  // hidden, still named: kept
+  r->drawFrame(*stage, m);
+  left->isVisible = true;
+  Picture p = frame(*r, *stage, m, "captures");
+  EXPECT_TRUE(near(p.atContent(m, 80, 284), {255, 0, 0})) << "a capture in use stays";
+  const uint64_t held = r->stats().heldBytes;
 
-// A picture no frame has drawn for ten seconds of frames is let go (its texture and its decoded
-// pixels) while one drawn every frame stays; the one let go draws as before when it comes back.
-TEST(Images, PicturesNoFrameDrawsAreLetGoAndComeBack) {
-  auto stage = makeStage();
-  newImageRect(stage, "images/quadrants.png", 100, 100)->x = 60;
-  auto comes = [&] {
-    auto v = newImageRect(stage, "images/variant.png", 100, 100);
-    v->x = 220, v->y = 284;
-    return v;
-  };
-  auto back = comes();
-  auto m = metrics(320, 568);
-  auto r = render::createHeadlessRenderer(320, 568, fixtures());
-  Picture before = frame(*r, *stage, m, "pictures");
-  EXPECT_EQ(r->stats().pictures, 2u);
-  back->removeSelf();
-  for (int i = 0; i < 700; ++i) r->drawFrame(*stage, m);
-  EXPECT_EQ(r->stats().pictures, 1u) << "only the picture still drawn is held";
-  back = comes();
-  Picture after = frame(*r, *stage, m, "pictures");
-  EXPECT_EQ(r->stats().pictures, 2u);
-  EXPECT_FALSE(near(before.atContent(m, 220, 284), {0, 0, 0}, 2));
-  for (auto [x, y] : {std::pair{200.0, 270.0}, std::pair{240.0, 300.0}, std::pair{60.0, 0.0}}) {
-    EXPECT_TRUE(near(after.atContent(m, x, y), before.atContent(m, x, y), 1)) << x << "," << y;
+  left->removeSelf();
+  r->drawFrame(*stage, m);
+  EXPECT_LE(r->stats().heldBytes + 320 * 568 * 4, held) << "its pixels are let go";
+  for (const auto& [name, x] : {std::pair{shown, 80.0}, std::pair{waiting, 240.0}}) {
+    auto again = newImageRect(stage, name, 160, 568);
+    again->x = x, again->y = 284;
   }
+  p = frame(*r, *stage, m, "captures_after");
+  EXPECT_TRUE(near(p.atContent(m, 80, 284), {0, 0, 0})) << "the capture let go draws nothing";
+  EXPECT_TRUE(near(p.atContent(m, 240, 284), {255, 0, 0})) << "the one never shown waited";
 }
 
 TEST(Images, VariantFollowsContentScale) {
@@ -651,7 +697,8 @@ TEST(Window, MaskCompositionKeepsToItsBudgetAndCatchesUp) {
       auto pie = newGroup(stage);
       pie->x = 80 + 160 * (i % 2), pie->y = 140 + 280 * (i / 2);
       newImageRect(pie, "images/quadrants.png", 120, 120);
-      pie->mask = Mask{"masks/slice.png"};
+      // Four different pictures (equal ones would share one composite).
+      pie->mask = Mask{"masks/slice.png", 0, 0, 1 - 0.01 * i, 1 - 0.01 * i};
       pies.push_back(pie);
     }
     auto m = metrics(320, 568);
@@ -695,17 +742,43 @@ TEST(Window, MaskCompositionKeepsToItsBudgetAndCatchesUp) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// On a GPU (a real display; SDL's dummy driver has none, so this skips there) masks are composed
-// in render targets: the scene comes out as with masks composed on the CPU in the same window,
-// and moving masked objects recomposes nothing.
+// On a GPU masks are composed in render targets: the scene comes out as with masks composed on
+// the CPU in the same window, and moving masked objects recomposes nothing. It needs a display
+// (an X server such as Xvfb, whose Mesa GL is a GPU backend to SDL) and skips only without one,
+// whatever video driver the other tests use.
 TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
   if (!haveFont()) GTEST_SKIP() << "no font on this machine";
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display";
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+  struct DriverBack {
+    ~DriverBack() { SDL_ResetHint(SDL_HINT_VIDEODRIVER); }
+  } driverBack;
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
   ASSERT_TRUE(window) << SDL_GetError();
   auto stage = makeStage();
   buildScene(stage, render::createFontMeasurer(fixtures()));
-  Picture pictures[2];
+  // Masked pictures drawn at half opacity, normally and adding, over white and black: the
+  // premultiplied blend of a composite shows in every pixel of them.
+  auto faded = makeStage();
+  newRect(faded, 80, 284, 160, 568)->fill = {1, 1, 1, 1};
+  newRect(faded, 240, 284, 160, 568)->fill = {0.1, 0.1, 0.1, 1};
+  for (int i = 0; i < 4; ++i) {
+    auto pie = newGroup(faded);
+    pie->x = 80 + 160 * (i % 2), pie->y = 140 + 280 * (i / 2);
+    newImageRect(pie, "images/quadrants.png", 120, 120);
+    pie->mask = Mask{"masks/disk.png", 0, 0, 1.5, 1.5};
+    pie->alpha = 0.5;
+    pie->blendMode = i / 2 ? BlendMode::Add : BlendMode::Normal;
+  }
+  // A plain rectangle sliding through its mask, as the game-over countdown's: drawn through the
+  // mask's texture on the GPU, composed on the CPU.
+  auto slide = newRect(faded, 160, 284 + 20, 80, 80);
+  slide->fill = {0.9, 0.9, 0.2, 1};
+  slide->alpha = 0.5;
+  slide->mask = Mask{"masks/disk.png", 0, -20, 1.2, 1.2};
+  Picture pictures[2], fadedPictures[2];
   bool accelerated = true;
   for (bool gpu : {false, true}) {
     auto r = render::createWindowRenderer(window, fixtures(), gpu);
@@ -723,10 +796,13 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
     frame(*r, *stage, m, "window_moved");
     for (const auto& child : stage->children()) child->y -= child->mask ? 5 : 0;
     EXPECT_EQ(r->stats().maskCompositions, 2u);
+    r->drawFrame(*faded, m);  // the disk mask starts decoding
+    r->waitForPictures();
+    fadedPictures[gpu] = frame(*r, *faded, m, gpu ? "window_gpu_faded" : "window_cpu_faded");
   }
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (!accelerated) GTEST_SKIP() << "no GPU renderer";
+  ASSERT_TRUE(accelerated) << "a display without a GPU renderer";
   const Picture &cpu = pictures[0], &gpu = pictures[1];
   ASSERT_EQ(gpu.width, cpu.width);
   ASSERT_EQ(gpu.height, cpu.height);
@@ -743,6 +819,103 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
   const size_t pixels = static_cast<size_t>(cpu.width) * cpu.height;
   EXPECT_LE(bad, pixels / 200);
   EXPECT_LT(total / pixels, 2.0);
+
+  // Inside the faded pies (their middle 60 x 60 units) the two agree to a few levels.
+  const auto m = metrics(cpu.width, cpu.height);
+  for (int i = 0; i < 4; ++i) {
+    const double cx = 80 + 160 * (i % 2), cy = 140 + 280 * (i / 2);
+    int worst = 0;
+    Rgb worstCpu, worstGpu;
+    for (double y = cy - 30; y <= cy + 30; y += 2) {
+      for (double x = cx - 30; x <= cx + 30; x += 2) {
+        Rgb a = fadedPictures[1].atContent(m, x, y), b = fadedPictures[0].atContent(m, x, y);
+        int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        if (d > worst) worst = d, worstCpu = b, worstGpu = a;
+      }
+    }
+    EXPECT_LE(worst, 8) << "pie " << i << ": cpu " << str(worstCpu) << ", gpu " << str(worstGpu);
+  }
+  // The sliding rectangle: its top half is cut by its edge, its bottom by the disk.
+  for (auto [x, y] : {std::pair{160.0, 284.0}, std::pair{160.0, 300.0}, std::pair{145.0, 290.0},
+                      std::pair{160.0, 250.0}, std::pair{160.0, 330.0}}) {
+    Rgb a = fadedPictures[1].atContent(m, x, y), b = fadedPictures[0].atContent(m, x, y);
+    EXPECT_TRUE(near(a, b, 8)) << x << "," << y << ": cpu " << str(b) << ", gpu " << str(a);
+  }
+}
+
+// Readying a subtree ahead: false while its pictures decode, true once a frame drawn now would
+// show all of it, and that frame is complete and composes nothing more. Headless, always true.
+TEST(Window, PrepareSaysWhenASubtreeWouldShowWhole) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto stage = makeStage();
+    auto board = newGroup(stage);
+    board->alpha = 0;  // behind its cover, fading in
+    auto picture = newImageRect(board, "images/quadrants.png", 120, 120);
+    picture->x = 80, picture->y = 140;
+    auto pie = newGroup(board);
+    pie->x = 240, pie->y = 420;
+    newImageRect(pie, "images/quadrants.png", 120, 120);
+    pie->mask = Mask{"masks/slice.png"};
+    auto m = metrics(320, 568);
+    auto r = render::createWindowRenderer(window, fixtures(), true);
+    ASSERT_TRUE(r);
+    r->setCompositionBudgetMs(1e9);
+    r->drawFrame(*stage, m);  // the screen's scale
+    EXPECT_FALSE(r->prepare(*board)) << "its pictures are only starting to decode";
+    r->waitForPictures();
+    bool ready = false;
+    for (int i = 0; i < 5 && !ready; ++i) ready = r->prepare(*board);
+    EXPECT_TRUE(ready);
+    const uint64_t composed = r->stats().maskCompositions;
+    EXPECT_EQ(composed, 1u);
+    board->alpha = 1;
+    Picture p = frame(*r, *stage, m, "prepared");
+    EXPECT_FALSE(r->frameIncomplete());
+    EXPECT_EQ(r->stats().maskCompositions, composed);
+    EXPECT_TRUE(near(p.atContent(m, 80 - 25, 140 - 25), {230, 40, 40}));
+    EXPECT_TRUE(near(p.atContent(m, 240 + 25, 420 - 25), {40, 200, 60}));
+    auto headless = render::createHeadlessRenderer(320, 568, fixtures());
+    EXPECT_TRUE(headless->prepare(*board));
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A new context after a lost one: every texture is made again from the pictures still decoded,
+// and the next frame is drawn whole, as before.
+TEST(Window, ANewContextDrawsTheNextFrameWhole) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto stage = makeStage();
+    auto picture = newImageRect(stage, "images/quadrants.png", 120, 120);
+    picture->x = 80, picture->y = 140;
+    auto pie = newGroup(stage);
+    pie->x = 240, pie->y = 420;
+    newImageRect(pie, "images/quadrants.png", 120, 120);
+    pie->mask = Mask{"masks/slice.png"};
+    auto m = metrics(320, 568);
+    auto r = render::createWindowRenderer(window, fixtures(), true);
+    ASSERT_TRUE(r);
+    r->setCompositionBudgetMs(0);
+    startDecoding(*r, *stage, m);
+    Picture before = frame(*r, *stage, m, "context_before");
+    EXPECT_FALSE(r->frameIncomplete());
+    const uint64_t bytes = r->stats().textureBytes;
+    r->recreateContext();
+    // What the CPU compositions' own software contexts hold stays.
+    EXPECT_LT(r->stats().textureBytes, bytes) << "the window's textures went with the old context";
+    Picture after = frame(*r, *stage, m, "context_after");
+    EXPECT_FALSE(r->frameIncomplete());
+    EXPECT_GT(r->stats().textureBytes, 0u);
+    EXPECT_EQ(after.argb, before.argb);
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // A window's frame never waits for a picture decoder: a picture it meets first is left out (the

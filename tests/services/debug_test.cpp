@@ -48,7 +48,7 @@ TEST(DebugOverlay, KeepsTheNewest28LinesAndListsThemOldestFirst) {
   auto barTexts = texts(debug.bar());
   ASSERT_EQ(barTexts.size(), 3u);
   EXPECT_EQ(barTexts[0].rfind("Memory: ", 0), 0u);
-  EXPECT_EQ(barTexts[1], "Texture: 0.000mb");
+  EXPECT_EQ(barTexts[1], "Texture: 0.0/0.0mb");
   EXPECT_EQ(barTexts[2], "Fps: 60");
 
   // A tap on the bar opens the panel, a tap on the panel closes it.
@@ -59,8 +59,8 @@ TEST(DebugOverlay, KeepsTheNewest28LinesAndListsThemOldestFirst) {
   EXPECT_EQ(debug.panel(), nullptr);
 }
 
-// The bar shows the texture memory of the renderer the runtime draws with: what its last frame
-// left in its caches, in millions of bytes.
+// The bar shows the memory the renderer the runtime draws with holds against its budget, as its
+// last frame left them, in millions of bytes.
 TEST(DebugOverlay, TheBarShowsTheRenderersTextureMemory) {
   TestAppOptions o;
   o.runtime.withRenderer = true;
@@ -70,10 +70,11 @@ TEST(DebugOverlay, TheBarShowsTheRenderersTextureMemory) {
   ASSERT_NE(app.runtime().renderer(), nullptr);
   ASSERT_FALSE(app.runtime().captureScreen().empty());
   app.wait(50);
-  uint64_t bytes = app.runtime().renderer()->stats().textureBytes;
-  ASSERT_GT(bytes, 0u);
+  const auto stats = app.runtime().renderer()->stats();
+  ASSERT_GT(stats.heldBytes, 0u);
+  ASSERT_GE(stats.budgetBytes, stats.heldBytes);
   char expected[64];
-  std::snprintf(expected, sizeof expected, "Texture: %.3fmb", bytes / 1000000.0);
+  std::snprintf(expected, sizeof expected, "Texture: %.1f/%.1fmb", stats.heldBytes / 1e6, stats.budgetBytes / 1e6);
   EXPECT_EQ(texts(app.shell().debugManager->bar())[1], expected);
 }
 

@@ -278,15 +278,13 @@ struct StateHasher {
   }
 };
 
-void hashDrawn(StateHasher& h, const DisplayObject& o) {
+void hashDrawn(StateHasher& h, const DisplayObject& o);
+
+// What `o` shows in its own local space: everything but its own placement (position, turn,
+// scale), opacity and blend mode, which apply when that picture is drawn.
+void hashShown(StateHasher& h, const DisplayObject& o) {
   h.word(static_cast<uint64_t>(o.kind) + 1);
-  if (!o.isVisible || !(o.alpha > 0)) {
-    h.word(0xdeadu);  // hidden: nothing below shows
-    return;
-  }
-  h.num(o.x), h.num(o.y), h.num(o.rotation), h.num(o.xScale), h.num(o.yScale), h.num(o.alpha);
   h.num(o.anchorX), h.num(o.anchorY);
-  h.word(static_cast<uint64_t>(o.blendMode));
   if (o.mask) {
     h.str(o.mask->image);
     h.num(o.mask->x), h.num(o.mask->y), h.num(o.mask->xScale), h.num(o.mask->yScale), h.num(o.mask->rotation);
@@ -314,11 +312,28 @@ void hashDrawn(StateHasher& h, const DisplayObject& o) {
   }
 }
 
+void hashDrawn(StateHasher& h, const DisplayObject& o) {
+  if (!o.isVisible || !(o.alpha > 0)) {
+    h.word(static_cast<uint64_t>(o.kind) + 1);
+    h.word(0xdeadu);  // hidden: nothing below shows
+    return;
+  }
+  h.num(o.x), h.num(o.y), h.num(o.rotation), h.num(o.xScale), h.num(o.yScale), h.num(o.alpha);
+  h.word(static_cast<uint64_t>(o.blendMode));
+  hashShown(h, o);
+}
+
 }  // namespace
 
 uint64_t drawnStateHash(const DisplayObject& root) {
   StateHasher h;
   hashDrawn(h, root);
+  return h.h;
+}
+
+uint64_t shownContentHash(const DisplayObject& o) {
+  StateHasher h;
+  hashShown(h, o);
   return h.h;
 }
 

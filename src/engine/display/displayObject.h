@@ -191,6 +191,10 @@ Point measureText(const DisplayObject& text);
 // paint, geometry, pictures, texts, masks and stacking. Hidden subtrees count only as hidden.
 // Equal fingerprints draw equal frames, so a frame loop skips drawing while it stays the same.
 uint64_t drawnStateHash(const DisplayObject& root);
+// The same fingerprint of what `o` shows in its own local space (its mask included), leaving out
+// its own position, turn, scale, opacity and blend mode: equal fingerprints are equal pictures of
+// the object wherever and however it is drawn, which is what a cached picture of it is keyed by.
+uint64_t shownContentHash(const DisplayObject& o);
 
 // Factories (all objects start at (0, 0), anchors 0.5). A given parent gets the object on top.
 DisplayObjectPtr newGroup(const DisplayObjectPtr& parent = nullptr);

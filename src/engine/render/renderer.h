@@ -26,10 +26,12 @@ class Renderer {
   virtual void drawFrame(const DisplayObject& stage, const ScreenMetrics& metrics) = 0;
   // Shows the drawn frame (window) or does nothing (headless).
   virtual void present() = 0;
-  // Writes the last drawn frame as a PNG at the output's pixel size. False on failure.
+  // Writes the last drawn frame (or capture) as a PNG at the output's pixel size: in a window the
+  // one place pixels are read back from the GPU. False on failure.
   virtual bool savePng(const std::string& path) = 0;
   // Draws `stage` now and keeps the result as an in-memory picture; returns its name, usable as
-  // the `image` of an Image object ("capture:N").
+  // the `image` of an Image object ("capture:N"). In a window the stage is drawn into a texture
+  // on the GPU. A capture is let go once the tree no longer holds an Image naming it.
   virtual std::string captureScreen(const DisplayObject& stage, const ScreenMetrics& metrics) = 0;
   // Output size in pixels.
   virtual int pixelWidth() const = 0;

@@ -1,8 +1,10 @@
 // The SDL_Renderer backend: one drawing path for the window (GPU) and headless (software on a
 // surface). The display tree is walked with transforms composed here (the same rules as
 // DisplayObject::contentTransform), shapes go out as batched triangle meshes, pictures and texts
-// as textured quads, masked objects as cached textures: composed on the GPU in render targets
-// where the backend blends as needed (a window), on the CPU otherwise (the software surface).
+// as textured quads, masked objects as cached textures keyed by what they show: composed on the
+// GPU in render targets where the backend blends as needed (a window), on the CPU otherwise (the
+// software surface). Decoded pictures (sdl/pictures) and the textures of each SDL_Renderer
+// (sdl/context) live under one memory budget kept here.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -10,8 +12,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -22,110 +26,35 @@
 #include "engine/render/geometry.h"
 #include "engine/render/masks.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sdl/context.h"
+#include "engine/render/sdl/fontMeasurer.h"
+#include "engine/render/sdl/pictures.h"
 
 namespace engine::render {
 
 namespace {
+
+using namespace sdl;
 
 namespace fs = std::filesystem;
 using Kind = DisplayObject::Kind;
 
 constexpr int kMaxMaskDepth = 4;  // masked objects inside masked objects
 constexpr int kMaxCompositeSide = 4096;
-constexpr size_t kKeptCaptures = 8;  // older screen captures are let go
-// A capture is a full-screen picture (8 MB at 1080 × 1920, and as much again as a texture): one
-// that no frame has drawn for kCacheFrames is let go too, unless it is the newest.
-constexpr uint64_t kCacheFrames = 120;  // frames an unused cache entry survives
+// Everything the renderer holds (decoded pictures, textures, composites, captures, meshes) stays
+// within this many full-screen pictures beyond what the latest frame drew; past that, what was
+// drawn longest ago is let go first.
+constexpr uint64_t kBudgetScreens = 4;
 // A window's frame composes masks only within this much of its drawing (a new board needs dozens
 // at once, after its new texts); the rest follow in the next frames.
 constexpr double kCompositionBudgetMs = 4.5;
 // A decoded mask goes up to the GPU this much a frame (a large one takes milliseconds at once).
 constexpr int kUploadBytesPerFrame = 512 * 1024;
 constexpr int kMaxDecoders = 4;  // pictures decoded at once on threads of their own
-// A picture (its texture and decoded pixels) no frame has drawn for this long is let go: a session
-// goes through a pictograph per level and the splash is never shown again, but a screen's
-// pictures come back within seconds and decoding them again costs a frame's time.
-constexpr uint64_t kPictureFrames = 600;
 
 const char* const kCapturePrefix = "capture:";
 
-double deviceScale(const Affine& t) { return std::sqrt(std::abs(t.a * t.d - t.b * t.c)); }
-
-Affine translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
-
-Uint8 channel(double v) { return static_cast<Uint8>(std::clamp(std::lround(v * 255.0), 0L, 255L)); }
-
-SDL_Color paintColor(const Color& c, double alpha) {
-  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
-}
-
-SDL_BlendMode sdlBlend(BlendMode mode) { return mode == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
-
-// Composition on the GPU. Drawing onto transparent black leaves premultiplied colour; the mask's
-// luminance is copied into the composite's alpha, and the drawn object is then multiplied by
-// that alpha (colour and alpha alike). The composite is drawn premultiplied.
-SDL_BlendMode multiplyByTargetAlpha() {
-  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_DST_ALPHA, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD,
-                                    SDL_BLENDFACTOR_DST_ALPHA, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD);
-}
-SDL_BlendMode premultipliedBlend(BlendMode mode) {
-  if (mode == BlendMode::Add) {
-    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
-                                      SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
-  }
-  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                    SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-}
-
 bool isCapture(const std::string& name) { return name.rfind(kCapturePrefix, 0) == 0; }
-
-// 64-bit FNV-1a over the fields that change a composed picture.
-struct Hasher {
-  uint64_t h = 1469598103934665603ull;
-  void bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  void num(double v) { bytes(&v, sizeof v); }
-  void str(const std::string& s) {
-    num(static_cast<double>(s.size()));
-    bytes(s.data(), s.size());
-  }
-  void color(const Color& c) { bytes(&c, sizeof c); }
-};
-
-// Everything of `o` that shows in its own local space (not its own transform, alpha or blend,
-// which apply when the composed picture is drawn).
-void hashContent(Hasher& h, const DisplayObject& o) {
-  h.num(static_cast<double>(o.kind));
-  h.num(o.anchorX), h.num(o.anchorY);
-  h.color(o.fill), h.color(o.stroke), h.num(o.strokeWidth);
-  h.num(o.width), h.num(o.height), h.num(o.cornerRadius), h.num(o.radius);
-  h.num(static_cast<double>(o.points.size()));
-  for (const Point& p : o.points) h.num(p.x), h.num(p.y);
-  switch (o.kind) {
-    case Kind::Image: h.str(o.image); break;
-    case Kind::Text:
-      h.str(o.text), h.str(o.font), h.num(o.fontSize), h.num(o.wrapWidth), h.num(static_cast<double>(o.align));
-      break;
-    case Kind::Group:
-      h.num(o.anchorChildren);
-      h.num(static_cast<double>(o.children().size()));
-      for (const auto& child : o.children()) {
-        const DisplayObject& c = *child;
-        h.num(c.x), h.num(c.y), h.num(c.rotation), h.num(c.xScale), h.num(c.yScale), h.num(c.alpha);
-        h.num(c.isVisible), h.num(static_cast<double>(c.blendMode));
-        h.num(c.mask.has_value());
-        if (c.mask) {
-          h.str(c.mask->image);
-          h.num(c.mask->x), h.num(c.mask->y), h.num(c.mask->xScale), h.num(c.mask->yScale), h.num(c.mask->rotation);
-        }
-        hashContent(h, c);
-      }
-      break;
-    default: break;
-  }
-}
 
 double widestStroke(const DisplayObject& o) {
   double w = o.kind == Kind::Group ? 0 : o.strokeWidth;
@@ -133,16 +62,6 @@ double widestStroke(const DisplayObject& o) {
     w = std::max(w, widestStroke(*child) * std::max(std::abs(child->xScale), std::abs(child->yScale)));
   }
   return w;
-}
-
-Bounds transformedRect(double x0, double y0, double x1, double y1, const Affine& t) {
-  Point c[4] = {t.apply({x0, y0}), t.apply({x1, y0}), t.apply({x1, y1}), t.apply({x0, y1})};
-  Bounds b{c[0].x, c[0].y, c[0].x, c[0].y};
-  for (const Point& p : c) {
-    b.xMin = std::min(b.xMin, p.x), b.yMin = std::min(b.yMin, p.y);
-    b.xMax = std::max(b.xMax, p.x), b.yMax = std::max(b.yMax, p.y);
-  }
-  return b;
 }
 
 bool samePoints(const std::vector<Point>& a, const std::vector<Point>& b) {
@@ -174,267 +93,10 @@ struct CachedMesh {
   Mesh mesh;
   size_t fillIndices = 0;  // indices before this belong to the fill, the rest to the stroke
   uint64_t lastUsed = 0;
-};
-
-struct Batch {
-  SDL_Texture* texture = nullptr;
-  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  std::vector<SDL_Vertex> vertices;
-  std::vector<int> indices;
-};
-
-struct ImageSlot {
-  double scale = -1;  // content scale the variant was picked for
-  std::string file;   // the variant drawn: a key of Context::textures
-  SDL_Texture* texture = nullptr;
-  uint64_t lastUsed = 0;
-};
-
-struct TextSlot {
-  SDL_Texture* texture = nullptr;
-  uint64_t lastUsed = 0;
-};
-
-struct Composite {
-  uint64_t key = 0;
-  bool valid = false;
-  double scale = 0;           // texels per local unit
-  double x0 = 0, y0 = 0;      // local position of the texture's top-left corner
-  int width = 0, height = 0;  // texels; 0 when everything is masked away
-  SDL_Texture* texture = nullptr;
-  bool onGpu = false;    // a render target holding premultiplied colour
-  uint64_t checked = 0;  // frame its key was last compared in
-  uint64_t lastUsed = 0;
-};
-
-// One SDL_Renderer with the textures made for it. The main output is one; masked objects are
-// drawn into software contexts (one per nesting level).
-struct Context {
-  SDL_Renderer* renderer = nullptr;
-  SDL_Surface* surface = nullptr;                          // the drawing surface of a software context (owned)
-  std::unordered_map<std::string, ImageSlot> images;       // by image name
-  std::unordered_map<std::string, SDL_Texture*> textures;  // by resolved file or capture name
-  std::unordered_map<std::string, TextSlot> texts;
-  std::unordered_map<const DisplayObject*, Composite> composites;
-  std::unordered_map<std::string, SDL_Texture*> maskTextures;  // luminance as alpha, by mask picture
-  std::vector<SDL_Texture*> scratch;                           // GPU drawing targets, by mask depth
-  Batch batch;
-
-  Context() = default;
-  Context(const Context&) = delete;
-  Context& operator=(const Context&) = delete;
-  ~Context() {
-    for (auto& [k, t] : textures) {
-      if (t) SDL_DestroyTexture(t);
-    }
-    for (auto& [k, t] : texts) {
-      if (t.texture) SDL_DestroyTexture(t.texture);
-    }
-    for (auto& [k, c] : composites) {
-      if (c.texture) SDL_DestroyTexture(c.texture);
-    }
-    for (auto& [k, t] : maskTextures) {
-      if (t) SDL_DestroyTexture(t);
-    }
-    for (SDL_Texture* t : scratch) {
-      if (t) SDL_DestroyTexture(t);
-    }
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
+  uint64_t bytes() const {
+    return mesh.vertices.size() * sizeof(MeshVertex) + mesh.indices.size() * sizeof(int) +
+           key.points.size() * sizeof(Point) + sizeof(CachedMesh);
   }
-};
-
-uint64_t textureBytes(SDL_Texture* t) {
-  if (!t) return 0;
-  Uint32 format = 0;
-  int w = 0, h = 0;
-  if (SDL_QueryTexture(t, &format, nullptr, &w, &h) != 0) return 0;
-  return static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * SDL_BYTESPERPIXEL(format);
-}
-
-uint64_t textureBytes(const Context& ctx) {
-  uint64_t bytes = 0;
-  for (const auto& [k, t] : ctx.textures) bytes += textureBytes(t);
-  for (const auto& [k, t] : ctx.texts) bytes += textureBytes(t.texture);
-  for (const auto& [k, c] : ctx.composites) bytes += textureBytes(c.texture);
-  for (const auto& [k, t] : ctx.maskTextures) bytes += textureBytes(t);
-  for (SDL_Texture* t : ctx.scratch) bytes += textureBytes(t);
-  return bytes;
-}
-
-SDL_Texture* textureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-  if (t) {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  }
-  return t;
-}
-
-std::unique_ptr<Context> softwareContext(int w, int h) {
-  auto ctx = std::make_unique<Context>();
-  ctx->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!ctx->surface) {
-    SDL_Log("render: cannot make a %dx%d surface: %s", w, h, SDL_GetError());
-    return nullptr;
-  }
-  ctx->renderer = SDL_CreateSoftwareRenderer(ctx->surface);
-  if (!ctx->renderer) {
-    SDL_Log("render: no software renderer: %s", SDL_GetError());
-    return nullptr;
-  }
-  return ctx;
-}
-
-// A picture file decoded into the format every context draws from; null when it cannot be read.
-SDL_Surface* decodePicture(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) return nullptr;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  return argb;
-}
-
-// A mask's luminance as the alpha of white texels, what its GPU texture holds.
-std::vector<uint32_t> maskTexels(const Luminance& lum) {
-  std::vector<uint32_t> pixels(lum.values.size());
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (static_cast<uint32_t>(lum.values[i]) << 24) | 0xFFFFFFu;
-  return pixels;
-}
-
-// A picture decoded on a thread of its own, so that a window's frame never waits for a decoder;
-// for a mask, its luminance and the texels of its mask texture are made there too.
-struct Decoding {
-  std::string path;
-  bool asMask = false;
-  SDL_Thread* thread = nullptr;
-  std::atomic<bool> done{false};
-  SDL_Surface* surface = nullptr;  // a picture's decoded pixels (null when it cannot be read)
-  Luminance luminance;             // a mask's
-  std::vector<uint32_t> texels;    // a mask's luminance as the alpha of white
-  SDL_Texture* texture = nullptr;  // a mask's GPU texture while its rows go up, a few a frame
-  int uploadedRows = 0;
-  bool started = false;   // false while it waits for a free decoder
-  bool threaded = false;  // decoded on a thread of its own (not here, for want of one)
-  uint64_t frame = 0;     // the frame it was asked for in
-
-  static int run(void* self) {
-    auto* job = static_cast<Decoding*>(self);
-    job->surface = decodePicture(job->path);
-    if (job->asMask && job->surface) {
-      job->luminance = luminanceOf(*job->surface);
-      job->texels = maskTexels(job->luminance);
-      SDL_FreeSurface(job->surface);
-      job->surface = nullptr;
-    }
-    job->done.store(true, std::memory_order_release);
-    return 0;
-  }
-  bool ready() const { return done.load(std::memory_order_acquire); }
-  void start() {
-    started = true;
-    thread = SDL_CreateThread(&Decoding::run, "decode", this);
-    threaded = thread != nullptr;
-    if (!thread) run(this);  // no thread to be had: decoded here
-  }
-  // Finished when this returns: waited for, or decoded here when it had not started.
-  void wait() {
-    if (!started) {
-      started = true;
-      run(this);
-    }
-    if (thread) SDL_WaitThread(thread, nullptr);
-    thread = nullptr;
-  }
-  ~Decoding() {
-    if (thread) SDL_WaitThread(thread, nullptr);
-    if (surface) SDL_FreeSurface(surface);
-  }
-};
-
-}  // namespace
-
-// A preload is a decoding like the renderer's own, handed over whole.
-struct PicturePreloads::Job {
-  Decoding decoding;
-  SDL_Surface* wait() {
-    decoding.wait();
-    SDL_Surface* decoded = decoding.surface;
-    decoding.surface = nullptr;
-    return decoded;
-  }
-};
-
-PicturePreloads::PicturePreloads() = default;
-
-PicturePreloads::~PicturePreloads() {
-  std::map<std::string, std::unique_ptr<Job>> left;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    left.swap(pending_);
-  }
-  for (auto& [path, job] : left) {
-    if (SDL_Surface* s = job->wait()) SDL_FreeSurface(s);
-  }
-}
-
-void PicturePreloads::start(const std::string& resourceDir, const std::string& name) {
-  // Made ready here, on the calling thread, so that the decoder only finds it ready.
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) return;
-  const std::string path = resourceDir.empty() ? name : resourceDir + "/" + name;
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (pending_.count(path)) return;
-  auto job = std::make_unique<Job>();
-  job->decoding.path = path;
-  job->decoding.start();
-  pending_.emplace(path, std::move(job));
-}
-
-std::optional<SDL_Surface*> PicturePreloads::take(const std::string& path) {
-  std::unique_ptr<Job> job;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = pending_.find(path);
-    if (it == pending_.end()) return std::nullopt;
-    job = std::move(it->second);
-    pending_.erase(it);
-  }
-  return job->wait();
-}
-
-namespace {
-
-// Measures texts by laying them out, and keeps the layouts: the renderer draws a text from the
-// layout its measurer made, so a new text is laid out once, not once to measure and once to draw.
-class FontMeasurer : public TextMeasurer {
- public:
-  explicit FontMeasurer(const std::string& resourceDir) : fonts_(resourceDir) {}
-  Point measure(const DisplayObject& text) override {
-    const TextLayout& layout = layoutOf(text);
-    return {layout.width, layout.height};
-  }
-  // The text's layout, laid out on first use; kept until the next of a bounded number of new
-  // layouts empties the cache.
-  const TextLayout& layoutOf(const DisplayObject& text) {
-    key_.clear();
-    key_ += text.text;
-    char tail[96];
-    std::snprintf(tail, sizeof tail, "\x1f%.6f\x1f%.6f\x1f", text.fontSize, text.wrapWidth);
-    key_ += tail;
-    key_ += text.font;
-    auto it = layouts_.find(key_);
-    if (it != layouts_.end()) return it->second;
-    if (layouts_.size() >= kKeptLayouts) layouts_.clear();
-    TextLayout layout;
-    layoutText(fonts_, text, layout);
-    return layouts_.emplace(key_, std::move(layout)).first->second;
-  }
-
- private:
-  static constexpr size_t kKeptLayouts = 512;
-  FontLibrary fonts_;
-  std::unordered_map<std::string, TextLayout> layouts_;
-  std::string key_;
 };
 
 class SdlRenderer final : public Renderer {
@@ -447,7 +109,8 @@ class SdlRenderer final : public Renderer {
         fonts_(resourceDir_),
         preloads_(std::move(preloads)) {
     imageReady_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-    gpuMasks_ = gpuMasks && window_ && canComposeOnGpu(main_->renderer);
+    gpuMasksWanted_ = gpuMasks && window_;
+    gpuMasks_ = gpuMasksWanted_ && canComposeOnGpu(main_->renderer);
   }
 
   // Render targets and the two blend modes of GPU composition (the software renderer has
@@ -470,14 +133,19 @@ class SdlRenderer final : public Renderer {
     decoding_.clear();  // waits for the decoders still running
     offscreen_.clear();
     main_.reset();
-    for (auto& [k, s] : surfaces_) {
-      if (s) SDL_FreeSurface(s);
+    for (auto& [k, p] : surfaces_) {
+      if (p.surface) SDL_FreeSurface(p.surface);
     }
-    for (auto& [k, s] : captures_) SDL_FreeSurface(s);
+    for (auto& [k, c] : captures_) {
+      if (c.surface) SDL_FreeSurface(c.surface);
+    }
   }
 
   void drawFrame(const DisplayObject& stage, const ScreenMetrics& metrics) override {
-    drawBudgeted(stage, metrics, window_ != nullptr);
+    if (!main_->renderer) return;
+    drawBudgeted(stage, metrics, window_ != nullptr && !wholeNext_);
+    wholeNext_ = false;
+    lastCapture_.clear();
   }
 
   static double msSince(Uint64 counter) {
@@ -499,17 +167,88 @@ class SdlRenderer final : public Renderer {
   }
   void setCompositionBudgetMs(double ms) override { budgetMs_ = ms; }
 
-  void drawBudgeted(const DisplayObject& stage, const ScreenMetrics& metrics, bool budgeted) {
-    ++frame_;
-    budgeted_ = budgeted;
+  // Starts (or goes on with) what the subtree needs, within the frame's budgets, and says whether
+  // a frame drawn now would show all of it. Hidden and transparent parts are readied too: a board
+  // fades in from nothing behind its cover.
+  bool prepare(const DisplayObject& root) override {
+    if (!window_) return true;
+    budgeted_ = true;
     incomplete_ = false;
-    composedThisFrame_ = 0;
-    contentScale_ = metrics.scale();
-    SDL_Renderer* r = main_->renderer;
-    double s = metrics.scale();
-    Affine screen{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
     drawStarted_ = SDL_GetPerformanceCounter();
-    if (budgeted_) adoptDecoded();
+    composedThisFrame_ = 0;
+    adoptDecoded();
+    Affine parent{};
+    for (const DisplayObject* p = root.parent(); p; p = p->parent())
+      parent = childSpace(*p, p->localTransform()) * parent;
+    const uint64_t pendingBefore = pendingPictures_;
+    bool ready = readyTree(root, screen_ * parent);
+    ready = ready && pendingPictures_ == pendingBefore && !incomplete_;
+    flush(*main_);
+    return ready;
+  }
+
+  bool readyTree(const DisplayObject& o, const Affine& parent) {
+    const Affine t = parent * o.localTransform();
+    if (o.mask && !o.mask->image.empty()) {
+      if (isMaskedRect(*main_, o)) {
+        const Luminance* lum = maskLuminance(o.mask->image);
+        if (lum) maskTexture(*main_, o.mask->image, *lum);
+        return true;
+      }
+      if (!(deviceScale(t) > 1e-9)) return true;  // drawn at no size: nothing to wait for
+      prepareComposite(*main_, 0, o, t);
+      auto shown = main_->shownNow.find(&o);
+      if (shown != main_->shownNow.end()) {
+        auto c = main_->composites.find(shown->second);
+        return c != main_->composites.end() && c->second.valid;
+      }
+      auto lum = lumas_.find(o.mask->image);
+      return lum != lumas_.end() && lum->second.width == 0;  // a mask that cannot be read hides it all
+    }
+    switch (o.kind) {
+      case Kind::Image:
+        if (!o.image.empty()) return !imageTexture(*main_, o.image).pending;
+        return true;
+      case Kind::Text: textTexture(*main_, o, t); return true;
+      case Kind::Group: {
+        bool ready = true;
+        const Affine inner = childSpace(o, t);
+        for (const auto& child : o.children()) ready = readyTree(*child, inner) && ready;
+        return ready;
+      }
+      default: return true;
+    }
+  }
+
+  // The space a group's children are placed in, given the group's own transform.
+  static Affine childSpace(const DisplayObject& group, const Affine& t) {
+    if (group.isStageRoot() || !group.anchorChildren) return t;
+    const Point off = group.anchorOffset();
+    return t * translation(off.x, off.y);
+  }
+
+  // A new SDL_Renderer on the same window: every texture goes with the old one, the decoded
+  // pictures stay, and the next frame is drawn whole from them (it waits for its decoders).
+  void recreateContext() override {
+    if (!window_) return;
+    for (auto& [key, job] : decoding_) {
+      if (job->texture) SDL_DestroyTexture(job->texture);
+      job->texture = nullptr;
+      job->uploadedRows = 0;
+    }
+    main_->releaseTextures();
+    if (main_->renderer) SDL_DestroyRenderer(main_->renderer);
+    main_->renderer = windowSdlRenderer(window_);
+    gpuMasks_ = gpuMasksWanted_ && main_->renderer && canComposeOnGpu(main_->renderer);
+    warmed_ = false;
+    wholeNext_ = true;
+  }
+
+  void drawBudgeted(const DisplayObject& stage, const ScreenMetrics& metrics, bool budgeted) {
+    startFrame(metrics, budgeted);
+    const Affine screen = screen_;
+    SDL_Renderer* r = main_->renderer;
+    releaseUnshownCaptures(stage);
     backdrop_ = nullptr;  // compositions draw everything they hold
     if (gpuMasks_) {
       // New texts first: the compositions then take what is left of the frame's budget.
@@ -525,7 +264,32 @@ class SdlRenderer final : public Renderer {
     flush(*main_);
     // Headless, the frame is finished here; a window finishes it when presenting.
     if (!window_) SDL_RenderFlush(r);
-    if (frame_ % 32 == 0) prune();
+    keepToBudget();
+  }
+
+  // What every frame (and a preparation between frames) starts from.
+  void startFrame(const ScreenMetrics& metrics, bool budgeted) {
+    ++frame_;
+    budgeted_ = budgeted;
+    incomplete_ = false;
+    composedThisFrame_ = 0;
+    contentScale_ = metrics.scale();
+    const double s = metrics.scale();
+    screen_ = Affine{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
+    drawStarted_ = SDL_GetPerformanceCounter();
+    for (Context* ctx : contexts()) {
+      std::swap(ctx->shownBefore, ctx->shownNow);
+      ctx->shownNow.clear();
+    }
+    if (budgeted_) adoptDecoded();
+  }
+
+  std::vector<Context*> contexts() {
+    std::vector<Context*> all{main_.get()};
+    for (auto& ctx : offscreen_) {
+      if (ctx) all.push_back(ctx.get());
+    }
+    return all;
   }
 
   void present() override {
@@ -541,17 +305,31 @@ class SdlRenderer final : public Renderer {
     return ok;
   }
 
+  // In a window the stage is drawn into a texture of its own on the GPU (nothing is read back);
+  // headless the software frame is copied.
   std::string captureScreen(const DisplayObject& stage, const ScreenMetrics& metrics) override {
-    drawBudgeted(stage, metrics, false);  // a capture is kept: it shows everything
-    SDL_Surface* shot = readFrame();
-    if (!shot) return {};
-    if (shot == main_->surface) shot = SDL_DuplicateSurface(shot);
-    if (!shot) return {};
-    std::string name = kCapturePrefix + std::to_string(nextCapture_++);
-    captures_[name] = shot;
-    captureOrder_.push_back(name);
-    captureUsed_[name] = frame_;
-    while (captureOrder_.size() > kKeptCaptures) dropCapture(captureOrder_.front());
+    if (!main_->renderer) return {};
+    const std::string name = kCapturePrefix + std::to_string(nextCapture_++);
+    Capture capture;
+    if (window_) {
+      auto [w, h] = outputSize();
+      SDL_Texture* target =
+          SDL_CreateTexture(main_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      if (!target) return {};
+      SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+      SDL_Texture* previous = SDL_GetRenderTarget(main_->renderer);
+      setTarget(*main_, target);
+      drawBudgeted(stage, metrics, false);  // a capture is kept: it shows everything
+      setTarget(*main_, previous);
+      main_->textures[name] = HeldTexture(target, frame_);
+      lastCapture_ = name;
+    } else {
+      drawBudgeted(stage, metrics, false);
+      capture.surface = SDL_DuplicateSurface(main_->surface);
+      if (!capture.surface) return {};
+    }
+    captures_[name] = capture;
+    keepToBudget();
     return name;
   }
 
@@ -568,13 +346,21 @@ class SdlRenderer final : public Renderer {
   const std::vector<std::string>& missingFiles() const override { return missing_; }
 
   Stats stats() const override {
-    uint64_t bytes = main_ ? textureBytes(*main_) : 0;
+    uint64_t textures = main_ ? main_->heldTextureBytes() : 0;
     for (const auto& ctx : offscreen_) {
-      if (ctx) bytes += textureBytes(*ctx);
+      if (ctx) textures += ctx->heldTextureBytes();
     }
-    uint64_t held = 0;
-    for (const auto& [name, surface] : surfaces_) held += surface != nullptr;
-    return {frame_, compositions_, bytes, held};
+    uint64_t pictures = 0;
+    for (const auto& [name, picture] : surfaces_) pictures += picture.surface != nullptr;
+    Stats out;
+    out.frames = frame_;
+    out.maskCompositions = compositions_;
+    out.textureBytes = textures;
+    out.pictures = pictures;
+    out.heldBytes = heldBytes_;
+    out.budgetBytes = budgetBytes_;
+    out.targetSwitches = targetSwitches_;
+    return out;
   }
 
  private:
@@ -585,7 +371,8 @@ class SdlRenderer final : public Renderer {
     return {w, h};
   }
 
-  // The drawn frame as a surface: the headless target itself, or a copy read back from the GPU.
+  // The drawn frame as a surface: the headless target itself, or a copy read back from the GPU
+  // (from the capture's texture when the latest drawing was a capture).
   SDL_Surface* readFrame() {
     flush(*main_);
     SDL_RenderFlush(main_->renderer);
@@ -593,7 +380,15 @@ class SdlRenderer final : public Renderer {
     auto [w, h] = outputSize();
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
-    if (SDL_RenderReadPixels(main_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) != 0) {
+    SDL_Texture* previous = SDL_GetRenderTarget(main_->renderer);
+    auto capture = main_->textures.find(lastCapture_);
+    if (!lastCapture_.empty() && capture != main_->textures.end() && capture->second.texture) {
+      setTarget(*main_, capture->second.texture);
+    }
+    const bool read =
+        SDL_RenderReadPixels(main_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) == 0;
+    setTarget(*main_, previous);
+    if (!read) {
       SDL_Log("render: cannot read the frame: %s", SDL_GetError());
       SDL_FreeSurface(out);
       return nullptr;
@@ -602,32 +397,54 @@ class SdlRenderer final : public Renderer {
   }
 
   void dropCapture(const std::string& name) {
-    captureOrder_.erase(std::remove(captureOrder_.begin(), captureOrder_.end(), name), captureOrder_.end());
-    auto forget = [&](Context& ctx) {
-      auto t = ctx.textures.find(name);
-      if (t != ctx.textures.end()) {
-        if (t->second) SDL_DestroyTexture(t->second);
-        ctx.textures.erase(t);
+    for (Context* ctx : contexts()) {
+      flush(*ctx);  // nothing queued may point at a texture let go
+      auto t = ctx->textures.find(name);
+      if (t != ctx->textures.end()) {
+        t->second.release();
+        ctx->textures.erase(t);
       }
-      ctx.images.erase(name);
-    };
-    forget(*main_);
-    for (auto& ctx : offscreen_) {
-      if (ctx) forget(*ctx);
+      ctx->images.erase(name);
     }
     lumas_.erase(name);
-    captureUsed_.erase(name);
     auto it = captures_.find(name);
     if (it != captures_.end()) {
-      SDL_FreeSurface(it->second);
+      if (it->second.surface) SDL_FreeSurface(it->second.surface);
       captures_.erase(it);
     }
   }
 
-  void recordMissing(const std::string& name) {
+  static void captureNamesIn(const DisplayObject& o, std::unordered_set<std::string>& names) {
+    if (o.kind == Kind::Image && isCapture(o.image)) names.insert(o.image);
+    if (o.mask && isCapture(o.mask->image)) names.insert(o.mask->image);
+    for (const auto& child : o.children()) captureNamesIn(*child, names);
+  }
+
+  // A capture is let go once the tree no longer holds an Image (shown or not) that names it; one
+  // the tree has not held yet waits for the screen it is made for (under the memory budget).
+  void releaseUnshownCaptures(const DisplayObject& stage) {
+    if (captures_.empty()) return;
+    std::unordered_set<std::string> named;
+    captureNamesIn(stage, named);
+    std::vector<std::string> unused;
+    for (auto& [name, capture] : captures_) {
+      if (named.count(name)) {
+        capture.seen = true;
+      } else if (capture.seen) {
+        unused.push_back(name);
+      }
+    }
+    for (const auto& name : unused) dropCapture(name);
+  }
+
+  void recordMissing(const std::string& name, const std::string& refusal = {}) {
     if (!missingSet_.insert(name).second) return;
     missing_.push_back(name);
-    std::fprintf(stderr, "render: missing file %s\n", name.c_str());
+    if (refusal.empty()) {
+      std::fprintf(stderr, "render: missing file %s\n", name.c_str());
+    } else {
+      std::fprintf(stderr, "render: picture %s not decoded: it %s\n", name.c_str(), refusal.c_str());
+    }
   }
 
   std::string fullPath(const std::string& name) const {
@@ -732,7 +549,7 @@ class SdlRenderer final : public Renderer {
     Context& ctx = *main_;
     SDL_Renderer* r = ctx.renderer;
     auto mask = ctx.maskTextures.find(maskName);
-    SDL_Texture* maskTex = mask != ctx.maskTextures.end() ? mask->second : nullptr;
+    SDL_Texture* maskTex = mask != ctx.maskTextures.end() ? mask->second.texture : nullptr;
     SDL_Texture* scratch = scratchTarget(ctx, 1, 256, 256);
     SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
     if (maskTex && scratch && target) {
@@ -740,19 +557,19 @@ class SdlRenderer final : public Renderer {
       const Affine none{};
       flush(ctx);
       SDL_Texture* previous = SDL_GetRenderTarget(r);
-      SDL_SetRenderTarget(r, scratch);  // an object's content: shapes and pictures
+      setTarget(ctx, scratch);  // an object's content: shapes and pictures
       clearTarget(r);
       pushQuad(ctx, nullptr, SDL_BLENDMODE_BLEND, none, 0, 0, 4, 4, white);
       flush(ctx);
       pushQuad(ctx, maskTex, SDL_BLENDMODE_BLEND, none, 0, 0, 4, 4, white);
       flush(ctx);
-      SDL_SetRenderTarget(r, target);  // the mask, and the content multiplied by it
+      setTarget(ctx, target);  // the mask, and the content multiplied by it
       clearTarget(r);
       pushQuad(ctx, maskTex, SDL_BLENDMODE_NONE, none, 0, 0, 4, 4, white);
       flush(ctx);
       pushQuad(ctx, scratch, multiplyByTargetAlpha(), none, 0, 0, 4, 4, white);
       flush(ctx);
-      SDL_SetRenderTarget(r, previous);  // the composite on the screen, which the frame then clears
+      setTarget(ctx, previous);  // the composite on the screen, which the frame then clears
       pushQuad(ctx, target, premultipliedBlend(BlendMode::Normal), none, 0, 0, 4, 4, {0, 0, 0, 0});
       flush(ctx);
     }
@@ -778,23 +595,23 @@ class SdlRenderer final : public Renderer {
   const Luminance* completeMask(const std::string& name, Decoding& job) {
     if (job.texture) {
       if (job.uploadedRows < job.luminance.height) uploadRows(job, job.luminance.height);
-      if (!main_->maskTextures.emplace(name, job.texture).second) SDL_DestroyTexture(job.texture);
+      if (!main_->maskTextures.emplace(name, HeldTexture(job.texture, frame_)).second) {
+        SDL_DestroyTexture(job.texture);
+      }
       job.texture = nullptr;
       job.texels.clear();
     }
     return adoptMask(name, job);
   }
 
-  // A decoded file joins the cache; the frame it came in counts as its last use until a texture
-  // of it is drawn, so that one decoded ahead of need is not let go before it is wanted.
-  void keepSurface(const std::string& name, SDL_Surface* s) {
-    if (surfaces_.emplace(name, s).second) surfaceSince_[name] = frame_;
-  }
+  // A decoded file joins the picture store; the frame it came in counts as its last use until a
+  // texture is made of it.
+  void keepSurface(const std::string& name, SDL_Surface* s) { surfaces_.emplace(name, Picture{s, frame_}); }
 
   SDL_Surface* adoptPicture(const std::string& name, Decoding& job) {
     SDL_Surface* argb = job.surface;
     job.surface = nullptr;
-    if (!argb) recordMissing(name);
+    if (!argb) recordMissing(name, job.refusal);
     keepSurface(name, argb);
     return argb;
   }
@@ -811,10 +628,15 @@ class SdlRenderer final : public Renderer {
   SDL_Surface* surfaceFor(const std::string& name, bool* pending = nullptr) {
     if (isCapture(name)) {
       auto c = captures_.find(name);
-      return c == captures_.end() ? nullptr : c->second;
+      if (c == captures_.end()) return nullptr;
+      c->second.lastUsed = frame_;
+      return c->second.surface;
     }
     auto it = surfaces_.find(name);
-    if (it != surfaces_.end()) return it->second;
+    if (it != surfaces_.end()) {
+      it->second.lastUsed = frame_;
+      return it->second.surface;
+    }
     const std::string path = fullPath(name);
     if (auto preloaded = preloads_ ? preloads_->take(path) : std::nullopt) {
       if (!*preloaded) recordMissing(name);
@@ -830,49 +652,50 @@ class SdlRenderer final : public Renderer {
       if (pending) *pending = true;
       return nullptr;
     }
-    SDL_Surface* argb = imageReady_ ? decodePicture(path) : nullptr;
-    if (!argb) recordMissing(name);
+    std::string refusal;
+    SDL_Surface* argb = imageReady_ ? decodePicture(path, &refusal) : nullptr;
+    if (!argb) recordMissing(name, refusal);
     keepSurface(name, argb);
     return argb;
   }
 
-  SDL_Texture* textureFor(Context& ctx, const std::string& file, bool* pending = nullptr) {
+  // A picture's texture in `ctx`: made from its decoded pixels on first use; `pending` while a
+  // window's decoder still works on it (the frame goes on without it).
+  struct PictureTexture {
+    SDL_Texture* texture = nullptr;
+    bool pending = false;
+  };
+  PictureTexture textureFor(Context& ctx, const std::string& file) {
     auto it = ctx.textures.find(file);
-    if (it != ctx.textures.end()) return it->second;
+    if (it != ctx.textures.end()) {
+      it->second.lastUsed = frame_;
+      if (auto c = captures_.find(file); c != captures_.end()) c->second.lastUsed = frame_;
+      return {it->second.texture, false};
+    }
     bool waiting = false;
     SDL_Surface* s = surfaceFor(file, &waiting);
-    if (waiting) {
-      if (pending) *pending = true;
-      return nullptr;
-    }
+    if (waiting) return {nullptr, true};
     SDL_Texture* t = s ? textureFromSurface(ctx.renderer, s) : nullptr;
-    ctx.textures.emplace(file, t);
-    return t;
+    ctx.textures.emplace(file, HeldTexture(t, frame_));
+    return {t, false};
   }
 
-  SDL_Texture* imageTexture(Context& ctx, const std::string& name) {
-    if (isCapture(name)) {
-      if (auto used = captureUsed_.find(name); used != captureUsed_.end()) used->second = frame_;
-    }
+  PictureTexture imageTexture(Context& ctx, const std::string& name) {
     auto it = ctx.images.find(name);
     if (it == ctx.images.end()) it = ctx.images.emplace(name, ImageSlot{}).first;
     ImageSlot& slot = it->second;
-    slot.lastUsed = frame_;
     if (slot.scale != contentScale_) {
-      const std::string file = isCapture(name) ? name : variantFile(name);
-      bool pending = false;
-      slot.texture = textureFor(ctx, file, &pending);
-      slot.file = file;
-      if (!pending) slot.scale = contentScale_;
+      slot.file = isCapture(name) ? name : variantFile(name);
+      slot.scale = contentScale_;
     }
-    return slot.texture;
+    return textureFor(ctx, slot.file);
   }
 
   // The file an image name draws from at the current scale.
   std::string variantFile(const std::string& name) {
     return resolveImageVariant(name, contentScale_, [this](const std::string& candidate) {
       auto known = surfaces_.find(candidate);
-      if (known != surfaces_.end()) return known->second != nullptr;
+      if (known != surfaces_.end()) return known->second.surface != nullptr;
       std::error_code ec;
       return fs::is_regular_file(fullPath(candidate), ec);
     });
@@ -940,10 +763,14 @@ class SdlRenderer final : public Renderer {
   // renderer copy an upright quad as a rectangle.
   void pushQuad(Context& ctx, SDL_Texture* tex, SDL_BlendMode blend, const Affine& t, double x0, double y0, double x1,
                 double y1, SDL_Color color, float u1 = 1, float v1 = 1) {
+    pushQuadUV(ctx, tex, blend, t, x0, y0, x1, y1, color, 0, 0, u1, v1);
+  }
+  void pushQuadUV(Context& ctx, SDL_Texture* tex, SDL_BlendMode blend, const Affine& t, double x0, double y0, double x1,
+                  double y1, SDL_Color color, float u0, float v0, float u1, float v1) {
     Batch& b = use(ctx, tex, blend);
     int base = static_cast<int>(b.vertices.size());
     const double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
-    const float us[4] = {0, u1, u1, 0}, vs[4] = {0, 0, v1, v1};
+    const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
     for (int i = 0; i < 4; ++i) {
       Point p = t.apply({xs[i], ys[i]});
       b.vertices.push_back({{static_cast<float>(p.x), static_cast<float>(p.y)}, color, {us[i], vs[i]}});
@@ -971,11 +798,7 @@ class SdlRenderer final : public Renderer {
     if (!(alpha > 0)) return nullptr;
     Affine t = parent * o.localTransform();
     if (o.kind == Kind::Group && !(o.mask && !o.mask->image.empty())) {
-      Affine inner = t;
-      if (!o.isStageRoot() && o.anchorChildren) {
-        Point off = o.anchorOffset();
-        inner = t * translation(off.x, off.y);
-      }
+      const Affine inner = childSpace(o, t);
       for (const auto& child : o.children()) {
         const DisplayObject* hit = firstDrawn(*child, inner, alpha, clear, found);
         if (found) return hit;
@@ -1014,11 +837,7 @@ class SdlRenderer final : public Renderer {
   void drawContent(Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
     switch (o.kind) {
       case Kind::Group: {
-        Affine inner = t;
-        if (!o.isStageRoot() && o.anchorChildren) {
-          Point off = o.anchorOffset();
-          inner = t * translation(off.x, off.y);
-        }
+        const Affine inner = childSpace(o, t);
         for (const auto& child : o.children()) drawNode(ctx, depth, *child, inner, alpha);
         return;
       }
@@ -1030,7 +849,7 @@ class SdlRenderer final : public Renderer {
 
   void drawImage(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
     if (o.image.empty() || o.width == 0 || o.height == 0) return;
-    SDL_Texture* tex = imageTexture(ctx, o.image);
+    SDL_Texture* tex = imageTexture(ctx, o.image).texture;
     if (!tex) return;
     Point off = o.anchorOffset();
     pushQuad(ctx, tex, sdlBlend(blend), t, off.x, off.y, off.x + o.width, off.y + o.height, paintColor(o.fill, alpha));
@@ -1061,7 +880,7 @@ class SdlRenderer final : public Renderer {
     textKey_ += tail;
     auto it = ctx.texts.find(textKey_);
     if (it == ctx.texts.end()) {
-      TextSlot slot;
+      SDL_Texture* made = nullptr;
       bool fellBack = false;
       const std::string& file = fonts_.resolve(o.font, &fellBack);
       if (fellBack) recordMissing("fonts/" + o.font + ".ttf");
@@ -1076,12 +895,12 @@ class SdlRenderer final : public Renderer {
         if (layout && !layout->lines.empty()) {
           SDL_Surface* glyphs = rasterizeText(fonts_, o, *layout, px);
           if (glyphs) {
-            slot.texture = textureFromSurface(ctx.renderer, glyphs);
+            made = textureFromSurface(ctx.renderer, glyphs);
             SDL_FreeSurface(glyphs);
           }
         }
       }
-      it = ctx.texts.emplace(textKey_, slot).first;
+      it = ctx.texts.emplace(textKey_, HeldTexture(made, frame_)).first;
     }
     it->second.lastUsed = frame_;
     return it->second.texture;
@@ -1151,9 +970,35 @@ class SdlRenderer final : public Renderer {
     return ctx.get();
   }
 
-  // The composite of a masked object, rebuilt first when the content or the mask changed, or
-  // when the picture would be visibly too coarse (or wastefully fine) for the current scale.
-  // Null when nothing of it shows.
+  // The scale a composite is made at: headless the exact one (a software frame is drawn once);
+  // in a window the next of a ladder of steps 9 % apart, so that an object scaled by a tween makes
+  // a composite per step, not one per frame, and one drawn a little smaller shares it.
+  double compositeScale(double s) const {
+    if (!window_) return s;
+    return std::exp2(std::ceil(std::log2(s) * 8 - 1e-9) / 8);
+  }
+  static double finerScale(double scale, int steps) {
+    return std::exp2((std::round(std::log2(scale) * 8) + steps) / 8);
+  }
+
+  static uint64_t compositeKey(uint64_t shown, double scale) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &scale, sizeof bits);
+    return (shown ^ bits) * 1099511628211ull;
+  }
+  static uint64_t compositeKey(const DisplayObject& o, double scale) {
+    return compositeKey(shownContentHash(o), scale);
+  }
+
+  // In a window, a composite of the same picture up to this many steps finer serves as well (drawn
+  // a little smaller): a piece that shrinks on its way to a slot composes nothing new.
+  static constexpr int kFinerSteps = 3;
+
+  static Composite* shows(Composite& c) { return c.held.texture && c.width > 0 ? &c : nullptr; }
+
+  // The composite of a masked object, keyed by what it shows at the scale it is drawn at: made
+  // when no object showed that picture yet, shared by every object that shows the same. Null
+  // when nothing of it shows.
   Composite* prepareComposite(Context& ctx, int depth, const DisplayObject& o, const Affine& t) {
     const uint64_t pendingBefore = pendingPictures_;
     const Luminance* lum = maskLuminance(o.mask->image);
@@ -1162,53 +1007,96 @@ class SdlRenderer final : public Renderer {
       return nullptr;
     }
     if (!lum) return nullptr;  // a mask that cannot be loaded hides everything, like the outside of one
-    double s = deviceScale(t);
+    const double s = deviceScale(t);
     if (!(s > 1e-9)) return nullptr;
-    Composite& c = ctx.composites[&o];
-    if (c.checked != frame_) {
-      Hasher hash;
-      hashContent(hash, o);
-      const Mask& m = *o.mask;
-      hash.str(m.image), hash.num(m.x), hash.num(m.y), hash.num(m.xScale), hash.num(m.yScale), hash.num(m.rotation);
-      if (!c.valid || c.key != hash.h || s > c.scale * 1.02 || s < c.scale * 0.8) {
-        // Over the frame's budget (only the screen's own masks count; one inside a composition
-        // is part of it): left for the next frame, showing what it showed so far.
-        // One that would likely end past the budget waits too (a composition on the CPU takes
-        // milliseconds).
-        if (budgeted_ && &ctx == main_.get() && composedThisFrame_ > 0 &&
-            msSince(drawStarted_) + compositionMs_ >= budgetMs_) {
-          incomplete_ = true;
-          c.lastUsed = frame_;
-          return c.valid && c.texture && c.width > 0 ? &c : nullptr;
-        }
-        const uint64_t composingBefore = pendingPictures_;
-        const Uint64 started = SDL_GetPerformanceCounter();
-        if (gpuMasks_ && &ctx == main_.get()) composeOnGpu(ctx, depth, o, s, *lum, c);
-        else compose(ctx, depth, o, s, *lum, c);
-        if (&ctx == main_.get()) {
-          ++composedThisFrame_;
-          compositionMs_ = 0.8 * compositionMs_ + 0.2 * msSince(started);
-        }
-        c.key = hash.h;
-        // Composed without a picture still being decoded: composed again once it is there.
-        c.valid = pendingPictures_ == composingBefore;
-        ++compositions_;
-      }
-      c.checked = frame_;
+    const double scale = compositeScale(s);
+    const uint64_t shown = shownContentHash(o);
+    uint64_t key = compositeKey(shown, scale);
+    auto found = ctx.composites.find(key);
+    for (int step = 1; window_ && step <= kFinerSteps && (found == ctx.composites.end() || !found->second.valid);
+         ++step) {
+      auto finer = ctx.composites.find(compositeKey(shown, finerScale(scale, step)));
+      if (finer != ctx.composites.end() && finer->second.valid) found = finer, key = finer->first;
     }
-    c.lastUsed = frame_;
-    return c.texture && c.width > 0 ? &c : nullptr;
+    if (found == ctx.composites.end() || !found->second.valid) {
+      key = compositeKey(shown, scale);
+      // Over the frame's budget (only the screen's own masks count; one inside a composition
+      // is part of it): left for the next frame, showing what it showed so far.
+      // One that would likely end past the budget waits too (a composition on the CPU takes
+      // milliseconds).
+      if (budgeted_ && &ctx == main_.get() && composedThisFrame_ > 0 &&
+          msSince(drawStarted_) + compositionMs_ >= budgetMs_) {
+        incomplete_ = true;
+        auto before = ctx.shownBefore.find(&o);
+        if (before == ctx.shownBefore.end()) return nullptr;
+        auto previous = ctx.composites.find(before->second);
+        if (previous == ctx.composites.end() || !previous->second.valid) return nullptr;
+        previous->second.held.lastUsed = frame_;
+        ctx.shownNow[&o] = before->second;
+        return shows(previous->second);
+      }
+      Composite& c = ctx.composites[key];
+      const uint64_t composingBefore = pendingPictures_;
+      const Uint64 started = SDL_GetPerformanceCounter();
+      if (gpuMasks_ && &ctx == main_.get()) composeOnGpu(ctx, depth, o, scale, *lum, c);
+      else compose(ctx, depth, o, scale, *lum, c);
+      if (&ctx == main_.get()) {
+        ++composedThisFrame_;
+        compositionMs_ = 0.8 * compositionMs_ + 0.2 * msSince(started);
+      }
+      // Composed without a picture still being decoded: composed again once it is there.
+      c.valid = pendingPictures_ == composingBefore;
+      c.held.bytes = textureBytes(c.held.texture);
+      ++compositions_;
+      found = ctx.composites.find(key);
+    }
+    Composite& c = found->second;
+    c.held.lastUsed = frame_;
+    ctx.shownNow[&o] = key;
+    return shows(c);
+  }
+
+  // A masked rectangle of one colour, its mask upright, is drawn as the mask's own texture over
+  // the part of the rectangle the mask covers, tinted: no composite, however the mask or the
+  // rectangle move (the game-over countdown slides one through the other every frame). False
+  // when the object is not such a rectangle.
+  bool isMaskedRect(const Context& ctx, const DisplayObject& o) const {
+    if (!gpuMasks_ || &ctx != main_.get() || o.kind != Kind::Rect) return false;
+    if (o.strokeWidth > 0 && o.stroke.a > 0) return false;
+    const Mask& m = *o.mask;
+    return std::fmod(m.rotation, 360.0) == 0 && m.xScale > 0 && m.yScale > 0;
+  }
+  bool drawMaskedRect(Context& ctx, const DisplayObject& o, const Affine& t, double alpha) {
+    if (!isMaskedRect(ctx, o)) return false;
+    const Mask& m = *o.mask;
+    const Luminance* lum = maskLuminance(m.image);
+    if (!lum) return true;  // not decoded yet (the frame is incomplete) or unreadable: nothing shows
+    const Affine toLocal = maskTransform(m, lum->width, lum->height);
+    const Bounds maskArea = transformedRect(0, 0, lum->width, lum->height, toLocal);
+    const Point off = o.anchorOffset();
+    const double x0 = std::max(off.x, maskArea.xMin), y0 = std::max(off.y, maskArea.yMin);
+    const double x1 = std::min(off.x + o.width, maskArea.xMax), y1 = std::min(off.y + o.height, maskArea.yMax);
+    if (!(x1 > x0 && y1 > y0)) return true;
+    SDL_Texture* maskTex = maskTexture(ctx, m.image, *lum);
+    if (!maskTex) return true;
+    const double mw = maskArea.width(), mh = maskArea.height();
+    auto u = [&](double x) { return static_cast<float>((x - maskArea.xMin) / mw); };
+    auto v = [&](double y) { return static_cast<float>((y - maskArea.yMin) / mh); };
+    pushQuadUV(ctx, maskTex, sdlBlend(o.blendMode), t, x0, y0, x1, y1, paintColor(o.fill, alpha), u(x0), v(y0), u(x1),
+               v(y1));
+    return true;
   }
 
   void drawMasked(Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha) {
+    if (drawMaskedRect(ctx, o, t, alpha)) return;
     Composite* c = prepareComposite(ctx, depth, o, t);
     if (!c) return;
     const double x1 = c->x0 + c->width / c->scale, y1 = c->y0 + c->height / c->scale;
     if (c->onGpu) {
       const Uint8 a = channel(alpha);  // premultiplied: the opacity scales colour too
-      pushQuad(ctx, c->texture, premultipliedBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {a, a, a, a});
+      pushQuad(ctx, c->held.texture, premultipliedBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {a, a, a, a});
     } else {
-      pushQuad(ctx, c->texture, sdlBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {255, 255, 255, channel(alpha)});
+      pushQuad(ctx, c->held.texture, sdlBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {255, 255, 255, channel(alpha)});
     }
   }
 
@@ -1227,16 +1115,12 @@ class SdlRenderer final : public Renderer {
     if (!(alpha > 0)) return;
     Affine t = parent * o.localTransform();
     if (o.mask && !o.mask->image.empty()) {
-      if (!texts) prepareComposite(*main_, 0, o, t);
+      if (!texts && !isMaskedRect(*main_, o)) prepareComposite(*main_, 0, o, t);
       return;
     }
     if (o.kind == Kind::Text && texts) textTexture(*main_, o, t);
     if (o.kind != Kind::Group) return;
-    Affine inner = t;
-    if (!o.isStageRoot() && o.anchorChildren) {
-      Point off = o.anchorOffset();
-      inner = t * translation(off.x, off.y);
-    }
+    const Affine inner = childSpace(o, t);
     for (const auto& child : o.children()) prepareAhead(*child, inner, alpha, texts);
   }
 
@@ -1261,7 +1145,10 @@ class SdlRenderer final : public Renderer {
   // The mask picture's luminance as the alpha of a white texture.
   SDL_Texture* maskTexture(Context& ctx, const std::string& name, const Luminance& lum) {
     auto it = ctx.maskTextures.find(name);
-    if (it != ctx.maskTextures.end()) return it->second;
+    if (it != ctx.maskTextures.end()) {
+      it->second.lastUsed = frame_;
+      return it->second.texture;
+    }
     SDL_Texture* t =
         SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, lum.width, lum.height);
     if (t) {
@@ -1275,14 +1162,15 @@ class SdlRenderer final : public Renderer {
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     }
     maskTexels_.erase(name);
-    ctx.maskTextures.emplace(name, t);
+    ctx.maskTextures.emplace(name, HeldTexture(t, frame_));
     return t;
   }
 
   // A drawing target of at least w × h texels for one mask depth (grown, never shrunk).
   SDL_Texture* scratchTarget(Context& ctx, int depth, int w, int h) {
-    if (static_cast<int>(ctx.scratch.size()) < depth + 1) ctx.scratch.resize(depth + 1, nullptr);
-    SDL_Texture*& t = ctx.scratch[depth];
+    if (static_cast<int>(ctx.scratch.size()) < depth + 1) ctx.scratch.resize(depth + 1);
+    HeldTexture& held = ctx.scratch[depth];
+    SDL_Texture*& t = held.texture;
     int tw = 0, th = 0;
     if (t) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
     if (!t || tw < w || th < h) {
@@ -1290,7 +1178,9 @@ class SdlRenderer final : public Renderer {
       tw = (std::max(w, tw) + 255) / 256 * 256, th = (std::max(h, th) + 255) / 256 * 256;
       t = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
       if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+      held.bytes = textureBytes(t);
     }
+    held.lastUsed = frame_;
     return t;
   }
 
@@ -1322,31 +1212,31 @@ class SdlRenderer final : public Renderer {
     SDL_Texture* maskTex = maskTexture(ctx, o.mask->image, lum);
     SDL_Texture* scratch = scratchTarget(ctx, depth + 1, w, h);
     if (!maskTex || !scratch) return;
-    if (c.texture) {
+    SDL_Texture*& target = c.held.texture;
+    if (target) {
       int tw = 0, th = 0, access = 0;
-      SDL_QueryTexture(c.texture, nullptr, &access, &tw, &th);
+      SDL_QueryTexture(target, nullptr, &access, &tw, &th);
       if (tw != w || th != h || access != SDL_TEXTUREACCESS_TARGET) {
         flush(ctx);  // it may be queued in the batch
-        SDL_DestroyTexture(c.texture);
-        c.texture = nullptr;
+        c.held.release();
       }
     }
-    if (!c.texture) {
-      c.texture = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-      if (!c.texture) return;
-      SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+    if (!target) {
+      target = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      if (!target) return;
+      SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
     }
     SDL_Renderer* r = ctx.renderer;
     flush(ctx);  // what is queued belongs to the target in use
     SDL_Texture* previous = SDL_GetRenderTarget(r);
     Affine toTexels{s, 0, 0, s, -area.xMin * s, -area.yMin * s};
 
-    SDL_SetRenderTarget(r, scratch);
+    setTarget(ctx, scratch);
     clearTarget(r);
     drawContent(ctx, depth + 1, o, toTexels, 1.0, BlendMode::Normal);
     flush(ctx);
 
-    SDL_SetRenderTarget(r, c.texture);
+    setTarget(ctx, target);
     clearTarget(r);
     pushQuad(ctx, maskTex, SDL_BLENDMODE_NONE, toTexels * maskToLocal, 0, 0, lum.width, lum.height,
              {255, 255, 255, 255});
@@ -1356,7 +1246,7 @@ class SdlRenderer final : public Renderer {
     pushQuad(ctx, scratch, multiplyByTargetAlpha(), Affine{}, 0, 0, w, h, {255, 255, 255, 255},
              static_cast<float>(w) / sw, static_cast<float>(h) / sh);
     flush(ctx);
-    SDL_SetRenderTarget(r, previous);
+    setTarget(ctx, previous);
 
     c.onGpu = true;
     c.scale = s;
@@ -1390,24 +1280,24 @@ class SdlRenderer final : public Renderer {
     applyMask(static_cast<const uint32_t*>(off->surface->pixels), off->surface->pitch, w, h, toTexels.inverse(), lum,
               maskToLocal, scratch_.data());
 
-    if (c.texture) {
+    SDL_Texture*& texture = c.held.texture;
+    if (texture) {
       int tw = 0, th = 0, access = 0;
-      SDL_QueryTexture(c.texture, nullptr, &access, &tw, &th);
+      SDL_QueryTexture(texture, nullptr, &access, &tw, &th);
       if (tw != w || th != h || access != SDL_TEXTUREACCESS_STATIC) {
-        if (ctx.batch.texture == c.texture) flush(ctx);
-        SDL_DestroyTexture(c.texture);
-        c.texture = nullptr;
+        if (ctx.batch.texture == texture) flush(ctx);
+        c.held.release();
       }
     }
-    if (!c.texture) {
-      c.texture = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-      if (!c.texture) return;
-      SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+    if (!texture) {
+      texture = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+      if (!texture) return;
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
     // A texture still queued in the batch must not change under it.
-    if (ctx.batch.texture == c.texture) flush(ctx);
-    SDL_UpdateTexture(c.texture, nullptr, scratch_.data(), w * 4);
+    if (ctx.batch.texture == texture) flush(ctx);
+    SDL_UpdateTexture(texture, nullptr, scratch_.data(), w * 4);
     c.onGpu = false;
     c.scale = s;
     c.x0 = area.xMin;
@@ -1416,100 +1306,125 @@ class SdlRenderer final : public Renderer {
     c.height = h;
   }
 
-  // ---- cache upkeep ---------------------------------------------------------------------------
+  // ---- the memory budget ------------------------------------------------------------------
 
-  void prune() {
-    uint64_t cutoff = frame_ > kCacheFrames ? frame_ - kCacheFrames : 0;
-    for (auto it = meshes_.begin(); it != meshes_.end();) {
-      it = it->second.lastUsed < cutoff ? meshes_.erase(it) : std::next(it);
-    }
-    auto pruneContext = [&](Context& ctx) {
-      for (auto it = ctx.texts.begin(); it != ctx.texts.end();) {
-        if (it->second.lastUsed < cutoff) {
-          if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-          it = ctx.texts.erase(it);
-        } else {
-          ++it;
-        }
-      }
-      for (auto it = ctx.composites.begin(); it != ctx.composites.end();) {
-        if (it->second.lastUsed < cutoff) {
-          if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-          it = ctx.composites.erase(it);
-        } else {
-          ++it;
-        }
-      }
-    };
-    pruneContext(*main_);
-    for (auto& ctx : offscreen_) {
-      if (ctx) pruneContext(*ctx);
-    }
-    prunePictures();
-    std::vector<std::string> unused;
-    for (size_t i = 0; i + 1 < captureOrder_.size(); ++i) {
-      if (captureUsed_[captureOrder_[i]] < cutoff) unused.push_back(captureOrder_[i]);
-    }
-    for (const auto& name : unused) dropCapture(name);
+  void setTarget(Context& ctx, SDL_Texture* target) {
+    if (SDL_GetRenderTarget(ctx.renderer) == target) return;
+    SDL_SetRenderTarget(ctx.renderer, target);
+    ++targetSwitches_;
   }
 
-  // Pictures no context has drawn for kPictureFrames: their slots, their textures and, once no
-  // context holds a texture of it, the decoded file. Captures have their own upkeep; a file that
-  // could not be read stays known as missing; mask luminances are kept (one per mask picture).
-  void prunePictures() {
-    const uint64_t cutoff = frame_ > kPictureFrames ? frame_ - kPictureFrames : 0;
-    std::unordered_set<std::string> held;
-    auto pruneContext = [&](Context& ctx) {
-      std::unordered_set<std::string> drawn;
-      for (auto it = ctx.images.begin(); it != ctx.images.end();) {
-        if (!isCapture(it->first) && it->second.lastUsed < cutoff) {
-          it = ctx.images.erase(it);
-        } else {
-          drawn.insert(it->second.file);
-          ++it;
-        }
-      }
-      for (auto it = ctx.textures.begin(); it != ctx.textures.end();) {
-        if (isCapture(it->first) || drawn.count(it->first)) {
-          held.insert(it->first);
-          ++it;
-          continue;
-        }
-        if (it->second) SDL_DestroyTexture(it->second);
-        it = ctx.textures.erase(it);
-      }
+  // One entry under the budget: its size, the frame that last used it, and how it is let go.
+  struct Held {
+    uint64_t bytes = 0;
+    uint64_t lastUsed = 0;
+    std::function<void()> release;
+  };
+
+  // Everything the renderer holds, by owner; `release` is filled only when `evictable`.
+  std::vector<Held> heldEntries(bool evictable) {
+    std::vector<Held> all;
+    auto add = [&](uint64_t bytes, uint64_t lastUsed, std::function<void()> release) {
+      if (bytes == 0) return;
+      all.push_back({bytes, lastUsed, evictable ? std::move(release) : nullptr});
     };
-    flush(*main_);  // nothing queued may point at a texture let go
-    pruneContext(*main_);
-    for (auto& ctx : offscreen_) {
-      if (ctx) pruneContext(*ctx);
-    }
-    for (auto it = surfaces_.begin(); it != surfaces_.end();) {
-      if (it->second && !held.count(it->first) && surfaceSince_[it->first] < cutoff) {
-        SDL_FreeSurface(it->second);
-        surfaceSince_.erase(it->first);
-        it = surfaces_.erase(it);
-      } else {
-        ++it;
+    for (Context* ctx : contexts()) {
+      for (auto& [k, t] : ctx->textures) {
+        add(t.bytes, t.lastUsed, [ctx, key = k] {
+          ctx->textures[key].release();
+          ctx->textures.erase(key);
+          std::erase_if(ctx->images, [&](const auto& slot) { return slot.second.file == key; });
+        });
+      }
+      for (auto& [k, t] : ctx->texts) {
+        add(t.bytes, t.lastUsed, [ctx, key = k] {
+          ctx->texts[key].release();
+          ctx->texts.erase(key);
+        });
+      }
+      for (auto& [k, c] : ctx->composites) {
+        add(c.held.bytes, c.held.lastUsed, [ctx, key = k] {
+          ctx->composites[key].held.release();
+          ctx->composites.erase(key);
+        });
+      }
+      for (auto& [k, t] : ctx->maskTextures) {
+        add(t.bytes, t.lastUsed, [ctx, key = k] {
+          ctx->maskTextures[key].release();
+          ctx->maskTextures.erase(key);
+        });
+      }
+      for (auto& t : ctx->scratch) {
+        add(t.bytes, t.lastUsed, [held = &t] { held->release(); });
       }
     }
+    for (auto& [k, p] : surfaces_) {
+      if (!p.surface) continue;  // a file that could not be read stays known as missing
+      add(static_cast<uint64_t>(p.surface->pitch) * p.surface->h, p.lastUsed, [this, key = k] {
+        SDL_FreeSurface(surfaces_[key].surface);
+        surfaces_.erase(key);
+      });
+    }
+    for (auto& [k, c] : captures_) {
+      if (!c.surface) continue;  // in a window, a texture (above)
+      add(static_cast<uint64_t>(c.surface->pitch) * c.surface->h, c.lastUsed, [this, key = k] { dropCapture(key); });
+    }
+    for (auto& [k, m] : meshes_) {
+      add(m.bytes(), m.lastUsed, [this, key = k] { meshes_.erase(key); });
+    }
+    for (auto& [k, lum] : lumas_) add(lum.values.size(), frame_, nullptr);  // one per mask picture
+    return all;
+  }
+
+  // The one rule for everything held: within a few full-screen pictures beyond what the latest
+  // frame used, and past that, what was used longest ago goes first. A capture goes when the
+  // tree no longer names it, a mask's luminance stays (one per mask picture).
+  void keepToBudget() {
+    auto [w, h] = outputSize();
+    const uint64_t screen = static_cast<uint64_t>(std::max(w, 1)) * static_cast<uint64_t>(std::max(h, 1)) * 4;
+    std::vector<Held> held = heldEntries(true);
+    uint64_t total = 0, usedNow = 0;
+    for (const Held& e : held) {
+      total += e.bytes;
+      if (!e.release || e.lastUsed >= frame_) usedNow += e.bytes;
+    }
+    budgetBytes_ = usedNow + kBudgetScreens * screen;
+    if (total > budgetBytes_) {
+      std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.lastUsed < b.lastUsed; });
+      for (Context* ctx : contexts()) flush(*ctx);  // nothing queued may point at a texture let go
+      for (Held& e : held) {
+        if (total <= budgetBytes_) break;
+        if (!e.release || e.lastUsed >= frame_) continue;
+        e.release();
+        total -= e.bytes;
+      }
+    }
+    heldBytes_ = total;
   }
 
   std::string resourceDir_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Context> main_;
-  std::vector<std::unique_ptr<Context>> offscreen_;         // by mask nesting depth
-  std::unordered_map<std::string, SDL_Surface*> surfaces_;  // decoded files, null when missing
-  std::unordered_map<std::string, uint64_t> surfaceSince_;  // frame each decoded file came in
+  std::vector<std::unique_ptr<Context>> offscreen_;  // by mask nesting depth
+  // A decoded file and the frame that last made a texture of it (or decoded it).
+  struct Picture {
+    SDL_Surface* surface = nullptr;  // null when the file is missing or refused
+    uint64_t lastUsed = 0;
+  };
+  std::unordered_map<std::string, Picture> surfaces_;  // the picture store: decoded files by name
   std::unordered_map<std::string, Luminance> lumas_;
   // Decoders at work or finished and not yet taken, by kind and picture name.
   std::map<std::string, std::unique_ptr<Decoding>> decoding_;
   // A decoded mask's texels until its texture is made from them.
   std::unordered_map<std::string, std::vector<uint32_t>> maskTexels_;
   uint64_t pendingPictures_ = 0;  // pictures a frame went on without (still decoding)
-  std::map<std::string, SDL_Surface*> captures_;
-  std::deque<std::string> captureOrder_;
-  std::unordered_map<std::string, uint64_t> captureUsed_;  // frame a capture was last drawn in
+  // A screen capture: its pixels headless; in a window it is only a texture (Context::textures).
+  struct Capture {
+    SDL_Surface* surface = nullptr;
+    uint64_t lastUsed = 0;  // the frame it was made in or last drawn in
+    bool seen = false;      // the tree has held an Image naming it
+  };
+  std::map<std::string, Capture> captures_;
   int nextCapture_ = 1;
   std::unordered_map<const DisplayObject*, CachedMesh> meshes_;
   std::vector<std::string> missing_;
@@ -1519,6 +1434,10 @@ class SdlRenderer final : public Renderer {
   FontLibrary fonts_;
   uint64_t frame_ = 0;
   uint64_t compositions_ = 0;
+  uint64_t targetSwitches_ = 0;
+  uint64_t budgetBytes_ = 0;
+  uint64_t heldBytes_ = 0;                   // as the latest frame left it
+  Affine screen_;                            // content units to output pixels in the latest frame
   const DisplayObject* backdrop_ = nullptr;  // the frame's background, drawn as its clear colour
   double contentScale_ = 1;
   bool imageReady_ = false;
@@ -1532,6 +1451,9 @@ class SdlRenderer final : public Renderer {
   Uint64 drawStarted_ = 0;      // when this frame's drawing began
   double compositionMs_ = 0.5;  // what a composition on the screen took lately
   bool warmed_ = false;         // the GPU's composition states were set up ahead
+  bool gpuMasksWanted_ = false;
+  bool wholeNext_ = false;   // the next frame waits for what it draws (a new context)
+  std::string lastCapture_;  // the capture drawn last, when nothing was drawn after it (a window)
 };
 
 }  // namespace
@@ -1539,15 +1461,8 @@ class SdlRenderer final : public Renderer {
 std::unique_ptr<Renderer> createWindowRenderer(SDL_Window* window, const std::string& resourceDir, bool gpuMasks,
                                                std::shared_ptr<PicturePreloads> preloads) {
   if (!window) return nullptr;
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!r) {
-    SDL_Log("render: no accelerated renderer (%s), drawing in software", SDL_GetError());
-    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!r) {
-    SDL_Log("render: no renderer: %s", SDL_GetError());
-    return nullptr;
-  }
+  SDL_Renderer* r = windowSdlRenderer(window);
+  if (!r) return nullptr;
   auto ctx = std::make_unique<Context>();
   ctx->renderer = r;
   return std::make_unique<SdlRenderer>(std::move(ctx), window, resourceDir, gpuMasks, std::move(preloads));

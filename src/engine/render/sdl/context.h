@@ -1,0 +1,159 @@
+// One SDL_Renderer and what is made for it: the textures it holds (each with its size and the
+// frame that last drew it, under the renderer's memory budget), the batch of triangles queued for
+// it, and the blend modes and paint conversions every drawing shares. The main output is one
+// context (the window's GPU renderer, or a software renderer on a surface); masked objects
+// composed on the CPU are drawn into software contexts of their own.
+#pragma once
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/display/displayObject.h"
+
+namespace engine::render::sdl {
+
+inline double deviceScale(const Affine& t) { return std::sqrt(std::abs(t.a * t.d - t.b * t.c)); }
+
+inline Affine translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
+
+inline Uint8 channel(double v) { return static_cast<Uint8>(std::clamp(std::lround(v * 255.0), 0L, 255L)); }
+
+inline SDL_Color paintColor(const Color& c, double alpha) {
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
+}
+
+inline SDL_BlendMode sdlBlend(BlendMode mode) {
+  return mode == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+// Composition on the GPU. Drawing onto transparent black leaves premultiplied colour; the mask's
+// luminance is copied into the composite's alpha, and the drawn object is then multiplied by
+// that alpha (colour and alpha alike). The composite is drawn premultiplied.
+inline SDL_BlendMode multiplyByTargetAlpha() {
+  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_DST_ALPHA, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD,
+                                    SDL_BLENDFACTOR_DST_ALPHA, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD);
+}
+inline SDL_BlendMode premultipliedBlend(BlendMode mode) {
+  if (mode == BlendMode::Add) {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+  }
+  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                    SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+inline Bounds transformedRect(double x0, double y0, double x1, double y1, const Affine& t) {
+  Point c[4] = {t.apply({x0, y0}), t.apply({x1, y0}), t.apply({x1, y1}), t.apply({x0, y1})};
+  Bounds b{c[0].x, c[0].y, c[0].x, c[0].y};
+  for (const Point& p : c) {
+    b.xMin = std::min(b.xMin, p.x), b.yMin = std::min(b.yMin, p.y);
+    b.xMax = std::max(b.xMax, p.x), b.yMax = std::max(b.yMax, p.y);
+  }
+  return b;
+}
+
+struct Batch {
+  SDL_Texture* texture = nullptr;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+};
+
+struct ImageSlot {
+  double scale = -1;  // content scale the variant was picked for
+  std::string file;   // the variant drawn: a key of Context::textures
+};
+
+inline uint64_t textureBytes(SDL_Texture* t) {
+  if (!t) return 0;
+  Uint32 format = 0;
+  int w = 0, h = 0;
+  if (SDL_QueryTexture(t, &format, nullptr, &w, &h) != 0) return 0;
+  return static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * SDL_BYTESPERPIXEL(format);
+}
+
+// A texture under the memory budget: its size and the frame that last drew it. Null when what it
+// would show could not be made (kept, so that it is not tried again every frame).
+struct HeldTexture {
+  SDL_Texture* texture = nullptr;
+  uint64_t bytes = 0;
+  uint64_t lastUsed = 0;
+  HeldTexture() = default;
+  HeldTexture(SDL_Texture* t, uint64_t frame) : texture(t), bytes(textureBytes(t)), lastUsed(frame) {}
+  void release() {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    bytes = 0;
+  }
+};
+
+// A masked object's picture, keyed by what it shows (its content, mask and tint) at a scale.
+struct Composite {
+  bool valid = false;         // false when composed while one of its pictures was still decoding
+  double scale = 0;           // texels per local unit
+  double x0 = 0, y0 = 0;      // local position of the texture's top-left corner
+  int width = 0, height = 0;  // texels; 0 when everything is masked away
+  HeldTexture held;
+  bool onGpu = false;  // a render target holding premultiplied colour
+};
+
+// One SDL_Renderer with the textures made for it. The main output is one; masked objects are
+// drawn into software contexts (one per nesting level).
+struct Context {
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* surface = nullptr;                         // the drawing surface of a software context (owned)
+  std::unordered_map<std::string, ImageSlot> images;      // by image name
+  std::unordered_map<std::string, HeldTexture> textures;  // by resolved file or capture name
+  std::unordered_map<std::string, HeldTexture> texts;
+  std::unordered_map<uint64_t, Composite> composites;         // by what they show and their scale
+  std::unordered_map<std::string, HeldTexture> maskTextures;  // luminance as alpha, by mask picture
+  std::vector<HeldTexture> scratch;                           // GPU drawing targets, by mask depth
+  // The composite each masked object showed in this frame and the one before, so that one whose
+  // new picture waits for the next frame's budget still shows its previous one.
+  std::unordered_map<const DisplayObject*, uint64_t> shownNow, shownBefore;
+  Batch batch;
+
+  Context() = default;
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+  ~Context() {
+    releaseTextures();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+  void releaseTextures() {
+    for (auto& [k, t] : textures) t.release();
+    for (auto& [k, t] : texts) t.release();
+    for (auto& [k, c] : composites) c.held.release();
+    for (auto& [k, t] : maskTextures) t.release();
+    for (auto& t : scratch) t.release();
+    textures.clear(), texts.clear(), composites.clear(), maskTextures.clear(), scratch.clear();
+    images.clear(), shownNow.clear(), shownBefore.clear();
+    batch.vertices.clear(), batch.indices.clear();
+  }
+  uint64_t heldTextureBytes() const {
+    uint64_t bytes = 0;
+    for (const auto& [k, t] : textures) bytes += t.bytes;
+    for (const auto& [k, t] : texts) bytes += t.bytes;
+    for (const auto& [k, c] : composites) bytes += c.held.bytes;
+    for (const auto& [k, t] : maskTextures) bytes += t.bytes;
+    for (const auto& t : scratch) bytes += t.bytes;
+    return bytes;
+  }
+};
+
+// A texture of a decoded picture, drawn blended and smoothed.
+SDL_Texture* textureFromSurface(SDL_Renderer* r, SDL_Surface* s);
+// A software context drawing on a surface of its own; null when SDL cannot make one.
+std::unique_ptr<Context> softwareContext(int w, int h);
+// The window's SDL_Renderer: the GPU backend SDL picks, software when there is none.
+SDL_Renderer* windowSdlRenderer(SDL_Window* window);
+
+}  // namespace engine::render::sdl

@@ -129,13 +129,15 @@ struct Player {
     press("backToMainMenu");
     play.frames(30);
   }
-  bool place(bool losing) {
+  // False also when a game-over screen shows and `giveUpAtGameOver` is not set.
+  bool place(bool losing, bool giveUpAtGameOver = true) {
     auto& game = bench_support::gameModule<quorrel::GameMain>(*app.shell);
     auto& input = bench_support::gameModule<quorrel::GridInputManager>(*app.shell);
     auto& slots = bench_support::gameModule<quorrel::SideGridObjectManager>(*app.shell);
     for (int guard = 0; guard < 60 * 60; ++guard) {
       if (play.closePopup()) continue;
       if (screenIs("gameOver")) {
+        if (!giveUpAtGameOver) return false;
         giveUp();
         continue;
       }
@@ -223,7 +225,7 @@ void BM_TenGameOvers(benchmark::State& state) {
     player.play.frames(60);
     for (int visit = 1; visit <= 10; ++visit) {
       for (int i = 0; i < 300 && !player.screenIs("gameOver"); ++i) {
-        if (!player.place(true)) break;
+        if (!player.place(true, false)) break;
       }
       for (int i = 0; i < 300 && !player.screenIs("gameOver"); ++i) app.frame();
       player.play.frames(60);

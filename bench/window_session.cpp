@@ -7,6 +7,7 @@
 //
 //   xvfb-run -a -s "-screen 0 1200x2000x24" build/rel/bench/bench_window_session
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "benchSupport.h"
 #include "engine/app/windowLoop.h"
 #include "engine/render/renderer.h"
+#include "games/quorrel/classes/sideGridObject.h"
 #include "shell/splashScreenManager.h"
 
 namespace {
@@ -50,6 +53,50 @@ double processCpuSeconds() {
 }
 double wallMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Render-target switches and screen read-backs, counted where the program calls SDL for them
+// (these definitions stand in front of SDL's own, which they call), so that old and new code are
+// counted alike whatever the renderer's own figures say.
+uint64_t targetSwitches = 0, readBacks = 0;
+
+}  // namespace
+
+extern "C" int SDL_SetRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture) {
+  using Real = int (*)(SDL_Renderer*, SDL_Texture*);
+  static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_SetRenderTarget"));
+  ++targetSwitches;
+  return real(renderer, texture);
+}
+extern "C" int SDL_RenderReadPixels(SDL_Renderer* renderer, const SDL_Rect* rect, Uint32 format, void* pixels,
+                                    int pitch) {
+  using Real = int (*)(SDL_Renderer*, const SDL_Rect*, Uint32, void*, int);
+  static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_RenderReadPixels"));
+  ++readBacks;
+  return real(renderer, rect, format, pixels, pitch);
+}
+
+namespace {
+
+// The topmost shown object of a button id (or a debug name) in the tree, or null.
+const engine::DisplayObject* findShown(const engine::DisplayObject& o, const std::string& id) {
+  if (!o.isVisible || !(o.alpha > 0)) return nullptr;
+  const auto& c = o.children();
+  for (auto it = c.rbegin(); it != c.rend(); ++it) {
+    if (const auto* f = findShown(**it, id)) return f;
+  }
+  return o.id == id || o.name == id ? &o : nullptr;
+}
+// A tap at the centre of the shown object `id`, as a finger's: false when there is none.
+bool press(engine::Runtime& runtime, const std::string& id, const std::function<void()>& frame) {
+  const auto* o = findShown(*runtime.stage(), id);
+  if (!o) return false;
+  engine::Bounds b = o->contentBounds();
+  const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+  runtime.touch(engine::TouchEvent::Phase::Began, x, y);
+  frame();
+  runtime.touch(engine::TouchEvent::Phase::Ended, x, y);
+  return true;
 }
 
 struct Distribution {
@@ -424,6 +471,163 @@ void BM_LevelFrameTimes(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrameTimes)->ArgName("gpuMasks")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
+double residentMiB();
+
+// A session as a player plays it, in a window at 1080 × 1920 on the game's clock: two levels
+// won, a level lost twice (the game-over countdown run out the first time, "no thanks…" the
+// second), back to the menu through the pause menu, today's daily puzzle, and the archive opened
+// and closed. Every frame's main-thread work (events, step, draw calls; the present left out) and
+// wall time; the game-over screen's first frame (its step takes the screen capture); each new
+// board's first frame; and the render-target switches and screen read-backs per frame in steady
+// play (a level board in play with no cover, overlay or overlay effect over it).
+void BM_PlayedSession(benchmark::State& state) {
+  for (auto _ : state) {
+    bench_support::BenchFolder docs;
+    std::string folder = startedOnce(docs);
+    WindowApp app(true, true, folder);
+    if (!app.opened) {
+      state.SkipWithError("no window");
+      return;
+    }
+    app.shell->start();
+    engine::Runtime& rt = *app.runtime;
+    double workEnd = 0;
+    app.loop.onPhase = [&](engine::WindowLoop::Phase phase) {
+      if (phase != engine::WindowLoop::Phase::Presented) workEnd = threadCpuMs();
+    };
+    auto& game = bench_support::gameModule<quorrel::GameMain>(*app.shell);
+    auto& input = bench_support::gameModule<quorrel::GridInputManager>(*app.shell);
+    auto& slotsOf = bench_support::gameModule<quorrel::SideGridObjectManager>(*app.shell);
+    Distribution work, wall, gameOverWork, gameOverWall, boardFirstWork;
+    uint64_t steadyFrames = 0, steadySwitches = 0, steadyReadBacks = 0, worstSteady = 0;
+    std::string lastScreen;
+    const quorrel::Board* lastBoard = nullptr;
+    std::function<void()> frame = [&] {
+      const uint64_t switches0 = targetSwitches, readBacks0 = readBacks;
+      const double c0 = threadCpuMs(), w0 = wallMs();
+      workEnd = 0;
+      app.loop.frame(rt);
+      const double frameWork = (workEnd > 0 ? workEnd : threadCpuMs()) - c0, frameWall = wallMs() - w0;
+      work.values.push_back(frameWork);
+      wall.values.push_back(frameWall);
+      const std::string screen = app.shell->screenManager->getCurrentScreenName();
+      if (screen == "gameOver" && lastScreen != "gameOver") {
+        gameOverWork.values.push_back(frameWork);
+        gameOverWall.values.push_back(frameWall);
+      }
+      const quorrel::Board* board = game.currentBoard().get();
+      if (board && board != lastBoard) boardFirstWork.values.push_back(frameWork);
+      const bool covered =
+          findShown(*app.shell->layers.top, "screenTransitionCover") || app.shell->screenManager->getCurrentOverlay();
+      if (screen == "gameScreen" && board && board->isActive && !covered) {
+        const uint64_t n = targetSwitches - switches0;
+        ++steadyFrames;
+        steadySwitches += n;
+        steadyReadBacks += readBacks - readBacks0;
+        worstSteady = std::max(worstSteady, n);
+      }
+      lastScreen = screen;
+      lastBoard = board;
+    };
+    bench_support::ScriptedPlayer play{*app.shell, rt, frame};
+    auto screenIs = [&](const char* name) { return app.shell->screenManager->getCurrentScreenName() == name; };
+    auto waitFor = [&](const std::function<bool()>& done, int most) {
+      for (int i = 0; i < most && !done(); ++i) frame();
+    };
+    // One placement into the slot that takes the piece and holds the most slices (`spread`: the
+    // fewest, which loses soon). False when no board took touches for a minute.
+    auto place = [&](bool spread) {
+      for (int guard = 0; guard < 60 * 60; ++guard) {
+        if (play.closePopup()) continue;
+        const quorrel::BoardPtr& board = game.currentBoard();
+        if (screenIs("gameScreen") && board && board->isActive && board->currentMiddleGridObject &&
+            !app.shell->uxUtils->isTouchBlocked()) {
+          const quorrel::SideGridObject* pick = nullptr;
+          int best = -1;
+          for (const auto& slot : board->sideGridObjects) {
+            if (!input.canPlaceGridObject(*board, *board->currentMiddleGridObject, *slot)) continue;
+            auto free = slotsOf.getFreePositionsInSideGridObject(*board, *slot);
+            int filled = static_cast<int>(std::count(free.begin(), free.end(), false));
+            int score = spread ? 100 - filled : filled;
+            if (score > best) best = score, pick = slot.get();
+          }
+          if (!pick) pick = board->sideGridObjects.front().get();
+          engine::Bounds b = pick->view->contentBounds();
+          play.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+          play.frames(25);
+          return true;
+        }
+        frame();
+      }
+      return false;
+    };
+    play.frames(120);
+    press(rt, "play", frame);
+    for (int i = 0; i < 400 && play.events("win") < 2 && place(false); ++i) {
+    }
+    for (int loss = 1; loss <= 2; ++loss) {
+      for (int i = 0; i < 200 && play.events("die") < loss && place(true); ++i) {
+      }
+      waitFor([&] { return screenIs("gameOver"); }, 300);
+      if (loss == 1) {
+        waitFor([&] { return screenIs("gameScreen"); }, 13 * 60);  // the countdown runs out
+      } else {
+        play.frames(200);
+        press(rt, "backToMainMenu", frame);
+      }
+      waitFor(
+          [&] {
+            auto b = game.currentBoard();
+            return screenIs("gameScreen") && b && b->isActive && !app.shell->uxUtils->isTouchBlocked();
+          },
+          600);
+    }
+    play.frames(30);
+    press(rt, "pause", frame);
+    play.frames(40);
+    press(rt, "home", frame);
+    waitFor([&] { return screenIs("mainMenu"); }, 120);
+    play.frames(120);
+    press(rt, "dailyPuzzle", frame);
+    play.frames(40);
+    for (int i = 0; i < 200 && screenIs("gameScreen") && place(false); ++i) {
+    }
+    if (screenIs("gameOver")) {
+      play.frames(200);
+      press(rt, "backToMainMenu", frame);
+    }
+    waitFor([&] { return screenIs("mainMenu"); }, 600);
+    play.frames(120);
+    press(rt, "dailyArchive", frame);
+    play.frames(300);
+    press(rt, "closeDailyArchive", frame);
+    play.frames(60);
+    state.counters["frames"] = static_cast<double>(work.values.size());
+    state.counters["presented"] = static_cast<double>(app.loop.framesPresented());
+    report(state, "work", work);
+    report(state, "wall", wall);
+    state.counters["gameOvers"] = static_cast<double>(gameOverWork.values.size());
+    state.counters["gameOverWorkMaxms"] = gameOverWork.at(1.0);
+    state.counters["gameOverWallMaxms"] = gameOverWall.at(1.0);
+    state.counters["boards"] = static_cast<double>(boardFirstWork.values.size());
+    state.counters["boardFirstWorkMaxms"] = boardFirstWork.at(1.0);
+    state.counters["steadyFrames"] = static_cast<double>(steadyFrames);
+    state.counters["steadySwitchesPerFrame"] = steadyFrames ? static_cast<double>(steadySwitches) / steadyFrames : 0;
+    state.counters["steadySwitchesWorstFrame"] = static_cast<double>(worstSteady);
+    state.counters["steadyReadBacks"] = static_cast<double>(steadyReadBacks);
+    state.counters["readBacks"] = static_cast<double>(readBacks);
+    state.counters["rendererTargetSwitches"] = static_cast<double>(rt.renderer()->stats().targetSwitches);
+    state.counters["placed"] = play.events("placePiece");
+    state.counters["won"] = play.events("win");
+    state.counters["lost"] = play.events("die");
+    state.counters["dailyPlayed"] = play.events("playDailyPuzzleFromMainMenu");
+    state.counters["rssMiB"] = residentMiB();
+    // 1 when the window drew through OpenGL (Mesa's here), 0 on SDL's software fallback.
+    state.counters["gl"] = SDL_GL_GetCurrentContext() ? 1 : 0;
+  }
+}
+BENCHMARK(BM_PlayedSession)->Iterations(1)->Unit(benchmark::kSecond);
+
 void BM_BareSdlFrameTimes(benchmark::State& state) {
   for (auto _ : state) {
     BareScene bare;
@@ -497,22 +701,12 @@ Uint32 pushQuit(Uint32, void*) {
   SDL_PushEvent(&ev);
   return 0;
 }
-Uint32 tapPlay(Uint32, void*) {
-  // The menu's play button (160, 254 in content units) at 1080 × 1920.
-  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-    SDL_Event ev{};
-    ev.type = type;
-    ev.button.button = SDL_BUTTON_LEFT;
-    ev.button.x = 540, ev.button.y = 859;
-    SDL_PushEvent(&ev);
-  }
-  return 0;
-}
-
 constexpr double kStillSeconds = 20;
 
 // The process's CPU use (all threads, the GL rasteriser's included) over 20 s of the real frame
-// loop on the real clock, after 3 s to settle. Argument: 0 the menu, 1 a level board.
+// loop on the real clock, after 5 s to settle. Argument: 0 the menu, 1 a level board waiting for
+// its first placement, 2 the daily archive over the menu (its cells popped in), 3 the pause menu
+// over a level board. Buttons are pressed as a finger does, from timers of the game's own clock.
 void BM_StillScreenCpu(benchmark::State& state) {
   for (auto _ : state) {
     bench_support::BenchFolder docs;
@@ -523,27 +717,46 @@ void BM_StillScreenCpu(benchmark::State& state) {
       return;
     }
     app.shell->start();
-    if (state.range(0) == 1) SDL_AddTimer(1000, tapPlay, nullptr);
-    // Settle: the splash, the menu's entrance (and the board's) run on their own.
+    engine::Runtime& rt = *app.runtime;
+    // A finger's tap: down now, up 20 ms later.
+    auto pressLater = [&](double ms, const char* id) {
+      rt.timer(ms, [&rt, id] {
+        const auto* o = findShown(*rt.stage(), id);
+        if (!o) return;
+        engine::Bounds b = o->contentBounds();
+        const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+        rt.touch(engine::TouchEvent::Phase::Began, x, y);
+        rt.timer(20, [&rt, x, y] { rt.touch(engine::TouchEvent::Phase::Ended, x, y); });
+      });
+    };
+    const int64_t scene = state.range(0);
+    if (scene == 1 || scene == 3) pressLater(1000, "play");
+    if (scene == 2) pressLater(1000, "dailyArchive");
+    if (scene == 3) pressLater(2500, "pause");
+    // Settle: the splash, the menu's entrance (and the board's, the overlay's) run on their own.
     static double settledCpu = 0, settledWall = 0;
+    static uint64_t presentedAtSettle = 0;
+    static engine::WindowLoop* loop = nullptr;
+    loop = &app.loop;
     SDL_AddTimer(
-        3000,
+        5000,
         [](Uint32, void*) -> Uint32 {
           settledCpu = processCpuSeconds();
           settledWall = wallMs();
+          presentedAtSettle = loop->framesPresented();
           return 0;
         },
         nullptr);
-    SDL_AddTimer(static_cast<Uint32>(3000 + kStillSeconds * 1000), pushQuit, nullptr);
-    uint64_t presentedBefore = 0;
+    SDL_AddTimer(static_cast<Uint32>(5000 + kStillSeconds * 1000), pushQuit, nullptr);
     app.loop.run(*app.runtime);
-    double cores = (processCpuSeconds() - settledCpu) / ((wallMs() - settledWall) / 1000);
-    state.counters["cores"] = cores;
-    state.counters["presented"] = static_cast<double>(app.loop.framesPresented() - presentedBefore);
-    state.counters["skipped"] = static_cast<double>(app.loop.framesSkipped());
+    double seconds = (wallMs() - settledWall) / 1000;
+    state.counters["cores"] = (processCpuSeconds() - settledCpu) / seconds;
+    state.counters["presentedPerS"] = static_cast<double>(app.loop.framesPresented() - presentedAtSettle) / seconds;
+    state.counters["overlay"] = app.shell->screenManager->getCurrentOverlay() ? 1 : 0;
+    state.counters["gl"] = SDL_GL_GetCurrentContext() ? 1 : 0;
   }
 }
-BENCHMARK(BM_StillScreenCpu)->ArgName("levelBoard")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_StillScreenCpu)->ArgName("scene")->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A bare SDL program drawing `Scene` at 60 frames per second for 20 s: the process's CPU over
 // that time, in cores, and the frames per second it kept.

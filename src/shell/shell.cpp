@@ -28,7 +28,7 @@ void Shell::start() {
   bringUp();
   listenToSystemEvents();
   openFirstScreen();
-  splashScreenManager->hide();
+  splashScreenManager->hide(screenManager->getCurrentScreen());
 }
 
 void Shell::printBanner() {

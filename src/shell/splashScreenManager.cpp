@@ -24,7 +24,28 @@ void SplashScreenManager::remove() {
   group_.reset();
 }
 
-void SplashScreenManager::hide() {
+SplashScreenManager::~SplashScreenManager() {
+  if (waitListener_) runtime_.removeFrameListener(waitListener_);
+}
+
+void SplashScreenManager::hide(const engine::DisplayObjectPtr& firstScreen) {
+  if (!group_ || waitListener_) return;
+  if (!firstScreen || runtime_.prepare(*firstScreen)) {
+    hideNow();
+    return;
+  }
+  const double capAt = runtime_.now() + kRevealCapMs;
+  std::weak_ptr<engine::DisplayObject> weakScreen = firstScreen;
+  waitListener_ = runtime_.addFrameListener([this, weakScreen, capAt](double now) {
+    auto screen = weakScreen.lock();
+    if (screen && screen->isOnStage() && now < capAt && !runtime_.prepare(*screen)) return;
+    runtime_.removeFrameListener(waitListener_);
+    waitListener_ = 0;
+    hideNow();
+  });
+}
+
+void SplashScreenManager::hideNow() {
   if (!group_) return;
   if (runtime_.environment().isSimulator()) {
     remove();

@@ -73,6 +73,36 @@ TEST_F(SchedulerTest, CancelledTweenKeepsItsValuesAndNeverCompletes) {
   EXPECT_FALSE(completed);
 }
 
+TEST_F(SchedulerTest, PausedTweensOfASubtreeStandStillAndRunOnFromWhereTheyStood) {
+  auto group = newGroup(nullptr);
+  auto inside = newRect(group, 0, 0, 10, 10);
+  auto outside = newRect(nullptr, 0, 0, 10, 10);
+  int completed = 0;
+  s_.startTween(now_, inside, {.time = 200, .to = {{Prop::X, 200}}, .onComplete = [&] { ++completed; }});
+  s_.startTween(now_, group, {.time = 200, .delay = 300, .to = {{Prop::Alpha, 0}}});
+  s_.startTween(now_, outside, {.time = 200, .to = {{Prop::X, 200}}});
+  runTo(100);
+  const double reached = inside->x;
+  s_.pauseTweensUnder(*group, now_);
+  EXPECT_EQ(s_.runningTweens(), 1u) << "paused ones keep no frame loop awake";
+  runTo(1100);
+  EXPECT_DOUBLE_EQ(inside->x, reached);
+  EXPECT_DOUBLE_EQ(group->alpha, 1) << "a delayed one waits too";
+  EXPECT_DOUBLE_EQ(outside->x, 200);
+  EXPECT_EQ(completed, 0);
+  s_.resumeTweensUnder(*group, now_);
+  EXPECT_EQ(s_.runningTweens(), 2u);
+  runTo(1150);
+  EXPECT_GT(inside->x, reached);
+  EXPECT_LT(inside->x, 200);
+  runTo(1200);  // 100 ms were left of it
+  EXPECT_DOUBLE_EQ(inside->x, 200);
+  EXPECT_EQ(completed, 1);
+  EXPECT_DOUBLE_EQ(group->alpha, 1);
+  runTo(1520);  // of its 300 ms delay 100 ran before the pause and 200 after, then 200 ms of tween
+  EXPECT_DOUBLE_EQ(group->alpha, 0);
+}
+
 TEST_F(SchedulerTest, TweenOfVanishedTargetEndsQuietly) {
   bool completed = false;
   {

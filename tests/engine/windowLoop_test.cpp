@@ -65,6 +65,7 @@ TEST_F(Window, StillScreenIsDrawnOnceAndMovingOneEveryFrame) {
          rect->fill = {1, 0, 0, 1};
        },
        true},
+      {"opacity", [&] { rect->alpha = 0.5; }, true},
       {"new object", [&] { newCircle(runtime->stage(), 32, 48, 3); }, true},
       {"stacking", [&] { rect->toFront(); }, true},
       {"text", [&] { newText(runtime->textMeasurer(), runtime->stage(), "a", 5, 5, "", 10)->text = "b"; }, true},

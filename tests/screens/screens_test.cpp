@@ -105,6 +105,38 @@ TEST(MainMenu, ParametersClearTheRestartFlagAndAScoreReplacesTheLogo) {
   EXPECT_EQ(findNamed(menu, "currentLevel")->text, "current level: 1");
 }
 
+// Under the daily archive the menu's faint dots stand still, so that the archive, once its cells
+// have popped in, is a still screen that no frame needs to redraw; they twinkle on once it closes.
+TEST(MainMenu, DotsStandStillUnderTheArchiveAndTwinkleOnAfter) {
+  testing_support::TestAppOptions o;
+  o.flags.releaseBuild = true;  // no debug overlay
+  testing_support::TestApp app(o);
+  app.start();
+  auto& screens = *app.shell().screenManager;
+  screens.show("mainMenu", "test");
+  app.wait(500);
+  DisplayObjectPtr pattern = findNamed(screens.getCurrentScreen(), "dotPattern");
+  ASSERT_TRUE(pattern);
+  auto dots = [&] { return engine::drawnStateHash(*pattern); };
+  auto stage = [&] { return engine::drawnStateHash(*app.runtime().stage()); };
+  uint64_t before = dots();
+  app.wait(300);
+  EXPECT_NE(dots(), before) << "the dots twinkle on the menu";
+
+  screens.showAsOverlay("dailyArchive", "mainMenu", nullptr, true, 0.8);
+  app.wait(4000);  // the last of the archive's cells pops in at 3.2 s
+  EXPECT_FALSE(app.runtime().wantsEveryFrame());
+  const uint64_t still = stage();
+  app.wait(3000);
+  EXPECT_EQ(stage(), still) << "nothing under or in the archive changed";
+
+  screens.hideCurrentOverlay("dailyArchive");
+  const uint64_t covered = dots();
+  app.wait(1000);
+  EXPECT_NE(dots(), covered) << "the dots twinkle again";
+  EXPECT_TRUE(app.runtime().wantsEveryFrame());
+}
+
 TEST(MainMenu, HideButtonsSendsEverythingOffTheBottom) {
   testing_support::TestApp app;
   app.start();

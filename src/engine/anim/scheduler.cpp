@@ -176,7 +176,9 @@ void Scheduler::step(double now) {
   size_t tweenCount = tweens_.size();
   for (size_t i = 0; i < tweenCount; ++i) {
     TweenHandle tw = tweens_[i];
-    if (tw->active()) advanceTween(*tw, now);
+    if (!tw->active()) continue;
+    if (!tw->paused) advanceTween(*tw, now);
+    else if (!tw->hasCustom && tw->target.expired()) tw->finished = true, tw->release();
   }
   std::erase_if(timers_, [](const TimerHandle& t) { return !t->active(); });
   std::erase_if(tweens_, [](const TweenHandle& t) { return !t->active(); });
@@ -189,12 +191,41 @@ void Scheduler::cancelAll() {
   tweens_.clear();
 }
 
+namespace {
+bool isUnder(const DisplayObject* object, const DisplayObject& root) {
+  for (; object; object = object->parent()) {
+    if (object == &root) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void Scheduler::pauseTweensUnder(const DisplayObject& root, double now) {
+  for (auto& tw : tweens_) {
+    if (!tw->active() || tw->paused || tw->hasCustom) continue;
+    auto target = tw->target.lock();
+    if (!target || !isUnder(target.get(), root)) continue;
+    tw->paused = true;
+    tw->pausedAt = now;
+  }
+}
+
+void Scheduler::resumeTweensUnder(const DisplayObject& root, double now) {
+  for (auto& tw : tweens_) {
+    if (!tw->paused) continue;
+    auto target = tw->target.lock();
+    if (target && !isUnder(target.get(), root)) continue;
+    tw->paused = false;
+    tw->startMs += std::max(0.0, now - tw->pausedAt);
+  }
+}
+
 size_t Scheduler::runningTimers() const {
   return std::count_if(timers_.begin(), timers_.end(), [](const TimerHandle& t) { return t->active(); });
 }
 
 size_t Scheduler::runningTweens() const {
-  return std::count_if(tweens_.begin(), tweens_.end(), [](const TweenHandle& t) { return t->active(); });
+  return std::count_if(tweens_.begin(), tweens_.end(), [](const TweenHandle& t) { return t->active() && !t->paused; });
 }
 
 }  // namespace engine

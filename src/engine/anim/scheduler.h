@@ -89,6 +89,8 @@ struct TweenState {
   std::vector<double> from;
   bool cancelled = false;
   bool finished = false;
+  bool paused = false;  // standing still since `pausedAt` (Scheduler::pauseTweensUnder)
+  double pausedAt = 0;
   bool active() const { return !cancelled && !finished; }
   void cancel() {
     cancelled = true;
@@ -115,11 +117,18 @@ class Scheduler {
   // Cancels everything (application shutdown, tests).
   void cancelAll();
 
+  // The tweens of the objects in the subtree under `root` (itself included) stand still from
+  // `now` on: their time does not run, so they neither move nor end, and they keep no frame loop
+  // awake. Resuming lets them run on from where they stood; tweens started meanwhile were never
+  // paused.
+  void pauseTweensUnder(const DisplayObject& root, double now);
+  void resumeTweensUnder(const DisplayObject& root, double now);
+
   // An exception escaping a listener or completion is handed here and the step goes on.
   std::function<void(const std::string& what)> onError;
 
   size_t runningTimers() const;
-  size_t runningTweens() const;
+  size_t runningTweens() const;  // paused ones left out
   // The earliest due time of a running timer; nullopt when none runs.
   std::optional<double> nextTimerDue() const;
 

@@ -124,6 +124,10 @@ class Runtime {
   void preloadPicture(const std::string& name, bool asMask = false) {
     if (renderer_) renderer_->preload(name, asMask);
   }
+  // Readies what the subtree under `root` needs to be drawn whole (pictures decoded and uploaded,
+  // masks composed) and says whether a frame drawn now would show all of it. Without a renderer,
+  // or headless, everything is drawn at once: always true.
+  bool prepare(const DisplayObject& root) { return !renderer_ || renderer_->prepare(root); }
   // Draws the current frame and writes a PNG. False without a renderer or on failure.
   bool screenshot(const std::string& path);
   // Captures the current frame as a picture name for an Image object; empty without a renderer.

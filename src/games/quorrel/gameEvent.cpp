@@ -36,7 +36,11 @@ void GameEvent::ownEffects(const std::string& name, Board* board, const shell::S
              name == "playDailyPuzzleFromMainMenu" || name == "playDailyPuzzleArchive") {
     utils.playSound("9_level_complete");
   } else if (name == "dieAnimation") {
-    if (!restart) host_.preloadRewardedVideo("gameOver");
+    if (!restart) {
+      host_.preloadRewardedVideo("gameOver");
+      // The game-over screen follows the overlay: its countdown's mask decodes meanwhile.
+      host_.preloadScreen("gameOver");
+    }
     host_.vibrate("dieAnimation");
     utils.playSound("7_wrong_word_3");
   } else if (name == "winAnimation") {

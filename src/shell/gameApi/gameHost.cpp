@@ -69,6 +69,8 @@ void GameHost::show(const std::string& screen, const std::string& event, const S
 
 engine::DisplayObjectPtr GameHost::currentScreen() const { return screens_.getCurrentScreen(); }
 
+void GameHost::preloadScreen(const std::string& screen) { screens_.preload(screen); }
+
 void GameHost::preloadRewardedVideo(const std::string& placement) { rewardedVideos_.preload(placement); }
 
 void GameHost::tryRatingPopup(const std::string& origin) { ratePopup_.tryRatingPopup(origin); }

@@ -103,6 +103,8 @@ class GameHost {
             const engine::DisplayObjectPtr& capture);
   engine::DisplayObjectPtr currentScreen() const;
   void preloadRewardedVideo(const std::string& placement);
+  // A screen about to be shown decodes its pictures ahead of need (in a window).
+  void preloadScreen(const std::string& screen);
   void tryRatingPopup(const std::string& origin);
   void completeDailyPuzzle(int64_t id);
 

@@ -59,6 +59,8 @@ class GameOver : public ScreenModule {
 
   // `extra` is the capture of the lost board (or null: a plain backdrop).
   engine::DisplayObjectPtr create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr& extra) override;
+  // The countdown's mask picture.
+  void preload() override { uxUtils_.preloadMask(); }
   // Builds and starts a countdown of `seconds` in `parent`. The number reads seconds, …, 1, 0
   // one second apart; `timeUp` runs one second after 0.
   CountDownPtr newCountDown(const engine::DisplayObjectPtr& parent, std::function<void()> timeUp,

@@ -91,6 +91,19 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
 
   ScreenOps ops;
   ops.hideButtons = [this, parts] { flyOff(*parts); };
+  // Under a full-screen overlay (the archive) the faint dots are not seen: they stand still, so
+  // that a still overlay makes a still screen, and twinkle on where they were once it goes.
+  std::weak_ptr<engine::DisplayObject> weakMenu = menu;
+  ops.covered = [this, weakMenu](bool covered) {
+    auto m = weakMenu.lock();
+    if (!m) return;
+    auto& scheduler = with_.runtime.scheduler();
+    for (const auto& child : m->children()) {
+      if (child->name != "dotPattern") continue;
+      if (covered) scheduler.pauseTweensUnder(*child, with_.runtime.now());
+      else scheduler.resumeTweensUnder(*child, with_.runtime.now());
+    }
+  };
   with_.screens.setScreenOps(menu, std::move(ops));
   return menu;
 }

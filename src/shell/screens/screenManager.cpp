@@ -1,5 +1,7 @@
 #include "shell/screens/screenManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace shell {
@@ -21,7 +23,9 @@ ScreenManager::ScreenManager(Utils& utils, engine::Runtime& runtime, const Layer
       popups_(popups),
       buttonFunctions_(buttonFunctions) {}
 
-ScreenManager::~ScreenManager() = default;
+ScreenManager::~ScreenManager() {
+  for (int id : revealListeners_) runtime_.removeFrameListener(id);
+}
 
 void ScreenManager::registerScreen(const std::string& name, ScreenFactory factory) {
   factories_[name] = std::move(factory);
@@ -29,6 +33,14 @@ void ScreenManager::registerScreen(const std::string& name, ScreenFactory factor
 
 ScreenModulePtr ScreenManager::init(const std::string& name) {
   utils_.log(kChannel, "Init", name);
+  return load(name);
+}
+
+void ScreenManager::preload(const std::string& name) {
+  if (ScreenModulePtr screen = load(name)) screen->preload();
+}
+
+ScreenModulePtr ScreenManager::load(const std::string& name) {
   if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
   ScreenModulePtr module;
   if (auto f = factories_.find(name); f != factories_.end() && f->second) module = f->second();
@@ -130,11 +142,12 @@ void ScreenManager::transition(const std::string& name, const ShowEvent& event, 
   cover->alpha = 0;
 
   // A plain engine timer: the clean-up it runs must not cancel it.
-  runtime_.timer(T + (T * 0.2) * 0.1, [this, name, event, params, extra, onDone]() {
+  auto fadeOut = std::make_shared<engine::TweenHandle>();
+  runtime_.timer(T + (T * 0.2) * 0.1, [this, name, event, params, extra, onDone, fadeOut]() {
     removeAllScreens(event);
     cleanUp(event);
     create(name, event, params, extra);
-    enableTouch(name);
+    revealWhenReady(name, *fadeOut);
     if (onDone) onDone();
   });
 
@@ -154,7 +167,36 @@ void ScreenManager::transition(const std::string& name, const ShowEvent& event, 
   out.onComplete = [weakCover]() {
     if (auto c = weakCover.lock()) c->removeSelf();
   };
-  tnt_.newTransition("screenChangeFlashOut", cover, std::move(out), true);
+  *fadeOut = tnt_.newTransition("screenChangeFlashOut", cover, std::move(out), true)->transition;
+}
+
+void ScreenManager::revealWhenReady(const std::string& name, const engine::TweenHandle& fadeOut) {
+  engine::DisplayObjectPtr screen = currentScreen_;
+  // Headless, and in a window whose renderer has all the screen needs, the cover lifts on time.
+  if (!fadeOut || !fadeOut->active() || fadeOut->begun || !screen || runtime_.prepare(*screen)) {
+    enableTouch(name);
+    return;
+  }
+  // Held: the fade-out does not begin until the screen is ready, or the cap is reached.
+  const double liftAt = fadeOut->startMs;
+  const double capAt = liftAt + kRevealCapMs;
+  fadeOut->startMs = std::numeric_limits<double>::max();
+  utils_.log(kChannel, "Cover held for the new screen", name);
+  auto id = std::make_shared<int>(0);
+  std::weak_ptr<engine::DisplayObject> weakScreen = screen;
+  std::weak_ptr<engine::TweenState> weakFadeOut = fadeOut;
+  *id = runtime_.addFrameListener([this, id, weakScreen, weakFadeOut, liftAt, capAt, name](double now) {
+    auto tween = weakFadeOut.lock();
+    auto shown = weakScreen.lock();
+    const bool waiting = tween && tween->active() && shown && shown->isOnStage();
+    if (waiting && now < capAt && !runtime_.prepare(*shown)) return;
+    runtime_.removeFrameListener(*id);
+    revealListeners_.erase(*id);
+    if (tween && tween->active()) tween->startMs = std::max(liftAt, now);
+    utils_.log(kChannel, "Cover lifted for the new screen", name, now < capAt ? "ready" : "at the cap");
+    enableTouch(name);
+  });
+  revealListeners_.insert(*id);
 }
 
 void ScreenManager::showAsOverlay(const std::string& name, const ShowEvent& event, ScreenParamsPtr params,
@@ -196,7 +238,12 @@ void ScreenManager::showAsOverlay(const std::string& name, const ShowEvent& even
   in.time = kOverlayFadeIn;
   in.easing = engine::Easing::Linear;
   in.to = {{engine::Prop::Alpha, 1}};
-  in.onComplete = [this, name]() { enableTouch(name); };
+  std::weak_ptr<engine::DisplayObject> beneath = currentScreen_;
+  in.onComplete = [this, name, weakOverlay, beneath]() {
+    enableTouch(name);
+    // Still the overlay shown (not one that began to fade out meanwhile): the screen is covered.
+    if (auto o = weakOverlay.lock(); o && o == currentOverlay_ && !overlayRemoving_) setCovered(beneath.lock(), true);
+  };
   tnt_.newTransition("transInOverlay", overlay, std::move(in), true);
 
   currentOverlay_ = overlay;
@@ -208,6 +255,7 @@ void ScreenManager::showAsOverlay(const std::string& name, const ShowEvent& even
 void ScreenManager::hideCurrentOverlay(const ShowEvent& event) {
   utils_.log(kChannel, "Hiding overlay",
              currentOverlay_ ? std::optional<std::string>(currentOverlayName_) : std::nullopt, event);
+  setCovered(coveredScreen_.lock(), false);
   if (!currentOverlay_ || !currentOverlay_->isOnStage()) {
     currentOverlay_.reset();
     currentOverlayName_.clear();
@@ -277,6 +325,13 @@ bool ScreenManager::back() {
     if (auto pause = findShownButton(currentScreen_, "pause")) return runAction("pause", pause);
   }
   return false;
+}
+
+void ScreenManager::setCovered(const engine::DisplayObjectPtr& screen, bool covered) {
+  if (covered) coveredScreen_ = screen;
+  else coveredScreen_.reset();
+  const ScreenOps* ops = screen ? screenOps(screen.get()) : nullptr;
+  if (ops && ops->covered) ops->covered(covered);
 }
 
 void ScreenManager::setScreenOps(const engine::DisplayObjectPtr& group, ScreenOps ops) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/app/runtime.h"
@@ -45,6 +46,9 @@ class ScreenModule {
  public:
   virtual ~ScreenModule() = default;
   virtual engine::DisplayObjectPtr create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr& extra) = 0;
+  // The pictures the screen will show, decoded ahead of need (in a window), when it is known to
+  // come soon.
+  virtual void preload() {}
 };
 using ScreenModulePtr = std::shared_ptr<ScreenModule>;
 // Makes a screen module; null means the name has no creator.
@@ -55,6 +59,9 @@ using ScreenFactory = std::function<ScreenModulePtr()>;
 struct ScreenOps {
   std::function<void()> hideButtons;
   std::function<void()> stopTimer;
+  // An overlay has faded in over the screen (true) or begins to fade out (false): a screen with
+  // animation of its own that nobody sees under the backdrop holds it meanwhile.
+  std::function<void(bool covered)> covered;
 };
 
 class ScreenManager {
@@ -65,6 +72,10 @@ class ScreenManager {
   static constexpr double kTouchEnableDelay = 20;
   static constexpr double kOverlayFadeIn = 50;
   static constexpr double kOverlayFadeOut = 150;
+  // A new screen is revealed only once a frame would show it whole: while the renderer still
+  // readies its pictures and masks, the cover stays up and touch stays blocked, at most this long
+  // past the moment the cover would have begun to lift.
+  static constexpr double kRevealCapMs = 1000;
 
   // `runtime` gives the screen size and the plain timer of a transition; `buttonFunctions` the
   // actions the back key runs.
@@ -113,6 +124,9 @@ class ScreenManager {
   void cleanUp(const ShowEvent& event);
   // Loads the screen module once; null when the name has no creator.
   ScreenModulePtr init(const std::string& name);
+  // A screen that is about to be shown readies its pictures (the game-over screen while the loss
+  // overlay plays). Logs nothing.
+  void preload(const std::string& name);
 
   // The touch blocker under the label "screenChange_" + label; enableTouch lifts it 20 ms later.
   void disableTouch(const std::string& label);
@@ -138,6 +152,12 @@ class ScreenManager {
   }
 
  private:
+  ScreenModulePtr load(const std::string& name);
+  // Keeps the cover of a transition up until the new screen can be drawn whole (or the cap).
+  void revealWhenReady(const std::string& name, const engine::TweenHandle& fadeOut);
+  // Tells the screen beneath the overlay that it is covered or uncovered.
+  void setCovered(const engine::DisplayObjectPtr& screen, bool covered);
+
   Utils& utils_;
   engine::Runtime& runtime_;
   const Layers& layers_;
@@ -156,6 +176,8 @@ class ScreenManager {
   engine::DisplayObjectPtr currentOverlay_;
   std::string currentOverlayName_;
   bool overlayRemoving_ = false;
+  std::weak_ptr<engine::DisplayObject> coveredScreen_;  // the screen the overlay told it covers
+  std::set<int> revealListeners_;                       // frame listeners of held covers
   struct OpsEntry {
     std::weak_ptr<engine::DisplayObject> group;
     ScreenOps ops;

@@ -80,6 +80,8 @@ class UxUtils {
   ShadowText newShadowText(const TextOptions& options);
   // Sets the mask picture on the object at a quarter of its size.
   engine::Mask newMask(const engine::DisplayObjectPtr& object, const std::string& file = "images/large/misc/mask.png");
+  // The mask picture of newMask decoded ahead of need (in a window; headless nothing).
+  void preloadMask(const std::string& file = "images/large/misc/mask.png") { runtime_.preloadPicture(file, true); }
 
   // The touch blocker. A block is taken for a reason, its label, and lifted only by an unblock
   // of the same label: blocks are counted per label, and the blocker stays while any block

@@ -16,12 +16,6 @@ set(ZV_INSTALL_BINDIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING
     "Folder of the executables under the prefix (the Debian packages put them in games)")
 option(ZV_PACKAGE_BUILD "The build scripts/build-packages.sh makes for the Debian packages" OFF)
 
-# product | display name | game id_mode | version | application id | desktop categories | summary
-# (the version is the product record's build version, which `<product> --version` prints)
-set(ZV_PRODUCTS
-  "zolvane|Zolvane|quorrel_pies|1.0|com.vemmo.zolvane|Game,LogicGame|Place pie slices into a ring of six slots"
-  "trevicle|Trevicle|quorrel_dotGrid|1.0.1|com.vemmo.trevicle|Game,LogicGame|Drag square cells onto four small grids"
-  "skarrow|Skarrow|skarrow_regular|1.0|com.vemmo.skarrow|Game,ActionGame|Fly a plane and shoot through the obstacles")
 set(ZV_ICON_SIZES 32 48 64 128 256 512)
 set(ZV_DESKTOP_DIR "${CMAKE_BINARY_DIR}/desktop")
 set(ZV_DESKTOP_OUTPUTS "")
@@ -87,38 +81,17 @@ foreach(entry ${ZV_PRODUCTS})
   endif()
 
   install(TARGETS ${product} RUNTIME DESTINATION ${ZV_INSTALL_BINDIR} COMPONENT ${product})
-  # The whole tree minus what only the other products use (their game package, their product
-  # settings with its secrets, their splash and logo).
+  # The whole tree minus what only the other products use.
+  zv_foreign_resources(${flavour} foreign)
   set(excludes "")
-  foreach(other ${ZV_PRODUCTS})
-    string(REPLACE "|" ";" other_fields "${other}")
-    list(GET other_fields 2 other_flavour)
-    if(other_flavour STREQUAL flavour)
-      continue()
-    endif()
-    string(REGEX REPLACE "_.*" "" other_game "${other_flavour}")
-    string(REGEX REPLACE "_.*" "" game "${flavour}")
-    if(NOT other_game STREQUAL game)
-      list(APPEND excludes REGEX "/game_${other_game}(/|$)" EXCLUDE)
-    endif()
-    list(APPEND excludes REGEX "/config/game_${other_flavour}_config\\.json$" EXCLUDE
-                         REGEX "/(splashscreen|logo|icon)_${other_flavour}\\.png$" EXCLUDE)
+  foreach(pattern ${foreign})
+    list(APPEND excludes REGEX "${pattern}" EXCLUDE)
   endforeach()
   install(DIRECTORY "${ZV_RESOURCE_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/${product}" COMPONENT ${product}
           ${excludes})
 
-  # Icons: the logo on a rounded square of the menu's backdrop colour (its wordmark is white).
-  set(logo_svg "${ZV_ASSETS_DIR}/art/shell/logo_${flavour}.svg")
-  set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${logo_svg}")
-  file(READ "${logo_svg}" logo)
-  string(REGEX REPLACE "<\\?xml[^>]*>" "" logo "${logo}")
   set(icon_svg "${ZV_DESKTOP_DIR}/icon_${flavour}.svg")
-  file(CONFIGURE OUTPUT "${icon_svg}" CONTENT [=[<?xml version="1.0" encoding="UTF-8"?>
-<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">
-  <rect width="512" height="512" rx="96" fill="#1a1a1a"/>
-  <g transform="translate(16 112) scale(0.8)">@logo@</g>
-</svg>
-]=] @ONLY)
+  zv_write_icon_svg(${flavour} "${icon_svg}")
   if(COMMAND zv_render_svg)
     # The window's own icon, in the resource tree.
     set(icon "${ZV_RESOURCE_DIR}/images/icon_${flavour}.png")

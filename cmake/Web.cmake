@@ -35,38 +35,24 @@ if(ZV_WEB_OPTIMISE_RESOURCES)
   set(ZV_WEB_STAGE_OPTIONS --optimise-png --subset-fonts "${ZV_WEB_FONT_CHARACTERS}")
 endif()
 
-# product | game id_mode (as in cmake/Install.cmake, whose selection of resources this repeats)
-set(ZV_WEB_PRODUCTS "zolvane|quorrel_pies" "trevicle|quorrel_dotGrid" "skarrow|skarrow_regular")
-
 function(zv_web_product target)
   set(flavour "")
-  foreach(entry ${ZV_WEB_PRODUCTS})
+  foreach(entry ${ZV_PRODUCTS})
     string(REPLACE "|" ";" fields "${entry}")
     list(GET fields 0 name)
     if(name STREQUAL target)
-      list(GET fields 1 flavour)
+      list(GET fields 2 flavour)
     endif()
   endforeach()
   if(NOT flavour)
     message(FATAL_ERROR "zv_web_product: ${target} is not a product")
   endif()
-  string(REGEX REPLACE "_.*" "" game "${flavour}")
 
-  # The desktop install's selection: the whole tree minus the other products' game package,
-  # product settings (with their secrets), splash and logo.
+  # The desktop install's selection of resources (cmake/Products.cmake).
+  zv_foreign_resources(${flavour} foreign)
   set(excludes "")
-  foreach(other ${ZV_WEB_PRODUCTS})
-    string(REPLACE "|" ";" fields "${other}")
-    list(GET fields 1 other_flavour)
-    if(other_flavour STREQUAL flavour)
-      continue()
-    endif()
-    string(REGEX REPLACE "_.*" "" other_game "${other_flavour}")
-    if(NOT other_game STREQUAL game)
-      list(APPEND excludes --exclude "/game_${other_game}(/|$)")
-    endif()
-    list(APPEND excludes --exclude "/config/game_${other_flavour}_config\\.json$"
-                         --exclude "/(splashscreen|logo)_${other_flavour}\\.png$")
+  foreach(pattern ${foreign})
+    list(APPEND excludes --exclude "${pattern}")
   endforeach()
 
   set(web_dir "${CMAKE_BINARY_DIR}/web-resources")
@@ -83,16 +69,8 @@ function(zv_web_product target)
   # The page's icons: the desktop icon's picture (the logo on a rounded square of the menu's
   # backdrop), at the sizes a manifest and a home screen ask for.
   set(logo_svg "${ZV_ASSETS_DIR}/art/shell/logo_${flavour}.svg")
-  set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${logo_svg}")
-  file(READ "${logo_svg}" logo)
-  string(REGEX REPLACE "<\\?xml[^>]*>" "" logo "${logo}")
   set(icon_svg "${web_dir}/icon_${flavour}.svg")
-  file(CONFIGURE OUTPUT "${icon_svg}" CONTENT [=[<?xml version="1.0" encoding="UTF-8"?>
-<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">
-  <rect width="512" height="512" rx="96" fill="#1a1a1a"/>
-  <g transform="translate(16 112) scale(0.8)">@logo@</g>
-</svg>
-]=] @ONLY)
+  zv_write_icon_svg(${flavour} "${icon_svg}")
   set(icons "")
   foreach(size 180 192 512)
     set(icon "${web_dir}/${target}-icon-${size}.png")

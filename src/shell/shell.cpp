@@ -7,7 +7,7 @@ namespace shell {
 Shell::Shell(engine::Runtime& rt, BuildFlags f, ProductConfig p, GamePackages g)
     : runtime(rt), flags(std::move(f)), product(std::move(p)), packages(std::move(g)) {
   // Utilities exist from the start so that anything can log, even before bring-up.
-  utils = std::make_unique<Utils>(flags, runtime);
+  utils = std::make_unique<Utils>(flags, runtime.clock(), runtime.random(), runtime.environment());
 }
 
 Shell::~Shell() {
@@ -81,8 +81,8 @@ void Shell::bringUpRecords() {
   // 6, 7 unhandled-error reporter and analytics fan-out
   outbox = std::make_unique<engine::Outbox>(runtime.documents());
   errorTrackingManager = std::make_unique<ErrorTrackingManager>(runtime.systemEvents());
-  analyticsManager =
-      std::make_unique<AnalyticsManager>(*utils, product, runtime, *tntManager, *outbox, *errorTrackingManager);
+  analyticsManager = std::make_unique<AnalyticsManager>(*utils, product, runtime.clock(), runtime.scheduler(),
+                                                        *tntManager, *outbox, *errorTrackingManager);
   analyticsManager->init();  // starts the trackers, then the error tracking manager
   // 8 message-digest library: linked in (OpenSSL libcrypto)
   // 9 integrity digests

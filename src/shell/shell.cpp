@@ -136,8 +136,8 @@ void Shell::bringUpPresentation() {
 // The services the screens offer, the screens, and last the game package and the debug overlay.
 void Shell::bringUpScreensAndGame() {
   // 21, 22 ad provider core and rewarded videos (the providers report to the rewarded videos)
-  adManager = std::make_unique<AdManager>(*utils, product, runtime, *tntManager, *outbox, *uxUtils, *visualUtils,
-                                          *analyticsManager);
+  adManager = std::make_unique<AdManager>(*utils, product, runtime.clock(), runtime.scheduler(), runtime.random(),
+                                          *tntManager, *outbox, *uxUtils, *visualUtils, *analyticsManager);
   rewardedVideoManager = std::make_unique<RewardedVideoManager>(*utils, *adManager, *analyticsManager, *userInfo,
                                                                 *uxUtils, *tntManager, *lang);
   adManager->routeRewardedOutcomesTo(*rewardedVideoManager);

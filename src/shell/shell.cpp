@@ -1,6 +1,12 @@
 #include "shell/shell.h"
 
 #include "shell/gameApi/gameInterfaces.h"
+#include "shell/screens/dailyArchive.h"
+#include "shell/screens/gameOver.h"
+#include "shell/screens/gameScreen.h"
+#include "shell/screens/mainMenu.h"
+#include "shell/screens/pauseMenu.h"
+#include "shell/screens/screenKit.h"
 
 namespace shell {
 
@@ -145,7 +151,7 @@ void Shell::bringUpScreensAndGame() {
   // 23 screen manager
   screenManager = std::make_unique<ScreenManager>(*utils, runtime, layers, product.visualCfg, *tntManager, *visualUtils,
                                                   *uxUtils, *popupManager, *buttonFunctions);
-  registerShellScreens(*screenManager, *this);
+  registerScreens();
   // 24 rating prompt
   ratePopupManager = std::make_unique<RatePopupManager>(*utils, product, *outbox, *userInfo, *visualUtils, *lang,
                                                         *tntManager, *popupManager, *analyticsManager);
@@ -184,6 +190,40 @@ void Shell::bringUpScreensAndGame() {
     debugManager = std::make_unique<DebugManager>(runtime, *utils, *visualUtils);
     debugManager->init();
   }
+}
+
+void Shell::registerScreens() {
+  screenManager->registerScreen("mainMenu", [this] {
+    return std::make_shared<MainMenu>(MainMenu::Collaborators{
+        .kit = {layers, *buttonClass, *uxUtils, *visualUtils, *lang, *tntManager},
+        .clock = runtime.clock(),
+        .scheduler = runtime.scheduler(),
+        .random = runtime.random(),
+        .flags = flags,
+        .visualCfg = product.visualCfg,
+        .screens = *screenManager,
+        .data = *data,
+        .sound = *soundManager,
+        .dailyPuzzles = *dailyPuzzleManager,
+        .ratePopup = *ratePopupManager,
+        .game = game,
+    });
+  });
+  screenManager->registerScreen(
+      "gameScreen", [this] { return std::make_shared<GameScreen>(*utils, layers, *buttonClass, *visualUtils, game); });
+  screenManager->registerScreen("pauseMenu", [this] {
+    return std::make_shared<PauseMenu>(layers, *buttonClass, *uxUtils, *visualUtils, *lang, *tntManager, *soundManager,
+                                       game);
+  });
+  screenManager->registerScreen("gameOver", [this] {
+    return std::make_shared<GameOver>(layers, product.visualCfg, *screenManager, *buttonClass, *buttonFunctions,
+                                      *uxUtils, *visualUtils, *lang, *tntManager, *analyticsManager, game);
+  });
+  screenManager->registerScreen("dailyArchive", [this] {
+    return std::make_shared<DailyArchive>(*utils, flags, layers, *screenManager, *dailyPuzzleManager,
+                                          *rewardedVideoManager, *gameIncludeManager, *buttonClass, *uxUtils,
+                                          *visualUtils, *lang, *tntManager);
+  });
 }
 
 void Shell::wireButtonHooks() {

@@ -27,7 +27,7 @@ struct Store {
     o.seed = 1;
     runtime = std::make_unique<engine::Runtime>(o);
     shell::BuildFlags flags{true, "quorrel", "pies", false};  // release: no log lines
-    utils = std::make_unique<shell::Utils>(flags, *runtime);
+    utils = std::make_unique<shell::Utils>(flags, runtime->clock(), runtime->random(), runtime->environment());
     product = shell::game_quorrel_pies_config();
     for (auto& [key, entry] : *product.cfg.fieldsToHash) {
       entry.saltBefore = "BenchSaltBefore00001";

@@ -32,7 +32,8 @@ struct World {
     options.seed = 1;
     runtime = std::make_unique<engine::Runtime>(options);
     // A release build: no log lines are formed, so a run is not slowed by printing.
-    utils = std::make_unique<shell::Utils>(shell::BuildFlags{true, "quorrel", "pies", false}, *runtime);
+    utils = std::make_unique<shell::Utils>(shell::BuildFlags{true, "quorrel", "pies", false}, runtime->clock(),
+                                           runtime->random(), runtime->environment());
     product = shell::game_quorrel_pies_config();
     auto& table = *product.cfg.fieldsToHash;
     for (auto& [key, entry] : table) {

@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     o.seed = 1;
     return o;
   }());
-  shell::Utils utils(flags, runtime);
+  shell::Utils utils(flags, runtime.clock(), runtime.random(), runtime.environment());
   utils.print = [](const std::string&) {};
   shell::ProductConfig product = shell::loadProductConfig(flags, resourceDir());
   shell::DataIntegrityManager guard(utils, product);

@@ -1,13 +1,19 @@
 #include "shell/shell.h"
 
 #include "shell/gameApi/gameInterfaces.h"
+#include "shell/screens/dailyArchive.h"
+#include "shell/screens/gameOver.h"
+#include "shell/screens/gameScreen.h"
+#include "shell/screens/mainMenu.h"
+#include "shell/screens/pauseMenu.h"
+#include "shell/screens/screenKit.h"
 
 namespace shell {
 
 Shell::Shell(engine::Runtime& rt, BuildFlags f, ProductConfig p, GamePackages g)
     : runtime(rt), flags(std::move(f)), product(std::move(p)), packages(std::move(g)) {
   // Utilities exist from the start so that anything can log, even before bring-up.
-  utils = std::make_unique<Utils>(flags, runtime);
+  utils = std::make_unique<Utils>(flags, runtime.clock(), runtime.random(), runtime.environment());
 }
 
 Shell::~Shell() {
@@ -81,8 +87,8 @@ void Shell::bringUpRecords() {
   // 6, 7 unhandled-error reporter and analytics fan-out
   outbox = std::make_unique<engine::Outbox>(runtime.documents());
   errorTrackingManager = std::make_unique<ErrorTrackingManager>(runtime.systemEvents());
-  analyticsManager =
-      std::make_unique<AnalyticsManager>(*utils, product, runtime, *tntManager, *outbox, *errorTrackingManager);
+  analyticsManager = std::make_unique<AnalyticsManager>(*utils, product, runtime.clock(), runtime.scheduler(),
+                                                        *tntManager, *outbox, *errorTrackingManager);
   analyticsManager->init();  // starts the trackers, then the error tracking manager
   // 8 message-digest library: linked in (OpenSSL libcrypto)
   // 9 integrity digests
@@ -136,8 +142,8 @@ void Shell::bringUpPresentation() {
 // The services the screens offer, the screens, and last the game package and the debug overlay.
 void Shell::bringUpScreensAndGame() {
   // 21, 22 ad provider core and rewarded videos (the providers report to the rewarded videos)
-  adManager = std::make_unique<AdManager>(*utils, product, runtime, *tntManager, *outbox, *uxUtils, *visualUtils,
-                                          *analyticsManager);
+  adManager = std::make_unique<AdManager>(*utils, product, runtime.clock(), runtime.scheduler(), runtime.random(),
+                                          *tntManager, *outbox, *uxUtils, *visualUtils, *analyticsManager);
   rewardedVideoManager = std::make_unique<RewardedVideoManager>(*utils, *adManager, *analyticsManager, *userInfo,
                                                                 *uxUtils, *tntManager, *lang);
   adManager->routeRewardedOutcomesTo(*rewardedVideoManager);
@@ -145,7 +151,7 @@ void Shell::bringUpScreensAndGame() {
   // 23 screen manager
   screenManager = std::make_unique<ScreenManager>(*utils, runtime, layers, product.visualCfg, *tntManager, *visualUtils,
                                                   *uxUtils, *popupManager, *buttonFunctions);
-  registerShellScreens(*screenManager, *this);
+  registerScreens();
   // 24 rating prompt
   ratePopupManager = std::make_unique<RatePopupManager>(*utils, product, *outbox, *userInfo, *visualUtils, *lang,
                                                         *tntManager, *popupManager, *analyticsManager);
@@ -184,6 +190,40 @@ void Shell::bringUpScreensAndGame() {
     debugManager = std::make_unique<DebugManager>(runtime, *utils, *visualUtils);
     debugManager->init();
   }
+}
+
+void Shell::registerScreens() {
+  screenManager->registerScreen("mainMenu", [this] {
+    return std::make_shared<MainMenu>(MainMenu::Collaborators{
+        .kit = {layers, *buttonClass, *uxUtils, *visualUtils, *lang, *tntManager},
+        .clock = runtime.clock(),
+        .scheduler = runtime.scheduler(),
+        .random = runtime.random(),
+        .flags = flags,
+        .visualCfg = product.visualCfg,
+        .screens = *screenManager,
+        .data = *data,
+        .sound = *soundManager,
+        .dailyPuzzles = *dailyPuzzleManager,
+        .ratePopup = *ratePopupManager,
+        .game = game,
+    });
+  });
+  screenManager->registerScreen(
+      "gameScreen", [this] { return std::make_shared<GameScreen>(*utils, layers, *buttonClass, *visualUtils, game); });
+  screenManager->registerScreen("pauseMenu", [this] {
+    return std::make_shared<PauseMenu>(layers, *buttonClass, *uxUtils, *visualUtils, *lang, *tntManager, *soundManager,
+                                       game);
+  });
+  screenManager->registerScreen("gameOver", [this] {
+    return std::make_shared<GameOver>(layers, product.visualCfg, *screenManager, *buttonClass, *buttonFunctions,
+                                      *uxUtils, *visualUtils, *lang, *tntManager, *analyticsManager, game);
+  });
+  screenManager->registerScreen("dailyArchive", [this] {
+    return std::make_shared<DailyArchive>(*utils, flags, layers, *screenManager, *dailyPuzzleManager,
+                                          *rewardedVideoManager, *gameIncludeManager, *buttonClass, *uxUtils,
+                                          *visualUtils, *lang, *tntManager);
+  });
 }
 
 void Shell::wireButtonHooks() {

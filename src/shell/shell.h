@@ -27,7 +27,6 @@
 #include "shell/productConfig.h"
 #include "shell/ratePopupManager.h"
 #include "shell/screens/screenManager.h"
-#include "shell/screens/shellScreens.h"
 #include "shell/sessionManager.h"
 #include "shell/settingsManager.h"
 #include "shell/soundManager.h"
@@ -109,6 +108,9 @@ class Shell {
   void bringUpPresentation();
   void bringUpScreensAndGame();
   void openFirstScreen();
+  // The five screens, registered with the screen manager under their names; each is made, when
+  // it is first shown, with the managers it uses, all of which exist by then.
+  void registerScreens();
   // Points the button actions at the managers made after them.
   void wireButtonHooks();
   // The back key and a new screen shape reach the screens through the runtime's system events.

@@ -7,15 +7,17 @@
 
 namespace shell {
 
-Utils::Utils(const BuildFlags& flags, engine::Runtime& runtime) : flags_(flags), runtime_(runtime) {
+Utils::Utils(const BuildFlags& flags, engine::Clock& clock, engine::Random& random,
+             const engine::Environment& environment)
+    : flags_(flags), clock_(clock), random_(random), environment_(environment) {
   printNow = [](const std::string& text) {
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
   };
   print = printNow;
   // The running seed: a random whole number from 1 to now, drawn once.
-  int64_t now = runtime_.clock().wallSecondsWhole();
-  runningSeed_ = runtime_.random().range(1, now < 1 ? 1 : now);
+  int64_t now = clock_.wallSecondsWhole();
+  runningSeed_ = random_.range(1, now < 1 ? 1 : now);
 }
 
 void Utils::emit(const std::vector<std::string>& parts) {
@@ -82,8 +84,8 @@ void Utils::print_r(const Value& value) {
   if (print) print(dumpText(value));
 }
 
-bool Utils::isAndroid() const { return runtime_.environment().platformName == "Android"; }
-bool Utils::isSimulator() const { return runtime_.environment().isSimulator(); }
+bool Utils::isAndroid() const { return environment_.platformName == "Android"; }
+bool Utils::isSimulator() const { return environment_.isSimulator(); }
 
 std::string Utils::makeLowercase(const std::optional<std::string>& value) {
   if (!value) return " ";
@@ -132,18 +134,17 @@ Value Utils::tableCopy(const Value& value, std::map<Table*, TablePtr>& copies) {
 std::vector<size_t> Utils::shuffleDraws(size_t count, std::optional<int64_t> seed) {
   std::vector<size_t> draws;
   beginShuffle(seed);
-  for (size_t i = count; i >= 2; --i)
-    draws.push_back(static_cast<size_t>(runtime_.random().range(1, static_cast<int64_t>(i))));
+  for (size_t i = count; i >= 2; --i) draws.push_back(static_cast<size_t>(random_.range(1, static_cast<int64_t>(i))));
   endShuffle();
   return draws;
 }
 
 void Utils::beginShuffle(std::optional<int64_t> seed) {
   int64_t chosen = seed ? *seed : runningSeed_;
-  runningSeed_ += runtime_.random().range(1, 100);
-  runtime_.random().reseed(static_cast<uint64_t>(chosen));
+  runningSeed_ += random_.range(1, 100);
+  random_.reseed(static_cast<uint64_t>(chosen));
 }
 
-void Utils::endShuffle() { runtime_.random().reseed(static_cast<uint64_t>(runtime_.clock().wallSecondsWhole())); }
+void Utils::endShuffle() { random_.reseed(static_cast<uint64_t>(clock_.wallSecondsWhole())); }
 
 }  // namespace shell

@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/runtime.h"
+#include "engine/anim/clock.h"
+#include "engine/platform/environment.h"
+#include "engine/platform/random.h"
 #include "shell/buildFlags.h"
 #include "shell/gameApi/logText.h"
 #include "shell/value.h"
@@ -21,7 +23,9 @@ namespace shell {
 
 class Utils {
  public:
-  Utils(const BuildFlags& flags, engine::Runtime& runtime);
+  // `clock` stamps and seeds, `random` is the shared generator the shuffle draws on, `environment`
+  // answers the platform questions; all three are the runtime's, which outlives every manager.
+  Utils(const BuildFlags& flags, engine::Clock& clock, engine::Random& random, const engine::Environment& environment);
 
   // The console printer. A release build replaces it by one that prints nothing; the real one
   // stays reachable as printNow.
@@ -50,7 +54,7 @@ class Utils {
   bool isAndroid() const;
   bool isSimulator() const;
   // The wall clock in whole seconds since the epoch (the virtual one in headless runs).
-  int64_t wallSecondsWhole() const { return runtime_.clock().wallSecondsWhole(); }
+  int64_t wallSecondsWhole() const { return clock_.wallSecondsWhole(); }
   static std::string makeLowercase(const std::optional<std::string>& value);
   bool isRelaseBuild() const { return flags_.releaseBuild; }
   bool isTrailerMode() const { return !flags_.releaseBuild && flags_.trailerMode; }
@@ -76,7 +80,9 @@ class Utils {
   void endShuffle();
 
   BuildFlags flags_;
-  engine::Runtime& runtime_;
+  engine::Clock& clock_;
+  engine::Random& random_;
+  const engine::Environment& environment_;
   std::optional<std::set<std::string, std::less<>>> filter_;
   int64_t runningSeed_ = 1;
 };

@@ -6,12 +6,14 @@
 
 namespace shell {
 
-AdManager::AdManager(Utils& utils, const ProductConfig& product, engine::Runtime& runtime, TntManager& tnt,
-                     engine::Outbox& outbox, UxUtils& uxUtils, const VisualUtils& visualUtils,
-                     AnalyticsManager& analytics)
+AdManager::AdManager(Utils& utils, const ProductConfig& product, engine::Clock& clock, engine::Scheduler& scheduler,
+                     engine::Random& random, TntManager& tnt, engine::Outbox& outbox, UxUtils& uxUtils,
+                     const VisualUtils& visualUtils, AnalyticsManager& analytics)
     : utils_(utils),
       product_(product),
-      runtime_(runtime),
+      clock_(clock),
+      scheduler_(scheduler),
+      random_(random),
       tnt_(tnt),
       outbox_(outbox),
       uxUtils_(uxUtils),
@@ -21,9 +23,9 @@ AdManager::~AdManager() = default;
 
 std::unique_ptr<AdProvider> AdManager::makeProvider(const std::string& name) {
   if (name == "testads")
-    return std::make_unique<ProviderTestads>(utils_, runtime_, tnt_, uxUtils_, visualUtils_, *this);
+    return std::make_unique<ProviderTestads>(utils_, clock_, scheduler_, random_, tnt_, uxUtils_, visualUtils_, *this);
   if (name == "applovin")
-    return std::make_unique<ProviderApplovin>(utils_, product_.projectInfo, runtime_, outbox_, *this);
+    return std::make_unique<ProviderApplovin>(utils_, product_.projectInfo, clock_, scheduler_, outbox_, *this);
   return nullptr;
 }
 

@@ -10,8 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/runtime.h"
+#include "engine/anim/clock.h"
+#include "engine/anim/scheduler.h"
 #include "engine/platform/outbox.h"
+#include "engine/platform/random.h"
 #include "shell/ads/adProvider.h"
 #include "shell/analytics/analyticsManager.h"
 #include "shell/productConfig.h"
@@ -28,9 +30,11 @@ class AdManager {
  public:
   static constexpr const char* kRewardedVideo = "rewardedVideo";
 
-  // Runtime, registry, outbox, touch blocker and layout are what the providers it makes use.
-  AdManager(Utils& utils, const ProductConfig& product, engine::Runtime& runtime, TntManager& tnt,
-            engine::Outbox& outbox, UxUtils& uxUtils, const VisualUtils& visualUtils, AnalyticsManager& analytics);
+  // The clock, scheduler and random generator (the runtime's), registry, outbox, touch blocker and
+  // layout are what the providers it makes use.
+  AdManager(Utils& utils, const ProductConfig& product, engine::Clock& clock, engine::Scheduler& scheduler,
+            engine::Random& random, TntManager& tnt, engine::Outbox& outbox, UxUtils& uxUtils,
+            const VisualUtils& visualUtils, AnalyticsManager& analytics);
   ~AdManager();
 
   // Loads every provider that is to be used and initialises it.
@@ -62,7 +66,9 @@ class AdManager {
 
   Utils& utils_;
   const ProductConfig& product_;
-  engine::Runtime& runtime_;
+  engine::Clock& clock_;
+  engine::Scheduler& scheduler_;
+  engine::Random& random_;
   TntManager& tnt_;
   engine::Outbox& outbox_;
   UxUtils& uxUtils_;

@@ -4,15 +4,17 @@
 
 namespace shell {
 
-ProviderApplovin::ProviderApplovin(const Utils& utils, const ProjectInfo& projectInfo, engine::Runtime& runtime,
-                                   engine::Outbox& outbox, AdManager& ads, std::unique_ptr<engine::AdPlugin> plugin)
+ProviderApplovin::ProviderApplovin(const Utils& utils, const ProjectInfo& projectInfo, engine::Clock& clock,
+                                   engine::Scheduler& scheduler, engine::Outbox& outbox, AdManager& ads,
+                                   std::unique_ptr<engine::AdPlugin> plugin)
     : utils_(utils), projectInfo_(projectInfo), ads_(ads), plugin_(std::move(plugin)) {
   if (!plugin_) {
-    engine::Runtime* rt = &runtime;
+    engine::Clock* c = &clock;
+    engine::Scheduler* s = &scheduler;
     // The plug-in answers on a later frame, through a plain engine timer: a screen change must
     // not swallow the network's answer.
-    plugin_ = std::make_unique<engine::OutboxAdPlugin>(outbox, "plugin.applovin",
-                                                       [rt](std::function<void()> fn) { rt->timer(0, std::move(fn)); });
+    plugin_ = std::make_unique<engine::OutboxAdPlugin>(
+        outbox, "plugin.applovin", [c, s](std::function<void()> fn) { s->startTimer(c->ms(), 0, std::move(fn)); });
   }
 }
 

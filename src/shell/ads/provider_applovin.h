@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/runtime.h"
+#include "engine/anim/clock.h"
+#include "engine/anim/scheduler.h"
 #include "engine/platform/adPlugin.h"
 #include "engine/platform/outbox.h"
 #include "shell/ads/adProvider.h"
@@ -22,9 +23,10 @@ class ProviderApplovin final : public AdProvider {
   static constexpr const char* kName = "applovin";
 
   // Without a plug-in the outbox plug-in is used; it writes to `outbox` and answers through a
-  // timer of `runtime`. `ads` receives the plug-in's events.
-  ProviderApplovin(const Utils& utils, const ProjectInfo& projectInfo, engine::Runtime& runtime, engine::Outbox& outbox,
-                   AdManager& ads, std::unique_ptr<engine::AdPlugin> plugin = nullptr);
+  // timer of `scheduler` on `clock` (the runtime's). `ads` receives the plug-in's events.
+  ProviderApplovin(const Utils& utils, const ProjectInfo& projectInfo, engine::Clock& clock,
+                   engine::Scheduler& scheduler, engine::Outbox& outbox, AdManager& ads,
+                   std::unique_ptr<engine::AdPlugin> plugin = nullptr);
   ~ProviderApplovin() override;
 
   void init() override;

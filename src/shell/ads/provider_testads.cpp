@@ -16,7 +16,7 @@ void ProviderTestads::init() { utils_.log(kChannel, "init!"); }
 
 void ProviderTestads::load(const std::string& adKind, const std::string& placement) {
   (void)placement;
-  double delay = 2000 + static_cast<double>(runtime_.random().range(1, 2000));
+  double delay = 2000 + static_cast<double>(random_.range(1, 2000));
   utils_.log(kChannel, "load", adKind, delay);
   tnt_.newTimer(
       "loadTimerTestAds", delay, [this, adKind] { loaded_[adKind] = true; }, 1, true);
@@ -52,7 +52,7 @@ void ProviderTestads::show(const std::string& adKind, const std::string& placeme
   curtain->anchorY = 0;
   curtain->fill = {0, 0, 0, 0.25f};
   curtain->yScale = 0.01;
-  auto label = engine::newText(runtime_.textMeasurer(), video_, adKind, 0, 0, vu.getFont("normal"), 20);
+  auto label = engine::newText(visualUtils_.textMeasurer(), video_, adKind, 0, 0, vu.getFont("normal"), 20);
   label->fill = {0, 0, 0, 0.25f};
   badge_ = engine::newGroup(video_);
   badge_->name = "testAdsBadge";
@@ -62,12 +62,12 @@ void ProviderTestads::show(const std::string& adKind, const std::string& placeme
   disc->fill = {0, 0, 0, 0.5f};
   countdown_ = 3;
   badgeText_ =
-      engine::newText(runtime_.textMeasurer(), badge_, std::to_string(countdown_), 0, 0, vu.getFont("bold"), 18);
+      engine::newText(visualUtils_.textMeasurer(), badge_, std::to_string(countdown_), 0, 0, vu.getFont("bold"), 18);
   uxUtils_.place(video_, nullptr);
 
   ended_ = false;
   closable_ = false;
-  runtime_.tween(curtain, {.time = kVideoMs, .to = {{engine::Prop::YScale, 1}}});
+  scheduler_.startTween(clock_.ms(), curtain, {.time = kVideoMs, .to = {{engine::Prop::YScale, 1}}});
 
   countdownTimer_ = tnt_.newTimer(
       "testAdsCountdownTimer", kCountdownStepMs,

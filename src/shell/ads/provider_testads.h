@@ -7,8 +7,10 @@
 #include <map>
 #include <string>
 
-#include "engine/app/runtime.h"
+#include "engine/anim/clock.h"
+#include "engine/anim/scheduler.h"
 #include "engine/display/displayObject.h"
+#include "engine/platform/random.h"
 #include "shell/ads/adProvider.h"
 #include "shell/tntManager.h"
 #include "shell/utils.h"
@@ -25,10 +27,19 @@ class ProviderTestads final : public AdProvider {
   static constexpr double kVideoMs = 5000;
   static constexpr double kCountdownStepMs = 1000;
 
-  // `runtime` gives the random load delay and the curtain tween; `ads` receives the outcomes.
-  ProviderTestads(Utils& utils, engine::Runtime& runtime, TntManager& tnt, UxUtils& uxUtils,
-                  const VisualUtils& visualUtils, AdManager& ads)
-      : utils_(utils), runtime_(runtime), tnt_(tnt), uxUtils_(uxUtils), visualUtils_(visualUtils), ads_(ads) {}
+  // `random` draws the load delay, `clock` and `scheduler` run the curtain tween (a plain engine
+  // tween); the video's texts are measured as `visualUtils` measures them; `ads` receives the
+  // outcomes.
+  ProviderTestads(Utils& utils, engine::Clock& clock, engine::Scheduler& scheduler, engine::Random& random,
+                  TntManager& tnt, UxUtils& uxUtils, const VisualUtils& visualUtils, AdManager& ads)
+      : utils_(utils),
+        clock_(clock),
+        scheduler_(scheduler),
+        random_(random),
+        tnt_(tnt),
+        uxUtils_(uxUtils),
+        visualUtils_(visualUtils),
+        ads_(ads) {}
   ~ProviderTestads() override;
 
   void init() override;
@@ -46,7 +57,9 @@ class ProviderTestads final : public AdProvider {
            const std::string& status);
 
   Utils& utils_;
-  engine::Runtime& runtime_;
+  engine::Clock& clock_;
+  engine::Scheduler& scheduler_;
+  engine::Random& random_;
   TntManager& tnt_;
   UxUtils& uxUtils_;
   const VisualUtils& visualUtils_;

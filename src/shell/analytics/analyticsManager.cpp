@@ -14,9 +14,10 @@ const char* trackerOpName(TrackerOp op) {
   return "?";
 }
 
-AnalyticsManager::AnalyticsManager(Utils& utils, const ProductConfig& product, engine::Runtime& runtime,
-                                   TntManager& tnt, engine::Outbox& outbox, ErrorTrackingManager& errorTracking)
-    : utils_(utils), product_(product), runtime_(runtime), tnt_(tnt), errorTracking_(errorTracking) {
+AnalyticsManager::AnalyticsManager(Utils& utils, const ProductConfig& product, engine::Clock& clock,
+                                   engine::Scheduler& scheduler, TntManager& tnt, engine::Outbox& outbox,
+                                   ErrorTrackingManager& errorTracking)
+    : utils_(utils), product_(product), clock_(clock), scheduler_(scheduler), tnt_(tnt), errorTracking_(errorTracking) {
   bridge_ = std::make_unique<engine::OutboxAnalyticsBridge>(outbox);
 }
 
@@ -44,7 +45,7 @@ void AnalyticsManager::init() {
 
   // A plain engine timer, outside the registry: it must never be cancelled.
   std::weak_ptr<bool> ready = ready_;
-  runtime_.timer(kReadyAfterMs, [ready] {
+  scheduler_.startTimer(clock_.ms(), kReadyAfterMs, [ready] {
     if (auto r = ready.lock()) *r = true;
   });
 

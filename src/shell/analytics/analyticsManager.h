@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/runtime.h"
+#include "engine/anim/clock.h"
+#include "engine/anim/scheduler.h"
 #include "engine/platform/outbox.h"
 #include "shell/analytics/errorTrackingManager.h"
 #include "shell/analytics/tracker.h"
@@ -27,9 +28,9 @@ const char* trackerOpName(TrackerOp op);
 
 class AnalyticsManager {
  public:
-  // `runtime` gives the readiness timer, which must stay outside the registry.
-  AnalyticsManager(Utils& utils, const ProductConfig& product, engine::Runtime& runtime, TntManager& tnt,
-                   engine::Outbox& outbox, ErrorTrackingManager& errorTracking);
+  // `clock` and `scheduler` run the readiness timer, which must stay outside the registry.
+  AnalyticsManager(Utils& utils, const ProductConfig& product, engine::Clock& clock, engine::Scheduler& scheduler,
+                   TntManager& tnt, engine::Outbox& outbox, ErrorTrackingManager& errorTracking);
   ~AnalyticsManager();
 
   // Loads the active trackers, starts the readiness timer, runs every tracker's init, then
@@ -60,7 +61,8 @@ class AnalyticsManager {
 
   Utils& utils_;
   const ProductConfig& product_;
-  engine::Runtime& runtime_;
+  engine::Clock& clock_;
+  engine::Scheduler& scheduler_;
   TntManager& tnt_;
   ErrorTrackingManager& errorTracking_;
   std::unique_ptr<engine::AnalyticsBridge> bridge_;

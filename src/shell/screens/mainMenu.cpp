@@ -18,7 +18,7 @@ struct MainMenu::Parts {
   std::weak_ptr<engine::DisplayObject> scoreGroup;
 };
 
-double MainMenu::drawDotAlpha() { return static_cast<double>(with_.runtime.random().range(1, 10)) * 0.1; }
+double MainMenu::drawDotAlpha() { return static_cast<double>(with_.random.range(1, 10)) * 0.1; }
 
 void MainMenu::twinkle(const std::weak_ptr<engine::DisplayObject>& weakDot,
                        const std::weak_ptr<engine::DisplayObject>& weakMenu, double target, bool first) {
@@ -28,16 +28,16 @@ void MainMenu::twinkle(const std::weak_ptr<engine::DisplayObject>& weakDot,
   // The first round starts while the menu is being built, before it is on the display; every
   // later round needs the dot and the menu still shown, so the loop ends with the menu.
   if (!first && (!dot->isOnStage() || !menu->isOnStage())) return;
-  if (!first && with_.runtime.random().range(1, 5) == 1) target = drawDotAlpha();
+  if (!first && with_.random.range(1, 5) == 1) target = drawDotAlpha();
   engine::TweenParams p;
-  p.time = static_cast<double>(with_.runtime.random().range(300, 700));
+  p.time = static_cast<double>(with_.random.range(300, 700));
   p.to = {{Prop::Alpha, target}};
   p.onComplete = [this, weakDot, weakMenu, target] { twinkle(weakDot, weakMenu, target, false); };
-  with_.tnt.newTransition("blockTransAni", dot, std::move(p), true);
+  with_.kit.tnt.newTransition("blockTransAni", dot, std::move(p), true);
 }
 
 void MainMenu::createBackground(const engine::DisplayObjectPtr& menu) {
-  auto& vu = with_.visualUtils;
+  auto& vu = with_.kit.visualUtils;
   auto background = engine::newRect(menu, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
   background->name = "menuBackground";
   VisualUtils::setHexColor(background, with_.visualCfg.screenTransitionColor);
@@ -71,7 +71,7 @@ void MainMenu::createBackground(const engine::DisplayObjectPtr& menu) {
 engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr&) {
   // Made on the display (the screen layer), so that the buttons made in it are inserted;
   // the screen manager then owns it.
-  auto menu = engine::newGroup(with_.layers.mg);
+  auto menu = engine::newGroup(with_.kit.layers.mg);
   menu->name = "mainMenu";
   if (params) params->isRestart.reset();
 
@@ -83,7 +83,7 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
   std::optional<double> score;
   if (params && params->score) score = params->score;
   auto scoreGroup = createScoreGroup(menu, score);
-  scoreGroup->x = with_.visualUtils.centerX();
+  scoreGroup->x = with_.kit.visualUtils.centerX();
   scoreGroup->y = 110;
   parts->scoreGroup = scoreGroup;
   // After a game that ends with a score object the player may be asked to rate it.
@@ -97,11 +97,11 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
   ops.covered = [this, weakMenu](bool covered) {
     auto m = weakMenu.lock();
     if (!m) return;
-    auto& scheduler = with_.runtime.scheduler();
+    auto& scheduler = with_.scheduler;
     for (const auto& child : m->children()) {
       if (child->name != "dotPattern") continue;
-      if (covered) scheduler.pauseTweensUnder(*child, with_.runtime.now());
-      else scheduler.resumeTweensUnder(*child, with_.runtime.now());
+      if (covered) scheduler.pauseTweensUnder(*child, with_.clock.ms());
+      else scheduler.resumeTweensUnder(*child, with_.clock.ms());
     }
   };
   with_.screens.setScreenOps(menu, std::move(ops));
@@ -119,7 +119,7 @@ void MainMenu::addBackdrop(const engine::DisplayObjectPtr& menu, bool backdropBo
   createBackground(menu);
   // A new screen shape gets a backdrop and a dot pattern that cover it again.
   std::weak_ptr<engine::DisplayObject> weakMenu = menu;
-  with_.visualUtils.keepPlaced(menu, [this, weakMenu] {
+  with_.kit.visualUtils.keepPlaced(menu, [this, weakMenu] {
     auto m = weakMenu.lock();
     if (!m) return;
     for (const char* part : {"menuBackground", "dotPattern"}) {
@@ -140,8 +140,8 @@ void MainMenu::addBackdrop(const engine::DisplayObjectPtr& menu, bool backdropBo
 
 void MainMenu::addButtons(const engine::DisplayObjectPtr& menu, const ScreenParamsPtr& params, const ScreenNeeds& needs,
                           Parts& parts) {
-  auto& vu = with_.visualUtils;
-  auto& buttons = with_.buttons;
+  auto& vu = with_.kit.visualUtils;
+  auto& buttons = with_.kit.buttons;
   const bool backdropBoard = needs.menuBackdropBoard;
   const double cx = vu.centerX(), cy = vu.centerY();
   auto keep = [&](const engine::DisplayObjectPtr& b) {
@@ -179,14 +179,13 @@ void MainMenu::addButtons(const engine::DisplayObjectPtr& menu, const ScreenPara
 }
 
 void MainMenu::flyOff(const Parts& parts) {
-  auto& rt = with_.runtime;
-  const double fall = with_.visualUtils.screenHeight();
+  const double fall = with_.kit.visualUtils.screenHeight();
   int i = 0;
   for (const auto& weak : parts.buttons) {
     ++i;
     auto button = weak.lock();
     if (!button) continue;
-    if (auto state = with_.uxUtils.pressState(button)) state->disabledToFalse = true;
+    if (auto state = with_.kit.uxUtils.pressState(button)) state->disabledToFalse = true;
     engine::TweenParams p;
     p.time = 350 + 100 * i;
     p.easing = Easing::InQuad;
@@ -194,22 +193,22 @@ void MainMenu::flyOff(const Parts& parts) {
             {Prop::YScale, 0.2},
             {Prop::Alpha, 0},
             {Prop::Y, button->y + fall},
-            {Prop::Rotation, static_cast<double>(rt.random().range(1, 360))}};
-    rt.tween(button, std::move(p));  // a plain engine tween, outside the registry
+            {Prop::Rotation, static_cast<double>(with_.random.range(1, 360))}};
+    with_.scheduler.startTween(with_.clock.ms(), button, std::move(p));  // a plain engine tween, outside the registry
   }
   if (auto group = parts.scoreGroup.lock()) {
     engine::TweenParams p;
     p.time = 1500;
     p.easing = Easing::InQuad;
     p.to = {{Prop::Y, group->y + fall}, {Prop::Alpha, 0}};
-    rt.tween(group, std::move(p));
+    with_.scheduler.startTween(with_.clock.ms(), group, std::move(p));
   }
 }
 
 engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectPtr& parent,
                                                     std::optional<double> score) {
-  auto& vu = with_.visualUtils;
-  auto& ux = with_.uxUtils;
+  auto& vu = with_.kit.visualUtils;
+  auto& ux = with_.kit.uxUtils;
   auto group = engine::newGroup();
   group->name = "scoreGroup";
   auto frame = engine::newRect(group, 0, 0, VisualUtils::scaleSize(600), VisualUtils::scaleSize(410));
@@ -226,7 +225,7 @@ engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectP
                                 -VisualUtils::scaleSize(10));
     logo->name = "logo";
   } else {
-    o.text = with_.lang.get("headline_gotScore");
+    o.text = with_.kit.lang.get("headline_gotScore");
     o.fontSize = smallSize;
     o.y = -(frameHeight / 2) + 7;
     ux.newText(o)->name = "scoreHeadline";
@@ -240,12 +239,12 @@ engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectP
   o.y = frameHeight / 2 - 7;
   if (!screenNeedsOf(with_.game).numberedLevels) {
     const double best = Data::clampNumber(with_.data.getNumber("score", "score").value_or(0), 0, Data::kMaxStoredCount);
-    o.text = with_.lang.get("headline_bestScore") + ": " + numberText(best);
+    o.text = with_.kit.lang.get("headline_bestScore") + ": " + numberText(best);
     ux.newText(o)->name = "bestScore";
   } else {
     const double highestWon =
         Data::clampNumber(with_.data.getNumber("score", "level").value_or(0), 0, Data::kMaxStoredCount);
-    o.text = with_.lang.get("headline_currentlevel") + ": " + numberText(highestWon + 1);
+    o.text = with_.kit.lang.get("headline_currentlevel") + ": " + numberText(highestWon + 1);
     ux.newText(o)->name = "currentLevel";
   }
 

@@ -7,21 +7,18 @@
 #include <optional>
 #include <vector>
 
-#include "engine/app/runtime.h"
+#include "engine/anim/clock.h"
+#include "engine/anim/scheduler.h"
+#include "engine/platform/random.h"
 #include "shell/buildFlags.h"
 #include "shell/dailyPuzzleManager.h"
 #include "shell/data.h"
 #include "shell/gameApi/gameInterfaces.h"
-#include "shell/lang.h"
-#include "shell/layers.h"
 #include "shell/productConfig.h"
 #include "shell/ratePopupManager.h"
+#include "shell/screens/screenKit.h"
 #include "shell/screens/screenManager.h"
 #include "shell/soundManager.h"
-#include "shell/tntManager.h"
-#include "shell/ux/buttonClass.h"
-#include "shell/ux/uxUtils.h"
-#include "shell/ux/visualUtils.h"
 
 namespace shell {
 
@@ -31,24 +28,22 @@ class MainMenu : public ScreenModule {
   static constexpr double kCellSize = 62;
   static constexpr double kCellGap = 2;
 
-  // `runtime` draws the dots' twinkling and flies the buttons away; `screens` keeps the menu's
-  // operations; `game` is the shell's slot of the game frame, whose needs shape the menu.
   struct Collaborators {
-    engine::Runtime& runtime;
-    const BuildFlags& flags;
-    const VisualCfg& visualCfg;
-    const Layers& layers;
-    ScreenManager& screens;
-    ButtonClass& buttons;
-    UxUtils& uxUtils;
-    VisualUtils& visualUtils;
-    Language& lang;
-    TntManager& tnt;
-    Data& data;
+    ScreenKit kit;
+    // The runtime's: the dots' twinkle and the fly-off's spin are drawn from `random`; the
+    // fly-off is a plain engine tween and an overlay holds the dots still, on `scheduler` at the
+    // time of `clock`.
+    engine::Clock& clock;
+    engine::Scheduler& scheduler;
+    engine::Random& random;
+    const BuildFlags& flags;     // the game and its mode: the dots' shape and the logo
+    const VisualCfg& visualCfg;  // the backdrop's colour
+    ScreenManager& screens;      // keeps the menu's operations
+    Data& data;                  // the best score or the level reached
     SoundManager& sound;
     DailyPuzzleManager& dailyPuzzles;
     RatePopupManager& ratePopup;
-    const std::shared_ptr<GameModule>& game;
+    const std::shared_ptr<GameModule>& game;  // the shell's slot of the game frame, whose needs shape the menu
   };
   explicit MainMenu(Collaborators with) : with_(with) {}
 

@@ -99,6 +99,36 @@ struct CachedMesh {
   }
 };
 
+// One frame's drawing (or a preparation between frames), handed down the walk by reference.
+struct Frame {
+  bool budgeted = false;    // a window's frame: pictures decode on threads, compositions within a budget
+  bool incomplete = false;  // a mask was left for a later frame's budget
+  int composed = 0;         // masks composed for the screen so far
+  Uint64 started = 0;       // when its drawing began
+  const DisplayObject* backdrop = nullptr;  // the background, drawn as the clear colour
+};
+
+// A decoded picture: null when it cannot be read, or with `pending` while a window's decoder
+// still works on it (the frame goes on without it).
+struct PictureSurface {
+  SDL_Surface* surface = nullptr;
+  bool pending = false;
+};
+struct MaskLuminance {
+  const Luminance* luminance = nullptr;  // null when unreadable or pending
+  bool pending = false;
+};
+struct DecodingLookup {
+  Decoding* job = nullptr;  // finished, or null
+  bool pending = false;     // its decoder is still at work, or started in this frame
+};
+// A masked object's composite as a frame shows it: null when nothing of it shows; `pending`
+// when a picture it needs was still decoding.
+struct ShownComposite {
+  Composite* composite = nullptr;
+  bool pending = false;
+};
+
 class SdlRenderer final : public Renderer {
  public:
   SdlRenderer(std::unique_ptr<Context> main, SDL_Window* window, std::string resourceDir, bool gpuMasks,
@@ -172,51 +202,60 @@ class SdlRenderer final : public Renderer {
   // fades in from nothing behind its cover.
   bool prepare(const DisplayObject& root) override {
     if (!window_) return true;
-    budgeted_ = true;
-    incomplete_ = false;
-    drawStarted_ = SDL_GetPerformanceCounter();
-    composedThisFrame_ = 0;
+    Frame f;
+    f.budgeted = true;
+    f.started = SDL_GetPerformanceCounter();
     adoptDecoded();
     Affine parent{};
     for (const DisplayObject* p = root.parent(); p; p = p->parent())
       parent = childSpace(*p, p->localTransform()) * parent;
-    const uint64_t pendingBefore = pendingPictures_;
-    bool ready = readyTree(root, screen_ * parent);
-    ready = ready && pendingPictures_ == pendingBefore && !incomplete_;
+    const Readiness ready = readyTree(f, root, screen_ * parent);
+    incomplete_ = f.incomplete;
     flush(*main_);
-    return ready;
+    return ready.shown && !ready.pending && !f.incomplete;
   }
 
-  bool readyTree(const DisplayObject& o, const Affine& parent) {
+  // Whether a subtree would be drawn whole now (`shown`), and whether a picture it needs was
+  // still decoding (`pending`).
+  struct Readiness {
+    bool shown = true;
+    bool pending = false;
+    void add(const Readiness& r) { shown = shown && r.shown, pending = pending || r.pending; }
+  };
+
+  Readiness readyTree(Frame& f, const DisplayObject& o, const Affine& parent) {
     const Affine t = parent * o.localTransform();
     if (o.mask && !o.mask->image.empty()) {
       if (isMaskedRect(*main_, o)) {
-        const Luminance* lum = maskLuminance(o.mask->image);
-        if (lum) maskTexture(*main_, o.mask->image, *lum);
-        return true;
+        const MaskLuminance lum = maskLuminance(f, o.mask->image);
+        if (lum.luminance) maskTexture(*main_, o.mask->image, *lum.luminance);
+        return {true, lum.pending};
       }
-      if (!(deviceScale(t) > 1e-9)) return true;  // drawn at no size: nothing to wait for
-      prepareComposite(*main_, 0, o, t);
+      if (!(deviceScale(t) > 1e-9)) return {};  // drawn at no size: nothing to wait for
+      const bool pending = prepareComposite(f, *main_, 0, o, t).pending;
       auto shown = main_->shownNow.find(&o);
       if (shown != main_->shownNow.end()) {
         auto c = main_->composites.find(shown->second);
-        return c != main_->composites.end() && c->second.valid;
+        return {c != main_->composites.end() && c->second.valid, pending};
       }
       auto lum = lumas_.find(o.mask->image);
-      return lum != lumas_.end() && lum->second.width == 0;  // a mask that cannot be read hides it all
+      return {lum != lumas_.end() && lum->second.width == 0, pending};  // a mask that cannot be read hides it all
     }
     switch (o.kind) {
       case Kind::Image:
-        if (!o.image.empty()) return !imageTexture(*main_, o.image).pending;
-        return true;
-      case Kind::Text: textTexture(*main_, o, t); return true;
+        if (!o.image.empty()) {
+          const bool pending = imageTexture(f, *main_, o.image).pending;
+          return {!pending, pending};
+        }
+        return {};
+      case Kind::Text: textTexture(*main_, o, t); return {};
       case Kind::Group: {
-        bool ready = true;
+        Readiness ready;
         const Affine inner = childSpace(o, t);
-        for (const auto& child : o.children()) ready = readyTree(*child, inner) && ready;
+        for (const auto& child : o.children()) ready.add(readyTree(f, *child, inner));
         return ready;
       }
-      default: return true;
+      default: return {};
     }
   }
 
@@ -245,22 +284,22 @@ class SdlRenderer final : public Renderer {
   }
 
   void drawBudgeted(const DisplayObject& stage, const ScreenMetrics& metrics, bool budgeted) {
-    startFrame(metrics, budgeted);
+    Frame f = startFrame(metrics, budgeted);
     const Affine screen = screen_;
     SDL_Renderer* r = main_->renderer;
     releaseUnshownCaptures(stage);
-    backdrop_ = nullptr;  // compositions draw everything they hold
     if (gpuMasks_) {
       // New texts first: the compositions then take what is left of the frame's budget.
-      prepareAhead(stage, screen, 1.0, true);
-      composeAhead(stage, screen, 1.0);
+      prepareAhead(f, stage, screen, 1.0, true);
+      composeAhead(f, stage, screen, 1.0);
     }
     SDL_Color clear{0, 0, 0, 255};
-    backdrop_ = findBackdrop(stage, screen, 1.0, clear);
+    f.backdrop = findBackdrop(stage, screen, 1.0, clear);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(r);
-    drawNode(*main_, 0, stage, screen, 1.0);
+    drawNode(f, *main_, 0, stage, screen, 1.0);
+    incomplete_ = f.incomplete;
     flush(*main_);
     // Headless, the frame is finished here; a window finishes it when presenting.
     if (!window_) SDL_RenderFlush(r);
@@ -268,20 +307,20 @@ class SdlRenderer final : public Renderer {
   }
 
   // What every frame (and a preparation between frames) starts from.
-  void startFrame(const ScreenMetrics& metrics, bool budgeted) {
+  Frame startFrame(const ScreenMetrics& metrics, bool budgeted) {
     ++frame_;
-    budgeted_ = budgeted;
-    incomplete_ = false;
-    composedThisFrame_ = 0;
+    Frame f;
+    f.budgeted = budgeted;
     contentScale_ = metrics.scale();
     const double s = metrics.scale();
     screen_ = Affine{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
-    drawStarted_ = SDL_GetPerformanceCounter();
+    f.started = SDL_GetPerformanceCounter();
     for (Context* ctx : contexts()) {
       std::swap(ctx->shownBefore, ctx->shownNow);
       ctx->shownNow.clear();
     }
-    if (budgeted_) adoptDecoded();
+    if (f.budgeted) adoptDecoded();
+    return f;
   }
 
   std::vector<Context*> contexts() {
@@ -485,20 +524,18 @@ class SdlRenderer final : public Renderer {
 
   // A window's frame takes what its decoders have finished and goes on without the rest (the
   // frame is incomplete, so the loop draws again); a headless frame or a capture waits for them.
-  // Null when the picture is not decoded yet and the frame does not wait.
-  Decoding* finishedDecoding(const std::string& name, bool asMask) {
+  // No job when the picture is not decoding (and the frame does not start it), pending when it
+  // is not decoded yet and the frame does not wait.
+  DecodingLookup finishedDecoding(const Frame& f, const std::string& name, bool asMask) {
     auto it = decoding_.find(decodingKey(name, asMask));
     Decoding* job = it != decoding_.end() ? it->second.get() : nullptr;
-    if (!job && budgeted_ && imageReady_) job = startDecoding(name, asMask);
-    if (!job) return nullptr;
+    if (!job && f.budgeted && imageReady_) job = startDecoding(name, asMask);
+    if (!job) return {};
     // What a decoder thread was given in this frame comes in the next one even when it is quick:
     // a frame shows the same pictures however fast the decoders run.
-    if (budgeted_ && (!job->ready() || (job->threaded && job->frame == frame_))) {
-      ++pendingPictures_;
-      return nullptr;
-    }
+    if (f.budgeted && (!job->ready() || (job->threaded && job->frame == frame_))) return {nullptr, true};
     job->wait();
-    return job;
+    return {job, false};
   }
 
   void finish(const std::string& name, bool asMask) { decoding_.erase(decodingKey(name, asMask)); }
@@ -623,40 +660,37 @@ class SdlRenderer final : public Renderer {
     return it->second.width > 0 ? &it->second : nullptr;
   }
 
-  // A decoded picture (capture or file under the resource root), kept for every context. Null
-  // when it cannot be read, or with `pending` set while a window's decoder still works on it.
-  SDL_Surface* surfaceFor(const std::string& name, bool* pending = nullptr) {
+  // A decoded picture (capture or file under the resource root), kept for every context.
+  PictureSurface surfaceFor(const Frame& f, const std::string& name) {
     if (isCapture(name)) {
       auto c = captures_.find(name);
-      if (c == captures_.end()) return nullptr;
+      if (c == captures_.end()) return {};
       c->second.lastUsed = frame_;
-      return c->second.surface;
+      return {c->second.surface};
     }
     auto it = surfaces_.find(name);
     if (it != surfaces_.end()) {
       it->second.lastUsed = frame_;
-      return it->second.surface;
+      return {it->second.surface};
     }
     const std::string path = fullPath(name);
     if (auto preloaded = preloads_ ? preloads_->take(path) : std::nullopt) {
       if (!*preloaded) recordMissing(name);
       keepSurface(name, *preloaded);
-      return *preloaded;
+      return {*preloaded};
     }
-    if (Decoding* job = finishedDecoding(name, false)) {
-      SDL_Surface* argb = adoptPicture(name, *job);
+    const DecodingLookup decoded = finishedDecoding(f, name, false);
+    if (decoded.job) {
+      SDL_Surface* argb = adoptPicture(name, *decoded.job);
       finish(name, false);
-      return argb;
+      return {argb};
     }
-    if (budgeted_ && imageReady_) {
-      if (pending) *pending = true;
-      return nullptr;
-    }
+    if (f.budgeted && imageReady_) return {nullptr, true};
     std::string refusal;
     SDL_Surface* argb = imageReady_ ? decodePicture(path, &refusal) : nullptr;
     if (!argb) recordMissing(name, refusal);
     keepSurface(name, argb);
-    return argb;
+    return {argb};
   }
 
   // A picture's texture in `ctx`: made from its decoded pixels on first use; `pending` while a
@@ -665,22 +699,21 @@ class SdlRenderer final : public Renderer {
     SDL_Texture* texture = nullptr;
     bool pending = false;
   };
-  PictureTexture textureFor(Context& ctx, const std::string& file) {
+  PictureTexture textureFor(const Frame& f, Context& ctx, const std::string& file) {
     auto it = ctx.textures.find(file);
     if (it != ctx.textures.end()) {
       it->second.lastUsed = frame_;
       if (auto c = captures_.find(file); c != captures_.end()) c->second.lastUsed = frame_;
       return {it->second.texture, false};
     }
-    bool waiting = false;
-    SDL_Surface* s = surfaceFor(file, &waiting);
-    if (waiting) return {nullptr, true};
-    SDL_Texture* t = s ? textureFromSurface(ctx.renderer, s) : nullptr;
+    const PictureSurface s = surfaceFor(f, file);
+    if (s.pending) return {nullptr, true};
+    SDL_Texture* t = s.surface ? textureFromSurface(ctx.renderer, s.surface) : nullptr;
     ctx.textures.emplace(file, HeldTexture(t, frame_));
     return {t, false};
   }
 
-  PictureTexture imageTexture(Context& ctx, const std::string& name) {
+  PictureTexture imageTexture(const Frame& f, Context& ctx, const std::string& name) {
     auto it = ctx.images.find(name);
     if (it == ctx.images.end()) it = ctx.images.emplace(name, ImageSlot{}).first;
     ImageSlot& slot = it->second;
@@ -688,7 +721,7 @@ class SdlRenderer final : public Renderer {
       slot.file = isCapture(name) ? name : variantFile(name);
       slot.scale = contentScale_;
     }
-    return textureFor(ctx, slot.file);
+    return textureFor(f, ctx, slot.file);
   }
 
   // The file an image name draws from at the current scale.
@@ -703,34 +736,34 @@ class SdlRenderer final : public Renderer {
 
   // Starts decoding the pictures inside a masked object whose mask is not decoded yet, so that
   // its composition does not then wait for them in turn.
-  void requestPictures(const DisplayObject& o) {
+  void requestPictures(const Frame& f, const DisplayObject& o) {
     if (o.kind == Kind::Image && !o.image.empty() && !isCapture(o.image)) {
       const std::string file = variantFile(o.image);
-      if (!surfaces_.count(file)) finishedDecoding(file, false);
+      if (!surfaces_.count(file)) finishedDecoding(f, file, false);
     }
     if (o.mask && !o.mask->image.empty() && !isCapture(o.mask->image) && !lumas_.count(o.mask->image) &&
         !surfaces_.count(o.mask->image)) {
-      finishedDecoding(o.mask->image, true);
+      finishedDecoding(f, o.mask->image, true);
     }
-    for (const auto& child : o.children()) requestPictures(*child);
+    for (const auto& child : o.children()) requestPictures(f, *child);
   }
 
-  const Luminance* maskLuminance(const std::string& name) {
+  MaskLuminance maskLuminance(const Frame& f, const std::string& name) {
     auto it = lumas_.find(name);
-    if (it != lumas_.end()) return it->second.width > 0 ? &it->second : nullptr;
+    if (it != lumas_.end()) return {it->second.width > 0 ? &it->second : nullptr};
     if (isCapture(name) || surfaces_.count(name)) {
       // Already decoded as a picture: made from that.
-    } else if (Decoding* job = finishedDecoding(name, true)) {
-      const Luminance* lum = completeMask(name, *job);
+    } else if (const DecodingLookup decoded = finishedDecoding(f, name, true); decoded.job) {
+      const Luminance* lum = completeMask(name, *decoded.job);
       finish(name, true);
-      return lum;
-    } else if (budgeted_ && imageReady_) {
-      return nullptr;  // its decoder is still at work (counted as pending); the frame is incomplete
+      return {lum};
+    } else if (decoded.pending) {
+      return {nullptr, true};  // its decoder is still at work; the frame is incomplete
     }
-    SDL_Surface* s = surfaceFor(name);
+    SDL_Surface* s = surfaceFor(f, name).surface;
     Luminance lum = s ? luminanceOf(*s) : Luminance{};
     it = lumas_.emplace(name, std::move(lum)).first;
-    return it->second.width > 0 ? &it->second : nullptr;
+    return {it->second.width > 0 ? &it->second : nullptr};
   }
 
   // ---- batching -------------------------------------------------------------------------------
@@ -821,38 +854,41 @@ class SdlRenderer final : public Renderer {
     return &o;
   }
 
-  void drawNode(Context& ctx, int depth, const DisplayObject& o, const Affine& parent, double parentAlpha) {
-    if (&o == backdrop_ && depth == 0) return;  // the frame was cleared to it
-    if (!o.isVisible) return;
+  // The drawing walk. Each step says whether a picture it draws was still decoding (it is drawn
+  // without it).
+  bool drawNode(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& parent, double parentAlpha) {
+    if (&o == f.backdrop && depth == 0) return false;  // the frame was cleared to it
+    if (!o.isVisible) return false;
     double alpha = parentAlpha * o.alpha;
-    if (!(alpha > 0)) return;
+    if (!(alpha > 0)) return false;
     Affine t = parent * o.localTransform();
-    if (o.mask && !o.mask->image.empty()) {
-      drawMasked(ctx, depth, o, t, alpha);
-      return;
-    }
-    drawContent(ctx, depth, o, t, alpha, o.blendMode);
+    if (o.mask && !o.mask->image.empty()) return drawMasked(f, ctx, depth, o, t, alpha);
+    return drawContent(f, ctx, depth, o, t, alpha, o.blendMode);
   }
 
-  void drawContent(Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
+  bool drawContent(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha,
+                   BlendMode blend) {
     switch (o.kind) {
       case Kind::Group: {
+        bool pending = false;
         const Affine inner = childSpace(o, t);
-        for (const auto& child : o.children()) drawNode(ctx, depth, *child, inner, alpha);
-        return;
+        for (const auto& child : o.children()) pending = drawNode(f, ctx, depth, *child, inner, alpha) || pending;
+        return pending;
       }
-      case Kind::Image: drawImage(ctx, o, t, alpha, blend); return;
-      case Kind::Text: drawText(ctx, o, t, alpha, blend); return;
-      default: drawShape(ctx, o, t, alpha, blend); return;
+      case Kind::Image: return drawImage(f, ctx, o, t, alpha, blend);
+      case Kind::Text: drawText(ctx, o, t, alpha, blend); return false;
+      default: drawShape(ctx, o, t, alpha, blend); return false;
     }
   }
 
-  void drawImage(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
-    if (o.image.empty() || o.width == 0 || o.height == 0) return;
-    SDL_Texture* tex = imageTexture(ctx, o.image).texture;
-    if (!tex) return;
+  bool drawImage(const Frame& f, Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
+    if (o.image.empty() || o.width == 0 || o.height == 0) return false;
+    const PictureTexture picture = imageTexture(f, ctx, o.image);
+    if (!picture.texture) return picture.pending;
     Point off = o.anchorOffset();
-    pushQuad(ctx, tex, sdlBlend(blend), t, off.x, off.y, off.x + o.width, off.y + o.height, paintColor(o.fill, alpha));
+    pushQuad(ctx, picture.texture, sdlBlend(blend), t, off.x, off.y, off.x + o.width, off.y + o.height,
+             paintColor(o.fill, alpha));
+    return false;
   }
 
   void drawText(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
@@ -999,16 +1035,16 @@ class SdlRenderer final : public Renderer {
   // The composite of a masked object, keyed by what it shows at the scale it is drawn at: made
   // when no object showed that picture yet, shared by every object that shows the same. Null
   // when nothing of it shows.
-  Composite* prepareComposite(Context& ctx, int depth, const DisplayObject& o, const Affine& t) {
-    const uint64_t pendingBefore = pendingPictures_;
-    const Luminance* lum = maskLuminance(o.mask->image);
-    if (!lum && pendingPictures_ != pendingBefore) {
-      requestPictures(o);
-      return nullptr;
+  ShownComposite prepareComposite(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t) {
+    const MaskLuminance mask = maskLuminance(f, o.mask->image);
+    if (mask.pending) {
+      requestPictures(f, o);
+      return {nullptr, true};
     }
-    if (!lum) return nullptr;  // a mask that cannot be loaded hides everything, like the outside of one
+    const Luminance* lum = mask.luminance;
+    if (!lum) return {};  // a mask that cannot be loaded hides everything, like the outside of one
     const double s = deviceScale(t);
-    if (!(s > 1e-9)) return nullptr;
+    if (!(s > 1e-9)) return {};
     const double scale = compositeScale(s);
     const uint64_t shown = shownContentHash(o);
     uint64_t key = compositeKey(shown, scale);
@@ -1024,36 +1060,37 @@ class SdlRenderer final : public Renderer {
       // is part of it): left for the next frame, showing what it showed so far.
       // One that would likely end past the budget waits too (a composition on the CPU takes
       // milliseconds).
-      if (budgeted_ && &ctx == main_.get() && composedThisFrame_ > 0 &&
-          msSince(drawStarted_) + compositionMs_ >= budgetMs_) {
-        incomplete_ = true;
+      if (f.budgeted && &ctx == main_.get() && f.composed > 0 && msSince(f.started) + compositionMs_ >= budgetMs_) {
+        f.incomplete = true;
         auto before = ctx.shownBefore.find(&o);
-        if (before == ctx.shownBefore.end()) return nullptr;
+        if (before == ctx.shownBefore.end()) return {};
         auto previous = ctx.composites.find(before->second);
-        if (previous == ctx.composites.end() || !previous->second.valid) return nullptr;
+        if (previous == ctx.composites.end() || !previous->second.valid) return {};
         previous->second.held.lastUsed = frame_;
         ctx.shownNow[&o] = before->second;
-        return shows(previous->second);
+        return {shows(previous->second)};
       }
       Composite& c = ctx.composites[key];
-      const uint64_t composingBefore = pendingPictures_;
       const Uint64 started = SDL_GetPerformanceCounter();
-      if (gpuMasks_ && &ctx == main_.get()) composeOnGpu(ctx, depth, o, scale, *lum, c);
-      else compose(ctx, depth, o, scale, *lum, c);
+      const bool pending = gpuMasks_ && &ctx == main_.get() ? composeOnGpu(f, ctx, depth, o, scale, *lum, c)
+                                                            : compose(f, ctx, depth, o, scale, *lum, c);
       if (&ctx == main_.get()) {
-        ++composedThisFrame_;
+        ++f.composed;
         compositionMs_ = 0.8 * compositionMs_ + 0.2 * msSince(started);
       }
       // Composed without a picture still being decoded: composed again once it is there.
-      c.valid = pendingPictures_ == composingBefore;
+      c.valid = !pending;
       c.held.bytes = textureBytes(c.held.texture);
       ++compositions_;
-      found = ctx.composites.find(key);
+      Composite& made = ctx.composites.find(key)->second;
+      made.held.lastUsed = frame_;
+      ctx.shownNow[&o] = key;
+      return {shows(made), pending};
     }
     Composite& c = found->second;
     c.held.lastUsed = frame_;
     ctx.shownNow[&o] = key;
-    return shows(c);
+    return {shows(c)};
   }
 
   // A masked rectangle of one colour, its mask upright, is drawn as the mask's own texture over
@@ -1066,31 +1103,35 @@ class SdlRenderer final : public Renderer {
     const Mask& m = *o.mask;
     return std::fmod(m.rotation, 360.0) == 0 && m.xScale > 0 && m.yScale > 0;
   }
-  bool drawMaskedRect(Context& ctx, const DisplayObject& o, const Affine& t, double alpha) {
-    if (!isMaskedRect(ctx, o)) return false;
+  // Null when the object is not such a rectangle; else whether its mask was still decoding.
+  std::optional<bool> drawMaskedRect(const Frame& f, Context& ctx, const DisplayObject& o, const Affine& t,
+                                     double alpha) {
+    if (!isMaskedRect(ctx, o)) return std::nullopt;
     const Mask& m = *o.mask;
-    const Luminance* lum = maskLuminance(m.image);
-    if (!lum) return true;  // not decoded yet (the frame is incomplete) or unreadable: nothing shows
+    const MaskLuminance mask = maskLuminance(f, m.image);
+    const Luminance* lum = mask.luminance;
+    if (!lum) return mask.pending;  // not decoded yet (the frame is incomplete) or unreadable: nothing shows
     const Affine toLocal = maskTransform(m, lum->width, lum->height);
     const Bounds maskArea = transformedRect(0, 0, lum->width, lum->height, toLocal);
     const Point off = o.anchorOffset();
     const double x0 = std::max(off.x, maskArea.xMin), y0 = std::max(off.y, maskArea.yMin);
     const double x1 = std::min(off.x + o.width, maskArea.xMax), y1 = std::min(off.y + o.height, maskArea.yMax);
-    if (!(x1 > x0 && y1 > y0)) return true;
+    if (!(x1 > x0 && y1 > y0)) return false;
     SDL_Texture* maskTex = maskTexture(ctx, m.image, *lum);
-    if (!maskTex) return true;
+    if (!maskTex) return false;
     const double mw = maskArea.width(), mh = maskArea.height();
     auto u = [&](double x) { return static_cast<float>((x - maskArea.xMin) / mw); };
     auto v = [&](double y) { return static_cast<float>((y - maskArea.yMin) / mh); };
     pushQuadUV(ctx, maskTex, sdlBlend(o.blendMode), t, x0, y0, x1, y1, paintColor(o.fill, alpha), u(x0), v(y0), u(x1),
                v(y1));
-    return true;
+    return false;
   }
 
-  void drawMasked(Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha) {
-    if (drawMaskedRect(ctx, o, t, alpha)) return;
-    Composite* c = prepareComposite(ctx, depth, o, t);
-    if (!c) return;
+  bool drawMasked(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha) {
+    if (const std::optional<bool> rect = drawMaskedRect(f, ctx, o, t, alpha)) return *rect;
+    const ShownComposite shown = prepareComposite(f, ctx, depth, o, t);
+    Composite* c = shown.composite;
+    if (!c) return shown.pending;
     const double x1 = c->x0 + c->width / c->scale, y1 = c->y0 + c->height / c->scale;
     if (c->onGpu) {
       const Uint8 a = channel(alpha);  // premultiplied: the opacity scales colour too
@@ -1098,30 +1139,31 @@ class SdlRenderer final : public Renderer {
     } else {
       pushQuad(ctx, c->held.texture, sdlBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {255, 255, 255, channel(alpha)});
     }
+    return shown.pending;
   }
 
   // Before the frame itself, every composite it needs is brought up to date: a GPU switches
   // drawing targets between frames, not in the middle of one (which costs a tiled or software
   // rasteriser a flush of everything drawn so far).
-  void composeAhead(const DisplayObject& o, const Affine& parent, double parentAlpha) {
-    prepareAhead(o, parent, parentAlpha, false);
+  void composeAhead(Frame& f, const DisplayObject& o, const Affine& parent, double parentAlpha) {
+    prepareAhead(f, o, parent, parentAlpha, false);
   }
 
   // Walks what the frame will draw on the screen itself: rasterising its new texts (`texts`),
   // or bringing its composites up to date.
-  void prepareAhead(const DisplayObject& o, const Affine& parent, double parentAlpha, bool texts) {
+  void prepareAhead(Frame& f, const DisplayObject& o, const Affine& parent, double parentAlpha, bool texts) {
     if (!o.isVisible) return;
     double alpha = parentAlpha * o.alpha;
     if (!(alpha > 0)) return;
     Affine t = parent * o.localTransform();
     if (o.mask && !o.mask->image.empty()) {
-      if (!texts && !isMaskedRect(*main_, o)) prepareComposite(*main_, 0, o, t);
+      if (!texts && !isMaskedRect(*main_, o)) prepareComposite(f, *main_, 0, o, t);
       return;
     }
     if (o.kind == Kind::Text && texts) textTexture(*main_, o, t);
     if (o.kind != Kind::Group) return;
     const Affine inner = childSpace(o, t);
-    for (const auto& child : o.children()) prepareAhead(*child, inner, alpha, texts);
+    for (const auto& child : o.children()) prepareAhead(f, *child, inner, alpha, texts);
   }
 
   // The part of the object's local space a composite covers, and its size in texels at scale
@@ -1202,16 +1244,18 @@ class SdlRenderer final : public Renderer {
 
   // The same picture as compose(), drawn by the GPU: the object into a scratch target, the mask's
   // luminance into the composite, then the object multiplied by it. The CPU only submits.
-  void composeOnGpu(Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum, Composite& c) {
+  // Both say whether a picture the object draws was still decoding.
+  bool composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum,
+                    Composite& c) {
     c.width = c.height = 0;
     c.scale = s;
     Affine maskToLocal;
     Bounds area;
     int w = 0, h = 0;
-    if (!startComposite(depth, o, s, lum, maskToLocal, area, w, h)) return;
+    if (!startComposite(depth, o, s, lum, maskToLocal, area, w, h)) return false;
     SDL_Texture* maskTex = maskTexture(ctx, o.mask->image, lum);
     SDL_Texture* scratch = scratchTarget(ctx, depth + 1, w, h);
-    if (!maskTex || !scratch) return;
+    if (!maskTex || !scratch) return false;
     SDL_Texture*& target = c.held.texture;
     if (target) {
       int tw = 0, th = 0, access = 0;
@@ -1223,7 +1267,7 @@ class SdlRenderer final : public Renderer {
     }
     if (!target) {
       target = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-      if (!target) return;
+      if (!target) return false;
       SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
     }
     SDL_Renderer* r = ctx.renderer;
@@ -1233,7 +1277,7 @@ class SdlRenderer final : public Renderer {
 
     setTarget(ctx, scratch);
     clearTarget(r);
-    drawContent(ctx, depth + 1, o, toTexels, 1.0, BlendMode::Normal);
+    const bool pending = drawContent(f, ctx, depth + 1, o, toTexels, 1.0, BlendMode::Normal);
     flush(ctx);
 
     setTarget(ctx, target);
@@ -1254,17 +1298,19 @@ class SdlRenderer final : public Renderer {
     c.y0 = area.yMin;
     c.width = w;
     c.height = h;
+    return pending;
   }
 
-  void compose(Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum, Composite& c) {
+  bool compose(Frame& f, Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum,
+               Composite& c) {
     c.width = c.height = 0;
     c.scale = s;
     Affine maskToLocal;
     Bounds area;
     int w = 0, h = 0;
-    if (!startComposite(depth, o, s, lum, maskToLocal, area, w, h)) return;
+    if (!startComposite(depth, o, s, lum, maskToLocal, area, w, h)) return false;
     Context* off = offscreen(depth + 1, w, h);
-    if (!off) return;
+    if (!off) return false;
 
     // Draw the object in its local space, premultiplied onto transparent black.
     SDL_Rect all{0, 0, w, h};
@@ -1272,7 +1318,7 @@ class SdlRenderer final : public Renderer {
     SDL_SetRenderDrawColor(off->renderer, 0, 0, 0, 0);
     SDL_RenderFillRect(off->renderer, &all);
     Affine toTexels{s, 0, 0, s, -area.xMin * s, -area.yMin * s};
-    drawContent(*off, depth + 1, o, toTexels, 1.0, BlendMode::Normal);
+    const bool pending = drawContent(f, *off, depth + 1, o, toTexels, 1.0, BlendMode::Normal);
     flush(*off);
     SDL_RenderFlush(off->renderer);
 
@@ -1291,7 +1337,7 @@ class SdlRenderer final : public Renderer {
     }
     if (!texture) {
       texture = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-      if (!texture) return;
+      if (!texture) return pending;
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
@@ -1304,6 +1350,7 @@ class SdlRenderer final : public Renderer {
     c.y0 = area.yMin;
     c.width = w;
     c.height = h;
+    return pending;
   }
 
   // ---- the memory budget ------------------------------------------------------------------
@@ -1417,7 +1464,6 @@ class SdlRenderer final : public Renderer {
   std::map<std::string, std::unique_ptr<Decoding>> decoding_;
   // A decoded mask's texels until its texture is made from them.
   std::unordered_map<std::string, std::vector<uint32_t>> maskTexels_;
-  uint64_t pendingPictures_ = 0;  // pictures a frame went on without (still decoding)
   // A screen capture: its pixels headless; in a window it is only a texture (Context::textures).
   struct Capture {
     SDL_Surface* surface = nullptr;
@@ -1436,19 +1482,15 @@ class SdlRenderer final : public Renderer {
   uint64_t compositions_ = 0;
   uint64_t targetSwitches_ = 0;
   uint64_t budgetBytes_ = 0;
-  uint64_t heldBytes_ = 0;                   // as the latest frame left it
-  Affine screen_;                            // content units to output pixels in the latest frame
-  const DisplayObject* backdrop_ = nullptr;  // the frame's background, drawn as its clear colour
+  uint64_t heldBytes_ = 0;  // as the latest frame left it
+  Affine screen_;           // content units to output pixels in the latest frame
   double contentScale_ = 1;
   bool imageReady_ = false;
   std::shared_ptr<PicturePreloads> preloads_;  // pictures decoded ahead of need, or none
   bool gpuMasks_ = false;  // compose masks in render targets (a window whose backend blends as needed)
-  // This frame's mask composition against its budget.
+  // A window frame's budget of mask composition.
   double budgetMs_ = kCompositionBudgetMs;
-  bool budgeted_ = false;
-  bool incomplete_ = false;
-  int composedThisFrame_ = 0;
-  Uint64 drawStarted_ = 0;      // when this frame's drawing began
+  bool incomplete_ = false;     // the latest frame (or preparation) left a mask for a later one
   double compositionMs_ = 0.5;  // what a composition on the screen took lately
   bool warmed_ = false;         // the GPU's composition states were set up ahead
   bool gpuMasksWanted_ = false;

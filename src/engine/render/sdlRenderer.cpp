@@ -26,6 +26,7 @@
 #include "engine/render/geometry.h"
 #include "engine/render/masks.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sdl/compositor.h"
 #include "engine/render/sdl/context.h"
 #include "engine/render/sdl/fontMeasurer.h"
 #include "engine/render/sdl/pictures.h"
@@ -39,15 +40,10 @@ using namespace sdl;
 namespace fs = std::filesystem;
 using Kind = DisplayObject::Kind;
 
-constexpr int kMaxMaskDepth = 4;  // masked objects inside masked objects
-constexpr int kMaxCompositeSide = 4096;
 // Everything the renderer holds (decoded pictures, textures, composites, captures, meshes) stays
 // within this many full-screen pictures beyond what the latest frame drew; past that, what was
 // drawn longest ago is let go first.
 constexpr uint64_t kBudgetScreens = 4;
-// A window's frame composes masks only within this much of its drawing (a new board needs dozens
-// at once, after its new texts); the rest follow in the next frames.
-constexpr double kCompositionBudgetMs = 4.5;
 // A decoded mask goes up to the GPU this much a frame (a large one takes milliseconds at once).
 constexpr int kUploadBytesPerFrame = 512 * 1024;
 constexpr int kMaxDecoders = 4;  // pictures decoded at once on threads of their own
@@ -55,14 +51,6 @@ constexpr int kMaxDecoders = 4;  // pictures decoded at once on threads of their
 const char* const kCapturePrefix = "capture:";
 
 bool isCapture(const std::string& name) { return name.rfind(kCapturePrefix, 0) == 0; }
-
-double widestStroke(const DisplayObject& o) {
-  double w = o.kind == Kind::Group ? 0 : o.strokeWidth;
-  for (const auto& child : o.children()) {
-    w = std::max(w, widestStroke(*child) * std::max(std::abs(child->xScale), std::abs(child->yScale)));
-  }
-  return w;
-}
 
 bool samePoints(const std::vector<Point>& a, const std::vector<Point>& b) {
   if (a.size() != b.size()) return false;
@@ -99,15 +87,6 @@ struct CachedMesh {
   }
 };
 
-// One frame's drawing (or a preparation between frames), handed down the walk by reference.
-struct Frame {
-  bool budgeted = false;    // a window's frame: pictures decode on threads, compositions within a budget
-  bool incomplete = false;  // a mask was left for a later frame's budget
-  int composed = 0;         // masks composed for the screen so far
-  Uint64 started = 0;       // when its drawing began
-  const DisplayObject* backdrop = nullptr;  // the background, drawn as the clear colour
-};
-
 // A decoded picture: null when it cannot be read, or with `pending` while a window's decoder
 // still works on it (the frame goes on without it).
 struct PictureSurface {
@@ -122,13 +101,6 @@ struct DecodingLookup {
   Decoding* job = nullptr;  // finished, or null
   bool pending = false;     // its decoder is still at work, or started in this frame
 };
-// A masked object's composite as a frame shows it: null when nothing of it shows; `pending`
-// when a picture it needs was still decoding.
-struct ShownComposite {
-  Composite* composite = nullptr;
-  bool pending = false;
-};
-
 class SdlRenderer final : public Renderer {
  public:
   SdlRenderer(std::unique_ptr<Context> main, SDL_Window* window, std::string resourceDir, bool gpuMasks,
@@ -136,11 +108,15 @@ class SdlRenderer final : public Renderer {
       : resourceDir_(std::move(resourceDir)),
         window_(window),
         main_(std::move(main)),
+        compositor_(window != nullptr,
+                    [this](Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t) {
+                      return drawContent(f, ctx, depth, o, t, 1.0, BlendMode::Normal);
+                    }),
         fonts_(resourceDir_),
         preloads_(std::move(preloads)) {
     imageReady_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     gpuMasksWanted_ = gpuMasks && window_;
-    gpuMasks_ = gpuMasksWanted_ && canComposeOnGpu(main_->renderer);
+    compositor_.setGpu(gpuMasksWanted_ && canComposeOnGpu(main_->renderer));
   }
 
   // Render targets and the two blend modes of GPU composition (the software renderer has
@@ -161,7 +137,6 @@ class SdlRenderer final : public Renderer {
       if (job->texture) SDL_DestroyTexture(job->texture);
     }
     decoding_.clear();  // waits for the decoders still running
-    offscreen_.clear();
     main_.reset();
     for (auto& [k, p] : surfaces_) {
       if (p.surface) SDL_FreeSurface(p.surface);
@@ -178,11 +153,6 @@ class SdlRenderer final : public Renderer {
     lastCapture_.clear();
   }
 
-  static double msSince(Uint64 counter) {
-    return static_cast<double>(SDL_GetPerformanceCounter() - counter) * 1000.0 /
-           static_cast<double>(SDL_GetPerformanceFrequency());
-  }
-
   bool frameIncomplete() const override { return incomplete_ || !decoding_.empty(); }
 
   void waitForPictures() override {
@@ -195,7 +165,7 @@ class SdlRenderer final : public Renderer {
     if (asMask ? lumas_.count(file) != 0 : surfaces_.count(file) != 0) return;
     startDecoding(file, asMask);
   }
-  void setCompositionBudgetMs(double ms) override { budgetMs_ = ms; }
+  void setCompositionBudgetMs(double ms) override { compositor_.setBudgetMs(ms); }
 
   // Starts (or goes on with) what the subtree needs, within the frame's budgets, and says whether
   // a frame drawn now would show all of it. Hidden and transparent parts are readied too: a board
@@ -203,6 +173,7 @@ class SdlRenderer final : public Renderer {
   bool prepare(const DisplayObject& root) override {
     if (!window_) return true;
     Frame f;
+    f.number = frame_;
     f.budgeted = true;
     f.started = SDL_GetPerformanceCounter();
     adoptDecoded();
@@ -211,7 +182,7 @@ class SdlRenderer final : public Renderer {
       parent = childSpace(*p, p->localTransform()) * parent;
     const Readiness ready = readyTree(f, root, screen_ * parent);
     incomplete_ = f.incomplete;
-    flush(*main_);
+    main_->flush();
     return ready.shown && !ready.pending && !f.incomplete;
   }
 
@@ -226,9 +197,9 @@ class SdlRenderer final : public Renderer {
   Readiness readyTree(Frame& f, const DisplayObject& o, const Affine& parent) {
     const Affine t = parent * o.localTransform();
     if (o.mask && !o.mask->image.empty()) {
-      if (isMaskedRect(*main_, o)) {
+      if (compositor_.isMaskedRect(*main_, o)) {
         const MaskLuminance lum = maskLuminance(f, o.mask->image);
-        if (lum.luminance) maskTexture(*main_, o.mask->image, *lum.luminance);
+        if (lum.luminance) compositor_.maskTexture(*main_, o.mask->image, *lum.luminance, f.number);
         return {true, lum.pending};
       }
       if (!(deviceScale(t) > 1e-9)) return {};  // drawn at no size: nothing to wait for
@@ -278,8 +249,8 @@ class SdlRenderer final : public Renderer {
     main_->releaseTextures();
     if (main_->renderer) SDL_DestroyRenderer(main_->renderer);
     main_->renderer = windowSdlRenderer(window_);
-    gpuMasks_ = gpuMasksWanted_ && main_->renderer && canComposeOnGpu(main_->renderer);
-    warmed_ = false;
+    compositor_.setGpu(gpuMasksWanted_ && main_->renderer && canComposeOnGpu(main_->renderer));
+    compositor_.contextLost();
     wholeNext_ = true;
   }
 
@@ -288,7 +259,7 @@ class SdlRenderer final : public Renderer {
     const Affine screen = screen_;
     SDL_Renderer* r = main_->renderer;
     releaseUnshownCaptures(stage);
-    if (gpuMasks_) {
+    if (compositor_.onGpu()) {
       // New texts first: the compositions then take what is left of the frame's budget.
       prepareAhead(f, stage, screen, 1.0, true);
       composeAhead(f, stage, screen, 1.0);
@@ -300,7 +271,7 @@ class SdlRenderer final : public Renderer {
     SDL_RenderClear(r);
     drawNode(f, *main_, 0, stage, screen, 1.0);
     incomplete_ = f.incomplete;
-    flush(*main_);
+    main_->flush();
     // Headless, the frame is finished here; a window finishes it when presenting.
     if (!window_) SDL_RenderFlush(r);
     keepToBudget();
@@ -310,6 +281,7 @@ class SdlRenderer final : public Renderer {
   Frame startFrame(const ScreenMetrics& metrics, bool budgeted) {
     ++frame_;
     Frame f;
+    f.number = frame_;
     f.budgeted = budgeted;
     contentScale_ = metrics.scale();
     const double s = metrics.scale();
@@ -325,7 +297,7 @@ class SdlRenderer final : public Renderer {
 
   std::vector<Context*> contexts() {
     std::vector<Context*> all{main_.get()};
-    for (auto& ctx : offscreen_) {
+    for (auto& ctx : compositor_.offscreen()) {
       if (ctx) all.push_back(ctx.get());
     }
     return all;
@@ -357,9 +329,9 @@ class SdlRenderer final : public Renderer {
       if (!target) return {};
       SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
       SDL_Texture* previous = SDL_GetRenderTarget(main_->renderer);
-      setTarget(*main_, target);
+      main_->setTarget(target);
       drawBudgeted(stage, metrics, false);  // a capture is kept: it shows everything
-      setTarget(*main_, previous);
+      main_->setTarget(previous);
       main_->textures[name] = HeldTexture(target, frame_);
       lastCapture_ = name;
     } else {
@@ -386,19 +358,20 @@ class SdlRenderer final : public Renderer {
 
   Stats stats() const override {
     uint64_t textures = main_ ? main_->heldTextureBytes() : 0;
-    for (const auto& ctx : offscreen_) {
-      if (ctx) textures += ctx->heldTextureBytes();
+    uint64_t targetSwitches = main_ ? main_->targetSwitches : 0;
+    for (const auto& ctx : compositor_.offscreen()) {
+      if (ctx) textures += ctx->heldTextureBytes(), targetSwitches += ctx->targetSwitches;
     }
     uint64_t pictures = 0;
     for (const auto& [name, picture] : surfaces_) pictures += picture.surface != nullptr;
     Stats out;
     out.frames = frame_;
-    out.maskCompositions = compositions_;
+    out.maskCompositions = compositor_.compositions();
     out.textureBytes = textures;
     out.pictures = pictures;
     out.heldBytes = heldBytes_;
     out.budgetBytes = budgetBytes_;
-    out.targetSwitches = targetSwitches_;
+    out.targetSwitches = targetSwitches;
     return out;
   }
 
@@ -413,7 +386,7 @@ class SdlRenderer final : public Renderer {
   // The drawn frame as a surface: the headless target itself, or a copy read back from the GPU
   // (from the capture's texture when the latest drawing was a capture).
   SDL_Surface* readFrame() {
-    flush(*main_);
+    main_->flush();
     SDL_RenderFlush(main_->renderer);
     if (!window_ && main_->surface) return main_->surface;
     auto [w, h] = outputSize();
@@ -422,11 +395,11 @@ class SdlRenderer final : public Renderer {
     SDL_Texture* previous = SDL_GetRenderTarget(main_->renderer);
     auto capture = main_->textures.find(lastCapture_);
     if (!lastCapture_.empty() && capture != main_->textures.end() && capture->second.texture) {
-      setTarget(*main_, capture->second.texture);
+      main_->setTarget(capture->second.texture);
     }
     const bool read =
         SDL_RenderReadPixels(main_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) == 0;
-    setTarget(*main_, previous);
+    main_->setTarget(previous);
     if (!read) {
       SDL_Log("render: cannot read the frame: %s", SDL_GetError());
       SDL_FreeSurface(out);
@@ -437,7 +410,7 @@ class SdlRenderer final : public Renderer {
 
   void dropCapture(const std::string& name) {
     for (Context* ctx : contexts()) {
-      flush(*ctx);  // nothing queued may point at a texture let go
+      ctx->flush();  // nothing queued may point at a texture let go
       auto t = ctx->textures.find(name);
       if (t != ctx->textures.end()) {
         t->second.release();
@@ -558,7 +531,7 @@ class SdlRenderer final : public Renderer {
       job.wait();
       const std::string name = it->first.substr(it->first.find(':') + 1);
       if (job.asMask) {
-        if (gpuMasks_ && !lumas_.count(name) && job.luminance.width > 0) {
+        if (compositor_.onGpu() && !lumas_.count(name) && job.luminance.width > 0) {
           if (uploading) {
             ++it;
             continue;
@@ -570,47 +543,12 @@ class SdlRenderer final : public Renderer {
           }
         }
         completeMask(name, job);
-        if (gpuMasks_ && !warmed_) warmComposition(name);
+        compositor_.warm(*main_, name, frame_);
       } else if (!surfaces_.count(name)) {
         adoptPicture(name, job);
       }
       it = decoding_.erase(it);
     }
-  }
-
-  // A GPU's first composition pays for setting up its drawing states (a software rasteriser
-  // compiles each one): done once, out of sight before a frame's clear, with the first mask that
-  // is ready, so that a board's first frame does not pay for it.
-  void warmComposition(const std::string& maskName) {
-    warmed_ = true;
-    Context& ctx = *main_;
-    SDL_Renderer* r = ctx.renderer;
-    auto mask = ctx.maskTextures.find(maskName);
-    SDL_Texture* maskTex = mask != ctx.maskTextures.end() ? mask->second.texture : nullptr;
-    SDL_Texture* scratch = scratchTarget(ctx, 1, 256, 256);
-    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
-    if (maskTex && scratch && target) {
-      const SDL_Color white{255, 255, 255, 255};
-      const Affine none{};
-      flush(ctx);
-      SDL_Texture* previous = SDL_GetRenderTarget(r);
-      setTarget(ctx, scratch);  // an object's content: shapes and pictures
-      clearTarget(r);
-      pushQuad(ctx, nullptr, SDL_BLENDMODE_BLEND, none, 0, 0, 4, 4, white);
-      flush(ctx);
-      pushQuad(ctx, maskTex, SDL_BLENDMODE_BLEND, none, 0, 0, 4, 4, white);
-      flush(ctx);
-      setTarget(ctx, target);  // the mask, and the content multiplied by it
-      clearTarget(r);
-      pushQuad(ctx, maskTex, SDL_BLENDMODE_NONE, none, 0, 0, 4, 4, white);
-      flush(ctx);
-      pushQuad(ctx, scratch, multiplyByTargetAlpha(), none, 0, 0, 4, 4, white);
-      flush(ctx);
-      setTarget(ctx, previous);  // the composite on the screen, which the frame then clears
-      pushQuad(ctx, target, premultipliedBlend(BlendMode::Normal), none, 0, 0, 4, 4, {0, 0, 0, 0});
-      flush(ctx);
-    }
-    if (target) SDL_DestroyTexture(target);
   }
 
   // Uploads up to `rows` more rows of a decoded mask's texture; true once all are up.
@@ -655,7 +593,7 @@ class SdlRenderer final : public Renderer {
 
   const Luminance* adoptMask(const std::string& name, Decoding& job) {
     if (job.luminance.width == 0) recordMissing(name);
-    if (gpuMasks_ && !job.texels.empty()) maskTexels_[name] = std::move(job.texels);
+    if (compositor_.onGpu() && !job.texels.empty()) compositor_.keepMaskTexels(name, std::move(job.texels));
     auto it = lumas_.emplace(name, std::move(job.luminance)).first;
     return it->second.width > 0 ? &it->second : nullptr;
   }
@@ -766,51 +704,6 @@ class SdlRenderer final : public Renderer {
     return {it->second.width > 0 ? &it->second : nullptr};
   }
 
-  // ---- batching -------------------------------------------------------------------------------
-
-  Batch& use(Context& ctx, SDL_Texture* texture, SDL_BlendMode blend) {
-    Batch& b = ctx.batch;
-    if (!b.indices.empty() && (b.texture != texture || b.blend != blend)) flush(ctx);
-    b.texture = texture;
-    b.blend = blend;
-    return b;
-  }
-
-  void flush(Context& ctx) {
-    Batch& b = ctx.batch;
-    if (!b.indices.empty()) {
-      if (b.texture) {
-        SDL_SetTextureBlendMode(b.texture, b.blend);
-      } else {
-        SDL_SetRenderDrawBlendMode(ctx.renderer, b.blend);
-      }
-      SDL_RenderGeometry(ctx.renderer, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
-                         b.indices.data(), static_cast<int>(b.indices.size()));
-    }
-    b.vertices.clear();
-    b.indices.clear();
-  }
-
-  // A textured quad over the local rectangle (x0, y0)-(x1, y1). Corners go top-left, top-right,
-  // bottom-right, bottom-left and the two triangles share the diagonal, which lets the software
-  // renderer copy an upright quad as a rectangle.
-  void pushQuad(Context& ctx, SDL_Texture* tex, SDL_BlendMode blend, const Affine& t, double x0, double y0, double x1,
-                double y1, SDL_Color color, float u1 = 1, float v1 = 1) {
-    pushQuadUV(ctx, tex, blend, t, x0, y0, x1, y1, color, 0, 0, u1, v1);
-  }
-  void pushQuadUV(Context& ctx, SDL_Texture* tex, SDL_BlendMode blend, const Affine& t, double x0, double y0, double x1,
-                  double y1, SDL_Color color, float u0, float v0, float u1, float v1) {
-    Batch& b = use(ctx, tex, blend);
-    int base = static_cast<int>(b.vertices.size());
-    const double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
-    const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-    for (int i = 0; i < 4; ++i) {
-      Point p = t.apply({xs[i], ys[i]});
-      b.vertices.push_back({{static_cast<float>(p.x), static_cast<float>(p.y)}, color, {us[i], vs[i]}});
-    }
-    b.indices.insert(b.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  }
-
   // ---- the tree -------------------------------------------------------------------------------
 
   // A screen's background is usually the first thing drawn: an opaque rectangle over the whole
@@ -886,8 +779,8 @@ class SdlRenderer final : public Renderer {
     const PictureTexture picture = imageTexture(f, ctx, o.image);
     if (!picture.texture) return picture.pending;
     Point off = o.anchorOffset();
-    pushQuad(ctx, picture.texture, sdlBlend(blend), t, off.x, off.y, off.x + o.width, off.y + o.height,
-             paintColor(o.fill, alpha));
+    ctx.pushQuad(picture.texture, sdlBlend(blend), t, off.x, off.y, off.x + o.width, off.y + o.height,
+                 paintColor(o.fill, alpha));
     return false;
   }
 
@@ -896,7 +789,7 @@ class SdlRenderer final : public Renderer {
     if (!texture) return;
     Point box = measureText(o);
     Point off = o.anchorOffset();
-    pushQuad(ctx, texture, sdlBlend(blend), t, off.x, off.y, off.x + box.x, off.y + box.y, paintColor(o.fill, alpha));
+    ctx.pushQuad(texture, sdlBlend(blend), t, off.x, off.y, off.x + box.x, off.y + box.y, paintColor(o.fill, alpha));
   }
 
   // The text rasterised at the device size it is drawn at under `t`, made on first use and kept
@@ -979,7 +872,7 @@ class SdlRenderer final : public Renderer {
     size_t to = strokeShows ? mesh.indices.size() : cm.fillIndices;
     if (from >= to) return;
 
-    Batch& b = use(ctx, nullptr, sdlBlend(blend));
+    Batch& b = ctx.use(nullptr, sdlBlend(blend));
     int base = static_cast<int>(b.vertices.size());
     const float a = static_cast<float>(g.a), bb = static_cast<float>(g.b), c = static_cast<float>(g.c);
     const float d = static_cast<float>(g.d), tx = static_cast<float>(g.tx), ty = static_cast<float>(g.ty);
@@ -995,150 +888,26 @@ class SdlRenderer final : public Renderer {
 
   // ---- masks ----------------------------------------------------------------------------------
 
-  Context* offscreen(int depth, int w, int h) {
-    if (static_cast<int>(offscreen_.size()) < depth + 1) offscreen_.resize(depth + 1);
-    auto& ctx = offscreen_[depth];
-    if (!ctx || ctx->surface->w < w || ctx->surface->h < h) {
-      int cw = std::max(w, ctx ? ctx->surface->w : 0), ch = std::max(h, ctx ? ctx->surface->h : 0);
-      cw = (cw + 255) / 256 * 256, ch = (ch + 255) / 256 * 256;
-      ctx = softwareContext(cw, ch);
-    }
-    return ctx.get();
-  }
-
-  // The scale a composite is made at: headless the exact one (a software frame is drawn once);
-  // in a window the next of a ladder of steps 9 % apart, so that an object scaled by a tween makes
-  // a composite per step, not one per frame, and one drawn a little smaller shares it.
-  double compositeScale(double s) const {
-    if (!window_) return s;
-    return std::exp2(std::ceil(std::log2(s) * 8 - 1e-9) / 8);
-  }
-  static double finerScale(double scale, int steps) {
-    return std::exp2((std::round(std::log2(scale) * 8) + steps) / 8);
-  }
-
-  static uint64_t compositeKey(uint64_t shown, double scale) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &scale, sizeof bits);
-    return (shown ^ bits) * 1099511628211ull;
-  }
-  static uint64_t compositeKey(const DisplayObject& o, double scale) {
-    return compositeKey(shownContentHash(o), scale);
-  }
-
-  // In a window, a composite of the same picture up to this many steps finer serves as well (drawn
-  // a little smaller): a piece that shrinks on its way to a slot composes nothing new.
-  static constexpr int kFinerSteps = 3;
-
-  static Composite* shows(Composite& c) { return c.held.texture && c.width > 0 ? &c : nullptr; }
-
-  // The composite of a masked object, keyed by what it shows at the scale it is drawn at: made
-  // when no object showed that picture yet, shared by every object that shows the same. Null
-  // when nothing of it shows.
+  // A masked object's composite (see Compositor::prepare), once its mask is decoded.
   ShownComposite prepareComposite(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t) {
     const MaskLuminance mask = maskLuminance(f, o.mask->image);
     if (mask.pending) {
       requestPictures(f, o);
       return {nullptr, true};
     }
-    const Luminance* lum = mask.luminance;
-    if (!lum) return {};  // a mask that cannot be loaded hides everything, like the outside of one
-    const double s = deviceScale(t);
-    if (!(s > 1e-9)) return {};
-    const double scale = compositeScale(s);
-    const uint64_t shown = shownContentHash(o);
-    uint64_t key = compositeKey(shown, scale);
-    auto found = ctx.composites.find(key);
-    for (int step = 1; window_ && step <= kFinerSteps && (found == ctx.composites.end() || !found->second.valid);
-         ++step) {
-      auto finer = ctx.composites.find(compositeKey(shown, finerScale(scale, step)));
-      if (finer != ctx.composites.end() && finer->second.valid) found = finer, key = finer->first;
-    }
-    if (found == ctx.composites.end() || !found->second.valid) {
-      key = compositeKey(shown, scale);
-      // Over the frame's budget (only the screen's own masks count; one inside a composition
-      // is part of it): left for the next frame, showing what it showed so far.
-      // One that would likely end past the budget waits too (a composition on the CPU takes
-      // milliseconds).
-      if (f.budgeted && &ctx == main_.get() && f.composed > 0 && msSince(f.started) + compositionMs_ >= budgetMs_) {
-        f.incomplete = true;
-        auto before = ctx.shownBefore.find(&o);
-        if (before == ctx.shownBefore.end()) return {};
-        auto previous = ctx.composites.find(before->second);
-        if (previous == ctx.composites.end() || !previous->second.valid) return {};
-        previous->second.held.lastUsed = frame_;
-        ctx.shownNow[&o] = before->second;
-        return {shows(previous->second)};
-      }
-      Composite& c = ctx.composites[key];
-      const Uint64 started = SDL_GetPerformanceCounter();
-      const bool pending = gpuMasks_ && &ctx == main_.get() ? composeOnGpu(f, ctx, depth, o, scale, *lum, c)
-                                                            : compose(f, ctx, depth, o, scale, *lum, c);
-      if (&ctx == main_.get()) {
-        ++f.composed;
-        compositionMs_ = 0.8 * compositionMs_ + 0.2 * msSince(started);
-      }
-      // Composed without a picture still being decoded: composed again once it is there.
-      c.valid = !pending;
-      c.held.bytes = textureBytes(c.held.texture);
-      ++compositions_;
-      Composite& made = ctx.composites.find(key)->second;
-      made.held.lastUsed = frame_;
-      ctx.shownNow[&o] = key;
-      return {shows(made), pending};
-    }
-    Composite& c = found->second;
-    c.held.lastUsed = frame_;
-    ctx.shownNow[&o] = key;
-    return {shows(c)};
-  }
-
-  // A masked rectangle of one colour, its mask upright, is drawn as the mask's own texture over
-  // the part of the rectangle the mask covers, tinted: no composite, however the mask or the
-  // rectangle move (the game-over countdown slides one through the other every frame). False
-  // when the object is not such a rectangle.
-  bool isMaskedRect(const Context& ctx, const DisplayObject& o) const {
-    if (!gpuMasks_ || &ctx != main_.get() || o.kind != Kind::Rect) return false;
-    if (o.strokeWidth > 0 && o.stroke.a > 0) return false;
-    const Mask& m = *o.mask;
-    return std::fmod(m.rotation, 360.0) == 0 && m.xScale > 0 && m.yScale > 0;
-  }
-  // Null when the object is not such a rectangle; else whether its mask was still decoding.
-  std::optional<bool> drawMaskedRect(const Frame& f, Context& ctx, const DisplayObject& o, const Affine& t,
-                                     double alpha) {
-    if (!isMaskedRect(ctx, o)) return std::nullopt;
-    const Mask& m = *o.mask;
-    const MaskLuminance mask = maskLuminance(f, m.image);
-    const Luminance* lum = mask.luminance;
-    if (!lum) return mask.pending;  // not decoded yet (the frame is incomplete) or unreadable: nothing shows
-    const Affine toLocal = maskTransform(m, lum->width, lum->height);
-    const Bounds maskArea = transformedRect(0, 0, lum->width, lum->height, toLocal);
-    const Point off = o.anchorOffset();
-    const double x0 = std::max(off.x, maskArea.xMin), y0 = std::max(off.y, maskArea.yMin);
-    const double x1 = std::min(off.x + o.width, maskArea.xMax), y1 = std::min(off.y + o.height, maskArea.yMax);
-    if (!(x1 > x0 && y1 > y0)) return false;
-    SDL_Texture* maskTex = maskTexture(ctx, m.image, *lum);
-    if (!maskTex) return false;
-    const double mw = maskArea.width(), mh = maskArea.height();
-    auto u = [&](double x) { return static_cast<float>((x - maskArea.xMin) / mw); };
-    auto v = [&](double y) { return static_cast<float>((y - maskArea.yMin) / mh); };
-    pushQuadUV(ctx, maskTex, sdlBlend(o.blendMode), t, x0, y0, x1, y1, paintColor(o.fill, alpha), u(x0), v(y0), u(x1),
-               v(y1));
-    return false;
+    if (!mask.luminance) return {};  // a mask that cannot be loaded hides everything, like the outside of one
+    return compositor_.prepare(f, ctx, depth, o, t, *mask.luminance);
   }
 
   bool drawMasked(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha) {
-    if (const std::optional<bool> rect = drawMaskedRect(f, ctx, o, t, alpha)) return *rect;
-    const ShownComposite shown = prepareComposite(f, ctx, depth, o, t);
-    Composite* c = shown.composite;
-    if (!c) return shown.pending;
-    const double x1 = c->x0 + c->width / c->scale, y1 = c->y0 + c->height / c->scale;
-    if (c->onGpu) {
-      const Uint8 a = channel(alpha);  // premultiplied: the opacity scales colour too
-      pushQuad(ctx, c->held.texture, premultipliedBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {a, a, a, a});
-    } else {
-      pushQuad(ctx, c->held.texture, sdlBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {255, 255, 255, channel(alpha)});
+    if (compositor_.isMaskedRect(ctx, o)) {
+      const MaskLuminance mask = maskLuminance(f, o.mask->image);
+      // Not decoded yet (the frame is incomplete) or unreadable: nothing shows.
+      if (mask.luminance) compositor_.drawMaskedRect(f, ctx, o, t, alpha, *mask.luminance);
+      return mask.pending;
     }
+    const ShownComposite shown = prepareComposite(f, ctx, depth, o, t);
+    if (shown.composite) compositor_.drawComposite(ctx, o, t, alpha, *shown.composite);
     return shown.pending;
   }
 
@@ -1157,7 +926,7 @@ class SdlRenderer final : public Renderer {
     if (!(alpha > 0)) return;
     Affine t = parent * o.localTransform();
     if (o.mask && !o.mask->image.empty()) {
-      if (!texts && !isMaskedRect(*main_, o)) prepareComposite(f, *main_, 0, o, t);
+      if (!texts && !compositor_.isMaskedRect(*main_, o)) prepareComposite(f, *main_, 0, o, t);
       return;
     }
     if (o.kind == Kind::Text && texts) textTexture(*main_, o, t);
@@ -1166,200 +935,7 @@ class SdlRenderer final : public Renderer {
     for (const auto& child : o.children()) prepareAhead(f, *child, inner, alpha, texts);
   }
 
-  // The part of the object's local space a composite covers, and its size in texels at scale
-  // `s` (lowered for a picture that would be too large). False when nothing would show.
-  bool compositeArea(const DisplayObject& o, double& s, const Luminance& lum, const Affine& maskToLocal, Bounds& area,
-                     int& w, int& h) {
-    Bounds maskArea = transformedRect(0, 0, lum.width, lum.height, maskToLocal);
-    area = o.localBounds();
-    if (area.empty()) return false;
-    double margin = widestStroke(o) + 2.0 / s;
-    area = {std::max(area.xMin - margin, maskArea.xMin), std::max(area.yMin - margin, maskArea.yMin),
-            std::min(area.xMax + margin, maskArea.xMax), std::min(area.yMax + margin, maskArea.yMax)};
-    if (!(area.xMax > area.xMin && area.yMax > area.yMin)) return false;
-    double longest = std::max(area.width(), area.height()) * s;
-    if (longest > kMaxCompositeSide) s *= kMaxCompositeSide / longest;
-    w = std::max(1, static_cast<int>(std::ceil(area.width() * s)));
-    h = std::max(1, static_cast<int>(std::ceil(area.height() * s)));
-    return true;
-  }
-
-  // The mask picture's luminance as the alpha of a white texture.
-  SDL_Texture* maskTexture(Context& ctx, const std::string& name, const Luminance& lum) {
-    auto it = ctx.maskTextures.find(name);
-    if (it != ctx.maskTextures.end()) {
-      it->second.lastUsed = frame_;
-      return it->second.texture;
-    }
-    SDL_Texture* t =
-        SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, lum.width, lum.height);
-    if (t) {
-      auto made = maskTexels_.find(name);
-      if (made != maskTexels_.end() && made->second.size() == lum.values.size()) {
-        SDL_UpdateTexture(t, nullptr, made->second.data(), lum.width * 4);
-      } else {
-        std::vector<uint32_t> pixels = maskTexels(lum);
-        SDL_UpdateTexture(t, nullptr, pixels.data(), lum.width * 4);
-      }
-      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    }
-    maskTexels_.erase(name);
-    ctx.maskTextures.emplace(name, HeldTexture(t, frame_));
-    return t;
-  }
-
-  // A drawing target of at least w × h texels for one mask depth (grown, never shrunk).
-  SDL_Texture* scratchTarget(Context& ctx, int depth, int w, int h) {
-    if (static_cast<int>(ctx.scratch.size()) < depth + 1) ctx.scratch.resize(depth + 1);
-    HeldTexture& held = ctx.scratch[depth];
-    SDL_Texture*& t = held.texture;
-    int tw = 0, th = 0;
-    if (t) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-    if (!t || tw < w || th < h) {
-      if (t) SDL_DestroyTexture(t);
-      tw = (std::max(w, tw) + 255) / 256 * 256, th = (std::max(h, th) + 255) / 256 * 256;
-      t = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
-      if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-      held.bytes = textureBytes(t);
-    }
-    held.lastUsed = frame_;
-    return t;
-  }
-
-  static void clearTarget(SDL_Renderer* r) {
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-    SDL_RenderClear(r);
-  }
-
-  // What both compositions start from: the mask's placement in the object's space and the
-  // texel area of the composite. False when there is nothing to compose (nested too deep, or an
-  // empty area).
-  bool startComposite(int depth, const DisplayObject& o, double s, const Luminance& lum, Affine& maskToLocal,
-                      Bounds& area, int& w, int& h) {
-    if (depth + 1 >= kMaxMaskDepth) return false;
-    maskToLocal = maskTransform(*o.mask, lum.width, lum.height);
-    return compositeArea(o, s, lum, maskToLocal, area, w, h);
-  }
-
-  // The same picture as compose(), drawn by the GPU: the object into a scratch target, the mask's
-  // luminance into the composite, then the object multiplied by it. The CPU only submits.
-  // Both say whether a picture the object draws was still decoding.
-  bool composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum,
-                    Composite& c) {
-    c.width = c.height = 0;
-    c.scale = s;
-    Affine maskToLocal;
-    Bounds area;
-    int w = 0, h = 0;
-    if (!startComposite(depth, o, s, lum, maskToLocal, area, w, h)) return false;
-    SDL_Texture* maskTex = maskTexture(ctx, o.mask->image, lum);
-    SDL_Texture* scratch = scratchTarget(ctx, depth + 1, w, h);
-    if (!maskTex || !scratch) return false;
-    SDL_Texture*& target = c.held.texture;
-    if (target) {
-      int tw = 0, th = 0, access = 0;
-      SDL_QueryTexture(target, nullptr, &access, &tw, &th);
-      if (tw != w || th != h || access != SDL_TEXTUREACCESS_TARGET) {
-        flush(ctx);  // it may be queued in the batch
-        c.held.release();
-      }
-    }
-    if (!target) {
-      target = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-      if (!target) return false;
-      SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
-    }
-    SDL_Renderer* r = ctx.renderer;
-    flush(ctx);  // what is queued belongs to the target in use
-    SDL_Texture* previous = SDL_GetRenderTarget(r);
-    Affine toTexels{s, 0, 0, s, -area.xMin * s, -area.yMin * s};
-
-    setTarget(ctx, scratch);
-    clearTarget(r);
-    const bool pending = drawContent(f, ctx, depth + 1, o, toTexels, 1.0, BlendMode::Normal);
-    flush(ctx);
-
-    setTarget(ctx, target);
-    clearTarget(r);
-    pushQuad(ctx, maskTex, SDL_BLENDMODE_NONE, toTexels * maskToLocal, 0, 0, lum.width, lum.height,
-             {255, 255, 255, 255});
-    flush(ctx);
-    int sw = 1, sh = 1;
-    SDL_QueryTexture(scratch, nullptr, nullptr, &sw, &sh);
-    pushQuad(ctx, scratch, multiplyByTargetAlpha(), Affine{}, 0, 0, w, h, {255, 255, 255, 255},
-             static_cast<float>(w) / sw, static_cast<float>(h) / sh);
-    flush(ctx);
-    setTarget(ctx, previous);
-
-    c.onGpu = true;
-    c.scale = s;
-    c.x0 = area.xMin;
-    c.y0 = area.yMin;
-    c.width = w;
-    c.height = h;
-    return pending;
-  }
-
-  bool compose(Frame& f, Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum,
-               Composite& c) {
-    c.width = c.height = 0;
-    c.scale = s;
-    Affine maskToLocal;
-    Bounds area;
-    int w = 0, h = 0;
-    if (!startComposite(depth, o, s, lum, maskToLocal, area, w, h)) return false;
-    Context* off = offscreen(depth + 1, w, h);
-    if (!off) return false;
-
-    // Draw the object in its local space, premultiplied onto transparent black.
-    SDL_Rect all{0, 0, w, h};
-    SDL_SetRenderDrawBlendMode(off->renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(off->renderer, 0, 0, 0, 0);
-    SDL_RenderFillRect(off->renderer, &all);
-    Affine toTexels{s, 0, 0, s, -area.xMin * s, -area.yMin * s};
-    const bool pending = drawContent(f, *off, depth + 1, o, toTexels, 1.0, BlendMode::Normal);
-    flush(*off);
-    SDL_RenderFlush(off->renderer);
-
-    scratch_.resize(static_cast<size_t>(w) * h);
-    applyMask(static_cast<const uint32_t*>(off->surface->pixels), off->surface->pitch, w, h, toTexels.inverse(), lum,
-              maskToLocal, scratch_.data());
-
-    SDL_Texture*& texture = c.held.texture;
-    if (texture) {
-      int tw = 0, th = 0, access = 0;
-      SDL_QueryTexture(texture, nullptr, &access, &tw, &th);
-      if (tw != w || th != h || access != SDL_TEXTUREACCESS_STATIC) {
-        if (ctx.batch.texture == texture) flush(ctx);
-        c.held.release();
-      }
-    }
-    if (!texture) {
-      texture = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-      if (!texture) return pending;
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    }
-    // A texture still queued in the batch must not change under it.
-    if (ctx.batch.texture == texture) flush(ctx);
-    SDL_UpdateTexture(texture, nullptr, scratch_.data(), w * 4);
-    c.onGpu = false;
-    c.scale = s;
-    c.x0 = area.xMin;
-    c.y0 = area.yMin;
-    c.width = w;
-    c.height = h;
-    return pending;
-  }
-
   // ---- the memory budget ------------------------------------------------------------------
-
-  void setTarget(Context& ctx, SDL_Texture* target) {
-    if (SDL_GetRenderTarget(ctx.renderer) == target) return;
-    SDL_SetRenderTarget(ctx.renderer, target);
-    ++targetSwitches_;
-  }
 
   // One entry under the budget: its size, the frame that last used it, and how it is let go.
   struct Held {
@@ -1438,7 +1014,7 @@ class SdlRenderer final : public Renderer {
     budgetBytes_ = usedNow + kBudgetScreens * screen;
     if (total > budgetBytes_) {
       std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.lastUsed < b.lastUsed; });
-      for (Context* ctx : contexts()) flush(*ctx);  // nothing queued may point at a texture let go
+      for (Context* ctx : contexts()) ctx->flush();  // nothing queued may point at a texture let go
       for (Held& e : held) {
         if (total <= budgetBytes_) break;
         if (!e.release || e.lastUsed >= frame_) continue;
@@ -1452,7 +1028,7 @@ class SdlRenderer final : public Renderer {
   std::string resourceDir_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Context> main_;
-  std::vector<std::unique_ptr<Context>> offscreen_;  // by mask nesting depth
+  Compositor compositor_;
   // A decoded file and the frame that last made a texture of it (or decoded it).
   struct Picture {
     SDL_Surface* surface = nullptr;  // null when the file is missing or refused
@@ -1462,8 +1038,6 @@ class SdlRenderer final : public Renderer {
   std::unordered_map<std::string, Luminance> lumas_;
   // Decoders at work or finished and not yet taken, by kind and picture name.
   std::map<std::string, std::unique_ptr<Decoding>> decoding_;
-  // A decoded mask's texels until its texture is made from them.
-  std::unordered_map<std::string, std::vector<uint32_t>> maskTexels_;
   // A screen capture: its pixels headless; in a window it is only a texture (Context::textures).
   struct Capture {
     SDL_Surface* surface = nullptr;
@@ -1475,24 +1049,16 @@ class SdlRenderer final : public Renderer {
   std::unordered_map<const DisplayObject*, CachedMesh> meshes_;
   std::vector<std::string> missing_;
   std::unordered_set<std::string> missingSet_;
-  std::vector<uint32_t> scratch_;
   std::string textKey_;
   FontLibrary fonts_;
   uint64_t frame_ = 0;
-  uint64_t compositions_ = 0;
-  uint64_t targetSwitches_ = 0;
   uint64_t budgetBytes_ = 0;
   uint64_t heldBytes_ = 0;  // as the latest frame left it
   Affine screen_;           // content units to output pixels in the latest frame
   double contentScale_ = 1;
   bool imageReady_ = false;
   std::shared_ptr<PicturePreloads> preloads_;  // pictures decoded ahead of need, or none
-  bool gpuMasks_ = false;  // compose masks in render targets (a window whose backend blends as needed)
-  // A window frame's budget of mask composition.
-  double budgetMs_ = kCompositionBudgetMs;
-  bool incomplete_ = false;     // the latest frame (or preparation) left a mask for a later one
-  double compositionMs_ = 0.5;  // what a composition on the screen took lately
-  bool warmed_ = false;         // the GPU's composition states were set up ahead
+  bool incomplete_ = false;                    // the latest frame (or preparation) left a mask for a later one
   bool gpuMasksWanted_ = false;
   bool wholeNext_ = false;   // the next frame waits for what it draws (a new context)
   std::string lastCapture_;  // the capture drawn last, when nothing was drawn after it (a window)

@@ -29,6 +29,7 @@
 #include "engine/render/sdl/compositor.h"
 #include "engine/render/sdl/context.h"
 #include "engine/render/sdl/fontMeasurer.h"
+#include "engine/render/sdl/pictureStore.h"
 #include "engine/render/sdl/pictures.h"
 
 namespace engine::render {
@@ -46,11 +47,6 @@ using Kind = DisplayObject::Kind;
 constexpr uint64_t kBudgetScreens = 4;
 // A decoded mask goes up to the GPU this much a frame (a large one takes milliseconds at once).
 constexpr int kUploadBytesPerFrame = 512 * 1024;
-constexpr int kMaxDecoders = 4;  // pictures decoded at once on threads of their own
-
-const char* const kCapturePrefix = "capture:";
-
-bool isCapture(const std::string& name) { return name.rfind(kCapturePrefix, 0) == 0; }
 
 bool samePoints(const std::vector<Point>& a, const std::vector<Point>& b) {
   if (a.size() != b.size()) return false;
@@ -87,34 +83,22 @@ struct CachedMesh {
   }
 };
 
-// A decoded picture: null when it cannot be read, or with `pending` while a window's decoder
-// still works on it (the frame goes on without it).
-struct PictureSurface {
-  SDL_Surface* surface = nullptr;
-  bool pending = false;
-};
 struct MaskLuminance {
   const Luminance* luminance = nullptr;  // null when unreadable or pending
   bool pending = false;
-};
-struct DecodingLookup {
-  Decoding* job = nullptr;  // finished, or null
-  bool pending = false;     // its decoder is still at work, or started in this frame
 };
 class SdlRenderer final : public Renderer {
  public:
   SdlRenderer(std::unique_ptr<Context> main, SDL_Window* window, std::string resourceDir, bool gpuMasks,
               std::shared_ptr<PicturePreloads> preloads)
-      : resourceDir_(std::move(resourceDir)),
-        window_(window),
+      : window_(window),
         main_(std::move(main)),
         compositor_(window != nullptr,
                     [this](Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t) {
                       return drawContent(f, ctx, depth, o, t, 1.0, BlendMode::Normal);
                     }),
-        fonts_(resourceDir_),
-        preloads_(std::move(preloads)) {
-    imageReady_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+        pictures_(resourceDir, std::move(preloads)),
+        fonts_(resourceDir) {
     gpuMasksWanted_ = gpuMasks && window_;
     compositor_.setGpu(gpuMasksWanted_ && canComposeOnGpu(main_->renderer));
   }
@@ -133,17 +117,11 @@ class SdlRenderer final : public Renderer {
   }
 
   ~SdlRenderer() override {
-    for (auto& [key, job] : decoding_) {
+    for (auto& [key, job] : pictures_.decoding) {
       if (job->texture) SDL_DestroyTexture(job->texture);
     }
-    decoding_.clear();  // waits for the decoders still running
+    pictures_.decoding.clear();  // waits for the decoders still running
     main_.reset();
-    for (auto& [k, p] : surfaces_) {
-      if (p.surface) SDL_FreeSurface(p.surface);
-    }
-    for (auto& [k, c] : captures_) {
-      if (c.surface) SDL_FreeSurface(c.surface);
-    }
   }
 
   void drawFrame(const DisplayObject& stage, const ScreenMetrics& metrics) override {
@@ -153,17 +131,17 @@ class SdlRenderer final : public Renderer {
     lastCapture_.clear();
   }
 
-  bool frameIncomplete() const override { return incomplete_ || !decoding_.empty(); }
+  bool frameIncomplete() const override { return incomplete_ || !pictures_.decoding.empty(); }
 
   void waitForPictures() override {
-    for (auto& [key, job] : decoding_) job->wait();
+    for (auto& [key, job] : pictures_.decoding) job->wait();
   }
 
   void preload(const std::string& name, bool asMask) override {
-    if (!window_ || !imageReady_ || isCapture(name)) return;
-    const std::string file = asMask ? name : variantFile(name);
-    if (asMask ? lumas_.count(file) != 0 : surfaces_.count(file) != 0) return;
-    startDecoding(file, asMask);
+    if (!window_ || !pictures_.imageReady || isCapture(name)) return;
+    const std::string file = asMask ? name : pictures_.variantFile(name, contentScale_);
+    if (asMask ? pictures_.lumas.count(file) != 0 : pictures_.surfaces.count(file) != 0) return;
+    pictures_.startDecoding(file, asMask, frame_);
   }
   void setCompositionBudgetMs(double ms) override { compositor_.setBudgetMs(ms); }
 
@@ -209,8 +187,9 @@ class SdlRenderer final : public Renderer {
         auto c = main_->composites.find(shown->second);
         return {c != main_->composites.end() && c->second.valid, pending};
       }
-      auto lum = lumas_.find(o.mask->image);
-      return {lum != lumas_.end() && lum->second.width == 0, pending};  // a mask that cannot be read hides it all
+      auto lum = pictures_.lumas.find(o.mask->image);
+      return {lum != pictures_.lumas.end() && lum->second.width == 0,
+              pending};  // a mask that cannot be read hides it all
     }
     switch (o.kind) {
       case Kind::Image:
@@ -241,7 +220,7 @@ class SdlRenderer final : public Renderer {
   // pictures stay, and the next frame is drawn whole from them (it waits for its decoders).
   void recreateContext() override {
     if (!window_) return;
-    for (auto& [key, job] : decoding_) {
+    for (auto& [key, job] : pictures_.decoding) {
       if (job->texture) SDL_DestroyTexture(job->texture);
       job->texture = nullptr;
       job->uploadedRows = 0;
@@ -321,7 +300,7 @@ class SdlRenderer final : public Renderer {
   std::string captureScreen(const DisplayObject& stage, const ScreenMetrics& metrics) override {
     if (!main_->renderer) return {};
     const std::string name = kCapturePrefix + std::to_string(nextCapture_++);
-    Capture capture;
+    PictureStore::Capture capture;
     if (window_) {
       auto [w, h] = outputSize();
       SDL_Texture* target =
@@ -339,7 +318,7 @@ class SdlRenderer final : public Renderer {
       capture.surface = SDL_DuplicateSurface(main_->surface);
       if (!capture.surface) return {};
     }
-    captures_[name] = capture;
+    pictures_.captures[name] = capture;
     keepToBudget();
     return name;
   }
@@ -354,7 +333,7 @@ class SdlRenderer final : public Renderer {
     if (fresh) main_ = std::move(fresh);
   }
 
-  const std::vector<std::string>& missingFiles() const override { return missing_; }
+  const std::vector<std::string>& missingFiles() const override { return pictures_.missing(); }
 
   Stats stats() const override {
     uint64_t textures = main_ ? main_->heldTextureBytes() : 0;
@@ -363,7 +342,7 @@ class SdlRenderer final : public Renderer {
       if (ctx) textures += ctx->heldTextureBytes(), targetSwitches += ctx->targetSwitches;
     }
     uint64_t pictures = 0;
-    for (const auto& [name, picture] : surfaces_) pictures += picture.surface != nullptr;
+    for (const auto& [name, picture] : pictures_.surfaces) pictures += picture.surface != nullptr;
     Stats out;
     out.frames = frame_;
     out.maskCompositions = compositor_.compositions();
@@ -418,11 +397,11 @@ class SdlRenderer final : public Renderer {
       }
       ctx->images.erase(name);
     }
-    lumas_.erase(name);
-    auto it = captures_.find(name);
-    if (it != captures_.end()) {
+    pictures_.lumas.erase(name);
+    auto it = pictures_.captures.find(name);
+    if (it != pictures_.captures.end()) {
       if (it->second.surface) SDL_FreeSurface(it->second.surface);
-      captures_.erase(it);
+      pictures_.captures.erase(it);
     }
   }
 
@@ -435,11 +414,11 @@ class SdlRenderer final : public Renderer {
   // A capture is let go once the tree no longer holds an Image (shown or not) that names it; one
   // the tree has not held yet waits for the screen it is made for (under the memory budget).
   void releaseUnshownCaptures(const DisplayObject& stage) {
-    if (captures_.empty()) return;
+    if (pictures_.captures.empty()) return;
     std::unordered_set<std::string> named;
     captureNamesIn(stage, named);
     std::vector<std::string> unused;
-    for (auto& [name, capture] : captures_) {
+    for (auto& [name, capture] : pictures_.captures) {
       if (named.count(name)) {
         capture.seen = true;
       } else if (capture.seen) {
@@ -449,80 +428,16 @@ class SdlRenderer final : public Renderer {
     for (const auto& name : unused) dropCapture(name);
   }
 
-  void recordMissing(const std::string& name, const std::string& refusal = {}) {
-    if (!missingSet_.insert(name).second) return;
-    missing_.push_back(name);
-    if (refusal.empty()) {
-      std::fprintf(stderr, "render: missing file %s\n", name.c_str());
-    } else {
-      std::fprintf(stderr, "render: picture %s not decoded: it %s\n", name.c_str(), refusal.c_str());
-    }
-  }
-
-  std::string fullPath(const std::string& name) const {
-    return resourceDir_.empty() ? name : resourceDir_ + "/" + name;
-  }
-
-  // ---- pictures decoded off the frame --------------------------------------------------------
-
-  static std::string decodingKey(const std::string& name, bool asMask) {
-    return (asMask ? "mask:" : "picture:") + name;
-  }
-
-  Decoding* startDecoding(const std::string& name, bool asMask) {
-    auto& job = decoding_[decodingKey(name, asMask)];
-    if (job) return job.get();
-    job = std::make_unique<Decoding>();
-    job->path = fullPath(name);
-    job->asMask = asMask;
-    job->frame = frame_;
-    Decoding* made = job.get();
-    startQueued();
-    return made;
-  }
-
-  // Starts waiting decoders while fewer than a few run (a screen of many new pictures would
-  // otherwise start a thread for each at once).
-  void startQueued() {
-    int running = 0;
-    for (const auto& [key, job] : decoding_) running += job->started && !job->ready();
-    for (auto& [key, job] : decoding_) {
-      if (running >= kMaxDecoders) break;
-      if (!job->started) {
-        job->start();
-        ++running;
-      }
-    }
-  }
-
-  // A window's frame takes what its decoders have finished and goes on without the rest (the
-  // frame is incomplete, so the loop draws again); a headless frame or a capture waits for them.
-  // No job when the picture is not decoding (and the frame does not start it), pending when it
-  // is not decoded yet and the frame does not wait.
-  DecodingLookup finishedDecoding(const Frame& f, const std::string& name, bool asMask) {
-    auto it = decoding_.find(decodingKey(name, asMask));
-    Decoding* job = it != decoding_.end() ? it->second.get() : nullptr;
-    if (!job && f.budgeted && imageReady_) job = startDecoding(name, asMask);
-    if (!job) return {};
-    // What a decoder thread was given in this frame comes in the next one even when it is quick:
-    // a frame shows the same pictures however fast the decoders run.
-    if (f.budgeted && (!job->ready() || (job->threaded && job->frame == frame_))) return {nullptr, true};
-    job->wait();
-    return {job, false};
-  }
-
-  void finish(const std::string& name, bool asMask) { decoding_.erase(decodingKey(name, asMask)); }
-
   // What the decoders finished since the last frame goes into the caches; a finished mask's GPU
   // texture goes up a few rows a frame (one mask at a time, and not in a frame that uploads newly
   // decoded pictures) ahead of the composition that needs it.
   void adoptDecoded() {
-    startQueued();
+    pictures_.startQueued();
     bool uploading = false;
-    for (const auto& [key, job] : decoding_) {
+    for (const auto& [key, job] : pictures_.decoding) {
       if (!job->asMask && job->ready()) uploading = true;
     }
-    for (auto it = decoding_.begin(); it != decoding_.end();) {
+    for (auto it = pictures_.decoding.begin(); it != pictures_.decoding.end();) {
       Decoding& job = *it->second;
       if (!job.ready()) {
         ++it;
@@ -531,7 +446,7 @@ class SdlRenderer final : public Renderer {
       job.wait();
       const std::string name = it->first.substr(it->first.find(':') + 1);
       if (job.asMask) {
-        if (compositor_.onGpu() && !lumas_.count(name) && job.luminance.width > 0) {
+        if (compositor_.onGpu() && !pictures_.lumas.count(name) && job.luminance.width > 0) {
           if (uploading) {
             ++it;
             continue;
@@ -544,10 +459,10 @@ class SdlRenderer final : public Renderer {
         }
         completeMask(name, job);
         compositor_.warm(*main_, name, frame_);
-      } else if (!surfaces_.count(name)) {
-        adoptPicture(name, job);
+      } else if (!pictures_.surfaces.count(name)) {
+        pictures_.adoptPicture(name, job, frame_);
       }
-      it = decoding_.erase(it);
+      it = pictures_.decoding.erase(it);
     }
   }
 
@@ -579,56 +494,11 @@ class SdlRenderer final : public Renderer {
     return adoptMask(name, job);
   }
 
-  // A decoded file joins the picture store; the frame it came in counts as its last use until a
-  // texture is made of it.
-  void keepSurface(const std::string& name, SDL_Surface* s) { surfaces_.emplace(name, Picture{s, frame_}); }
-
-  SDL_Surface* adoptPicture(const std::string& name, Decoding& job) {
-    SDL_Surface* argb = job.surface;
-    job.surface = nullptr;
-    if (!argb) recordMissing(name, job.refusal);
-    keepSurface(name, argb);
-    return argb;
-  }
-
   const Luminance* adoptMask(const std::string& name, Decoding& job) {
-    if (job.luminance.width == 0) recordMissing(name);
+    if (job.luminance.width == 0) pictures_.recordMissing(name);
     if (compositor_.onGpu() && !job.texels.empty()) compositor_.keepMaskTexels(name, std::move(job.texels));
-    auto it = lumas_.emplace(name, std::move(job.luminance)).first;
+    auto it = pictures_.lumas.emplace(name, std::move(job.luminance)).first;
     return it->second.width > 0 ? &it->second : nullptr;
-  }
-
-  // A decoded picture (capture or file under the resource root), kept for every context.
-  PictureSurface surfaceFor(const Frame& f, const std::string& name) {
-    if (isCapture(name)) {
-      auto c = captures_.find(name);
-      if (c == captures_.end()) return {};
-      c->second.lastUsed = frame_;
-      return {c->second.surface};
-    }
-    auto it = surfaces_.find(name);
-    if (it != surfaces_.end()) {
-      it->second.lastUsed = frame_;
-      return {it->second.surface};
-    }
-    const std::string path = fullPath(name);
-    if (auto preloaded = preloads_ ? preloads_->take(path) : std::nullopt) {
-      if (!*preloaded) recordMissing(name);
-      keepSurface(name, *preloaded);
-      return {*preloaded};
-    }
-    const DecodingLookup decoded = finishedDecoding(f, name, false);
-    if (decoded.job) {
-      SDL_Surface* argb = adoptPicture(name, *decoded.job);
-      finish(name, false);
-      return {argb};
-    }
-    if (f.budgeted && imageReady_) return {nullptr, true};
-    std::string refusal;
-    SDL_Surface* argb = imageReady_ ? decodePicture(path, &refusal) : nullptr;
-    if (!argb) recordMissing(name, refusal);
-    keepSurface(name, argb);
-    return {argb};
   }
 
   // A picture's texture in `ctx`: made from its decoded pixels on first use; `pending` while a
@@ -641,10 +511,10 @@ class SdlRenderer final : public Renderer {
     auto it = ctx.textures.find(file);
     if (it != ctx.textures.end()) {
       it->second.lastUsed = frame_;
-      if (auto c = captures_.find(file); c != captures_.end()) c->second.lastUsed = frame_;
+      if (auto c = pictures_.captures.find(file); c != pictures_.captures.end()) c->second.lastUsed = frame_;
       return {it->second.texture, false};
     }
-    const PictureSurface s = surfaceFor(f, file);
+    const PictureSurface s = pictures_.surfaceFor(f, file);
     if (s.pending) return {nullptr, true};
     SDL_Texture* t = s.surface ? textureFromSurface(ctx.renderer, s.surface) : nullptr;
     ctx.textures.emplace(file, HeldTexture(t, frame_));
@@ -656,51 +526,41 @@ class SdlRenderer final : public Renderer {
     if (it == ctx.images.end()) it = ctx.images.emplace(name, ImageSlot{}).first;
     ImageSlot& slot = it->second;
     if (slot.scale != contentScale_) {
-      slot.file = isCapture(name) ? name : variantFile(name);
+      slot.file = isCapture(name) ? name : pictures_.variantFile(name, contentScale_);
       slot.scale = contentScale_;
     }
     return textureFor(f, ctx, slot.file);
-  }
-
-  // The file an image name draws from at the current scale.
-  std::string variantFile(const std::string& name) {
-    return resolveImageVariant(name, contentScale_, [this](const std::string& candidate) {
-      auto known = surfaces_.find(candidate);
-      if (known != surfaces_.end()) return known->second.surface != nullptr;
-      std::error_code ec;
-      return fs::is_regular_file(fullPath(candidate), ec);
-    });
   }
 
   // Starts decoding the pictures inside a masked object whose mask is not decoded yet, so that
   // its composition does not then wait for them in turn.
   void requestPictures(const Frame& f, const DisplayObject& o) {
     if (o.kind == Kind::Image && !o.image.empty() && !isCapture(o.image)) {
-      const std::string file = variantFile(o.image);
-      if (!surfaces_.count(file)) finishedDecoding(f, file, false);
+      const std::string file = pictures_.variantFile(o.image, contentScale_);
+      if (!pictures_.surfaces.count(file)) pictures_.finishedDecoding(f, file, false);
     }
-    if (o.mask && !o.mask->image.empty() && !isCapture(o.mask->image) && !lumas_.count(o.mask->image) &&
-        !surfaces_.count(o.mask->image)) {
-      finishedDecoding(f, o.mask->image, true);
+    if (o.mask && !o.mask->image.empty() && !isCapture(o.mask->image) && !pictures_.lumas.count(o.mask->image) &&
+        !pictures_.surfaces.count(o.mask->image)) {
+      pictures_.finishedDecoding(f, o.mask->image, true);
     }
     for (const auto& child : o.children()) requestPictures(f, *child);
   }
 
   MaskLuminance maskLuminance(const Frame& f, const std::string& name) {
-    auto it = lumas_.find(name);
-    if (it != lumas_.end()) return {it->second.width > 0 ? &it->second : nullptr};
-    if (isCapture(name) || surfaces_.count(name)) {
+    auto it = pictures_.lumas.find(name);
+    if (it != pictures_.lumas.end()) return {it->second.width > 0 ? &it->second : nullptr};
+    if (isCapture(name) || pictures_.surfaces.count(name)) {
       // Already decoded as a picture: made from that.
-    } else if (const DecodingLookup decoded = finishedDecoding(f, name, true); decoded.job) {
+    } else if (const DecodingLookup decoded = pictures_.finishedDecoding(f, name, true); decoded.job) {
       const Luminance* lum = completeMask(name, *decoded.job);
-      finish(name, true);
+      pictures_.finish(name, true);
       return {lum};
     } else if (decoded.pending) {
       return {nullptr, true};  // its decoder is still at work; the frame is incomplete
     }
-    SDL_Surface* s = surfaceFor(f, name).surface;
+    SDL_Surface* s = pictures_.surfaceFor(f, name).surface;
     Luminance lum = s ? luminanceOf(*s) : Luminance{};
-    it = lumas_.emplace(name, std::move(lum)).first;
+    it = pictures_.lumas.emplace(name, std::move(lum)).first;
     return {it->second.width > 0 ? &it->second : nullptr};
   }
 
@@ -812,7 +672,7 @@ class SdlRenderer final : public Renderer {
       SDL_Texture* made = nullptr;
       bool fellBack = false;
       const std::string& file = fonts_.resolve(o.font, &fellBack);
-      if (fellBack) recordMissing("fonts/" + o.font + ".ttf");
+      if (fellBack) pictures_.recordMissing("fonts/" + o.font + ".ttf");
       if (!file.empty()) {
         TextLayout own;
         const TextLayout* layout = nullptr;
@@ -981,21 +841,21 @@ class SdlRenderer final : public Renderer {
         add(t.bytes, t.lastUsed, [held = &t] { held->release(); });
       }
     }
-    for (auto& [k, p] : surfaces_) {
+    for (auto& [k, p] : pictures_.surfaces) {
       if (!p.surface) continue;  // a file that could not be read stays known as missing
       add(static_cast<uint64_t>(p.surface->pitch) * p.surface->h, p.lastUsed, [this, key = k] {
-        SDL_FreeSurface(surfaces_[key].surface);
-        surfaces_.erase(key);
+        SDL_FreeSurface(pictures_.surfaces[key].surface);
+        pictures_.surfaces.erase(key);
       });
     }
-    for (auto& [k, c] : captures_) {
+    for (auto& [k, c] : pictures_.captures) {
       if (!c.surface) continue;  // in a window, a texture (above)
       add(static_cast<uint64_t>(c.surface->pitch) * c.surface->h, c.lastUsed, [this, key = k] { dropCapture(key); });
     }
     for (auto& [k, m] : meshes_) {
       add(m.bytes(), m.lastUsed, [this, key = k] { meshes_.erase(key); });
     }
-    for (auto& [k, lum] : lumas_) add(lum.values.size(), frame_, nullptr);  // one per mask picture
+    for (auto& [k, lum] : pictures_.lumas) add(lum.values.size(), frame_, nullptr);  // one per mask picture
     return all;
   }
 
@@ -1025,30 +885,12 @@ class SdlRenderer final : public Renderer {
     heldBytes_ = total;
   }
 
-  std::string resourceDir_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Context> main_;
   Compositor compositor_;
-  // A decoded file and the frame that last made a texture of it (or decoded it).
-  struct Picture {
-    SDL_Surface* surface = nullptr;  // null when the file is missing or refused
-    uint64_t lastUsed = 0;
-  };
-  std::unordered_map<std::string, Picture> surfaces_;  // the picture store: decoded files by name
-  std::unordered_map<std::string, Luminance> lumas_;
-  // Decoders at work or finished and not yet taken, by kind and picture name.
-  std::map<std::string, std::unique_ptr<Decoding>> decoding_;
-  // A screen capture: its pixels headless; in a window it is only a texture (Context::textures).
-  struct Capture {
-    SDL_Surface* surface = nullptr;
-    uint64_t lastUsed = 0;  // the frame it was made in or last drawn in
-    bool seen = false;      // the tree has held an Image naming it
-  };
-  std::map<std::string, Capture> captures_;
+  PictureStore pictures_;
   int nextCapture_ = 1;
   std::unordered_map<const DisplayObject*, CachedMesh> meshes_;
-  std::vector<std::string> missing_;
-  std::unordered_set<std::string> missingSet_;
   std::string textKey_;
   FontLibrary fonts_;
   uint64_t frame_ = 0;
@@ -1056,9 +898,7 @@ class SdlRenderer final : public Renderer {
   uint64_t heldBytes_ = 0;  // as the latest frame left it
   Affine screen_;           // content units to output pixels in the latest frame
   double contentScale_ = 1;
-  bool imageReady_ = false;
-  std::shared_ptr<PicturePreloads> preloads_;  // pictures decoded ahead of need, or none
-  bool incomplete_ = false;                    // the latest frame (or preparation) left a mask for a later one
+  bool incomplete_ = false;  // the latest frame (or preparation) left a mask for a later one
   bool gpuMasksWanted_ = false;
   bool wholeNext_ = false;   // the next frame waits for what it draws (a new context)
   std::string lastCapture_;  // the capture drawn last, when nothing was drawn after it (a window)

@@ -109,7 +109,7 @@ ShownComposite Compositor::prepare(Frame& f, Context& ctx, int depth, const Disp
     Composite& c = ctx.composites[key];
     const Uint64 started = SDL_GetPerformanceCounter();
     const bool pending = gpu_ && !isOffscreen(ctx) ? composeOnGpu(f, ctx, depth, o, scale, lum, c)
-                                                          : compose(f, ctx, depth, o, scale, lum, c);
+                                                   : compose(f, ctx, depth, o, scale, lum, c);
     if (!isOffscreen(ctx)) {
       ++f.composed;
       compositionMs_ = 0.8 * compositionMs_ + 0.2 * msSince(started);
@@ -153,10 +153,11 @@ void Compositor::drawMaskedRect(const Frame& f, Context& ctx, const DisplayObjec
   auto u = [&](double x) { return static_cast<float>((x - maskArea.xMin) / mw); };
   auto v = [&](double y) { return static_cast<float>((y - maskArea.yMin) / mh); };
   ctx.pushQuadUV(maskTex, sdlBlend(o.blendMode), t, x0, y0, x1, y1, paintColor(o.fill, alpha), u(x0), v(y0), u(x1),
-             v(y1));
+                 v(y1));
 }
 
-void Compositor::drawComposite(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, const Composite& comp) {
+void Compositor::drawComposite(Context& ctx, const DisplayObject& o, const Affine& t, double alpha,
+                               const Composite& comp) {
   const Composite* c = &comp;
   const double x1 = c->x0 + c->width / c->scale, y1 = c->y0 + c->height / c->scale;
   if (c->onGpu) {
@@ -169,8 +170,8 @@ void Compositor::drawComposite(Context& ctx, const DisplayObject& o, const Affin
 
 // The part of the object's local space a composite covers, and its size in texels at scale
 // `s` (lowered for a picture that would be too large). False when nothing would show.
-bool Compositor::compositeArea(const DisplayObject& o, double& s, const Luminance& lum, const Affine& maskToLocal, Bounds& area,
-                   int& w, int& h) {
+bool Compositor::compositeArea(const DisplayObject& o, double& s, const Luminance& lum, const Affine& maskToLocal,
+                               Bounds& area, int& w, int& h) {
   Bounds maskArea = transformedRect(0, 0, lum.width, lum.height, maskToLocal);
   area = o.localBounds();
   if (area.empty()) return false;
@@ -227,12 +228,11 @@ SDL_Texture* Compositor::scratchTarget(Context& ctx, int depth, int w, int h, ui
   return t;
 }
 
-
 // What both compositions start from: the mask's placement in the object's space and the
 // texel area of the composite. False when there is nothing to compose (nested too deep, or an
 // empty area).
 bool Compositor::startComposite(int depth, const DisplayObject& o, double s, const Luminance& lum, Affine& maskToLocal,
-                    Bounds& area, int& w, int& h) {
+                                Bounds& area, int& w, int& h) {
   if (depth + 1 >= kMaxMaskDepth) return false;
   maskToLocal = maskTransform(*o.mask, lum.width, lum.height);
   return compositeArea(o, s, lum, maskToLocal, area, w, h);
@@ -263,7 +263,7 @@ SDL_Texture* Compositor::compositeTexture(Context& ctx, Composite& c, int w, int
 // luminance into the composite, then the object multiplied by it. The CPU only submits.
 // Both say whether a picture the object draws was still decoding.
 bool Compositor::composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum,
-                  Composite& c) {
+                              Composite& c) {
   c.width = c.height = 0;
   c.scale = s;
   Affine maskToLocal;
@@ -287,13 +287,12 @@ bool Compositor::composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayOb
 
   ctx.setTarget(target);
   clearTarget(r);
-  ctx.pushQuad(maskTex, SDL_BLENDMODE_NONE, toTexels * maskToLocal, 0, 0, lum.width, lum.height,
-           {255, 255, 255, 255});
+  ctx.pushQuad(maskTex, SDL_BLENDMODE_NONE, toTexels * maskToLocal, 0, 0, lum.width, lum.height, {255, 255, 255, 255});
   ctx.flush();
   int sw = 1, sh = 1;
   SDL_QueryTexture(scratch, nullptr, nullptr, &sw, &sh);
-  ctx.pushQuad(scratch, multiplyByTargetAlpha(), Affine{}, 0, 0, w, h, {255, 255, 255, 255},
-           static_cast<float>(w) / sw, static_cast<float>(h) / sh);
+  ctx.pushQuad(scratch, multiplyByTargetAlpha(), Affine{}, 0, 0, w, h, {255, 255, 255, 255}, static_cast<float>(w) / sw,
+               static_cast<float>(h) / sh);
   ctx.flush();
   ctx.setTarget(previous);
 
@@ -306,7 +305,8 @@ bool Compositor::composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayOb
   return pending;
 }
 
-bool Compositor::compose(Frame& f, Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum, Composite& c) {
+bool Compositor::compose(Frame& f, Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum,
+                         Composite& c) {
   c.width = c.height = 0;
   c.scale = s;
   Affine maskToLocal;

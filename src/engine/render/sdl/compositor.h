@@ -67,9 +67,7 @@ class Compositor {
   // The mask picture's luminance as the alpha of a white texture in `ctx`.
   SDL_Texture* maskTexture(Context& ctx, const std::string& name, const Luminance& lum, uint64_t frame);
   // A decoded mask's texels, kept until its texture is made from them.
-  void keepMaskTexels(const std::string& name, std::vector<uint32_t> texels) {
-    maskTexels_[name] = std::move(texels);
-  }
+  void keepMaskTexels(const std::string& name, std::vector<uint32_t> texels) { maskTexels_[name] = std::move(texels); }
   // Sets up the GPU's composition states once, with the first mask ready (see compositor.cpp).
   void warm(Context& screen, const std::string& maskName, uint64_t frame);
   bool warmed() const { return warmed_; }

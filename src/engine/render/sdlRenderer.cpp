@@ -26,8 +26,10 @@
 #include "engine/render/geometry.h"
 #include "engine/render/masks.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sdl/compositor.h"
 #include "engine/render/sdl/context.h"
 #include "engine/render/sdl/fontMeasurer.h"
+#include "engine/render/sdl/pictureStore.h"
 #include "engine/render/sdl/pictures.h"
 
 namespace engine::render {
@@ -39,30 +41,12 @@ using namespace sdl;
 namespace fs = std::filesystem;
 using Kind = DisplayObject::Kind;
 
-constexpr int kMaxMaskDepth = 4;  // masked objects inside masked objects
-constexpr int kMaxCompositeSide = 4096;
 // Everything the renderer holds (decoded pictures, textures, composites, captures, meshes) stays
 // within this many full-screen pictures beyond what the latest frame drew; past that, what was
 // drawn longest ago is let go first.
 constexpr uint64_t kBudgetScreens = 4;
-// A window's frame composes masks only within this much of its drawing (a new board needs dozens
-// at once, after its new texts); the rest follow in the next frames.
-constexpr double kCompositionBudgetMs = 4.5;
 // A decoded mask goes up to the GPU this much a frame (a large one takes milliseconds at once).
 constexpr int kUploadBytesPerFrame = 512 * 1024;
-constexpr int kMaxDecoders = 4;  // pictures decoded at once on threads of their own
-
-const char* const kCapturePrefix = "capture:";
-
-bool isCapture(const std::string& name) { return name.rfind(kCapturePrefix, 0) == 0; }
-
-double widestStroke(const DisplayObject& o) {
-  double w = o.kind == Kind::Group ? 0 : o.strokeWidth;
-  for (const auto& child : o.children()) {
-    w = std::max(w, widestStroke(*child) * std::max(std::abs(child->xScale), std::abs(child->yScale)));
-  }
-  return w;
-}
 
 bool samePoints(const std::vector<Point>& a, const std::vector<Point>& b) {
   if (a.size() != b.size()) return false;
@@ -99,18 +83,24 @@ struct CachedMesh {
   }
 };
 
+struct MaskLuminance {
+  const Luminance* luminance = nullptr;  // null when unreadable or pending
+  bool pending = false;
+};
 class SdlRenderer final : public Renderer {
  public:
   SdlRenderer(std::unique_ptr<Context> main, SDL_Window* window, std::string resourceDir, bool gpuMasks,
               std::shared_ptr<PicturePreloads> preloads)
-      : resourceDir_(std::move(resourceDir)),
-        window_(window),
+      : window_(window),
         main_(std::move(main)),
-        fonts_(resourceDir_),
-        preloads_(std::move(preloads)) {
-    imageReady_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+        compositor_(window != nullptr,
+                    [this](Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t) {
+                      return drawContent(f, ctx, depth, o, t, 1.0, BlendMode::Normal);
+                    }),
+        pictures_(resourceDir, std::move(preloads)),
+        fonts_(resourceDir) {
     gpuMasksWanted_ = gpuMasks && window_;
-    gpuMasks_ = gpuMasksWanted_ && canComposeOnGpu(main_->renderer);
+    compositor_.setGpu(gpuMasksWanted_ && canComposeOnGpu(main_->renderer));
   }
 
   // Render targets and the two blend modes of GPU composition (the software renderer has
@@ -127,18 +117,11 @@ class SdlRenderer final : public Renderer {
   }
 
   ~SdlRenderer() override {
-    for (auto& [key, job] : decoding_) {
+    for (auto& [key, job] : pictures_.decoding) {
       if (job->texture) SDL_DestroyTexture(job->texture);
     }
-    decoding_.clear();  // waits for the decoders still running
-    offscreen_.clear();
+    pictures_.decoding.clear();  // waits for the decoders still running
     main_.reset();
-    for (auto& [k, p] : surfaces_) {
-      if (p.surface) SDL_FreeSurface(p.surface);
-    }
-    for (auto& [k, c] : captures_) {
-      if (c.surface) SDL_FreeSurface(c.surface);
-    }
   }
 
   void drawFrame(const DisplayObject& stage, const ScreenMetrics& metrics) override {
@@ -148,75 +131,81 @@ class SdlRenderer final : public Renderer {
     lastCapture_.clear();
   }
 
-  static double msSince(Uint64 counter) {
-    return static_cast<double>(SDL_GetPerformanceCounter() - counter) * 1000.0 /
-           static_cast<double>(SDL_GetPerformanceFrequency());
-  }
-
-  bool frameIncomplete() const override { return incomplete_ || !decoding_.empty(); }
+  bool frameIncomplete() const override { return incomplete_ || !pictures_.decoding.empty(); }
 
   void waitForPictures() override {
-    for (auto& [key, job] : decoding_) job->wait();
+    for (auto& [key, job] : pictures_.decoding) job->wait();
   }
 
   void preload(const std::string& name, bool asMask) override {
-    if (!window_ || !imageReady_ || isCapture(name)) return;
-    const std::string file = asMask ? name : variantFile(name);
-    if (asMask ? lumas_.count(file) != 0 : surfaces_.count(file) != 0) return;
-    startDecoding(file, asMask);
+    if (!window_ || !pictures_.imageReady || isCapture(name)) return;
+    const std::string file = asMask ? name : pictures_.variantFile(name, contentScale_);
+    if (asMask ? pictures_.lumas.count(file) != 0 : pictures_.surfaces.count(file) != 0) return;
+    pictures_.startDecoding(file, asMask, frame_);
   }
-  void setCompositionBudgetMs(double ms) override { budgetMs_ = ms; }
+  void setCompositionBudgetMs(double ms) override { compositor_.setBudgetMs(ms); }
 
   // Starts (or goes on with) what the subtree needs, within the frame's budgets, and says whether
   // a frame drawn now would show all of it. Hidden and transparent parts are readied too: a board
   // fades in from nothing behind its cover.
   bool prepare(const DisplayObject& root) override {
     if (!window_) return true;
-    budgeted_ = true;
-    incomplete_ = false;
-    drawStarted_ = SDL_GetPerformanceCounter();
-    composedThisFrame_ = 0;
+    Frame f;
+    f.number = frame_;
+    f.budgeted = true;
+    f.started = SDL_GetPerformanceCounter();
     adoptDecoded();
     Affine parent{};
     for (const DisplayObject* p = root.parent(); p; p = p->parent())
       parent = childSpace(*p, p->localTransform()) * parent;
-    const uint64_t pendingBefore = pendingPictures_;
-    bool ready = readyTree(root, screen_ * parent);
-    ready = ready && pendingPictures_ == pendingBefore && !incomplete_;
-    flush(*main_);
-    return ready;
+    const Readiness ready = readyTree(f, root, screen_ * parent);
+    incomplete_ = f.incomplete;
+    main_->flush();
+    return ready.shown && !ready.pending && !f.incomplete;
   }
 
-  bool readyTree(const DisplayObject& o, const Affine& parent) {
+  // Whether a subtree would be drawn whole now (`shown`), and whether a picture it needs was
+  // still decoding (`pending`).
+  struct Readiness {
+    bool shown = true;
+    bool pending = false;
+    void add(const Readiness& r) { shown = shown && r.shown, pending = pending || r.pending; }
+  };
+
+  Readiness readyTree(Frame& f, const DisplayObject& o, const Affine& parent) {
     const Affine t = parent * o.localTransform();
     if (o.mask && !o.mask->image.empty()) {
-      if (isMaskedRect(*main_, o)) {
-        const Luminance* lum = maskLuminance(o.mask->image);
-        if (lum) maskTexture(*main_, o.mask->image, *lum);
-        return true;
+      if (compositor_.isMaskedRect(*main_, o)) {
+        const MaskLuminance lum = maskLuminance(f, o.mask->image);
+        if (lum.luminance) compositor_.maskTexture(*main_, o.mask->image, *lum.luminance, f.number);
+        return {true, lum.pending};
       }
-      if (!(deviceScale(t) > 1e-9)) return true;  // drawn at no size: nothing to wait for
-      prepareComposite(*main_, 0, o, t);
+      if (!(deviceScale(t) > 1e-9)) return {};  // drawn at no size: nothing to wait for
+      const bool pending = prepareComposite(f, *main_, 0, o, t).pending;
       auto shown = main_->shownNow.find(&o);
       if (shown != main_->shownNow.end()) {
         auto c = main_->composites.find(shown->second);
-        return c != main_->composites.end() && c->second.valid;
+        return {c != main_->composites.end() && c->second.valid, pending};
       }
-      auto lum = lumas_.find(o.mask->image);
-      return lum != lumas_.end() && lum->second.width == 0;  // a mask that cannot be read hides it all
+      auto lum = pictures_.lumas.find(o.mask->image);
+      return {lum != pictures_.lumas.end() && lum->second.width == 0,
+              pending};  // a mask that cannot be read hides it all
     }
     switch (o.kind) {
       case Kind::Image:
-        if (!o.image.empty()) return !imageTexture(*main_, o.image).pending;
-        return true;
-      case Kind::Text: textTexture(*main_, o, t); return true;
+        if (!o.image.empty()) {
+          const bool pending = imageTexture(f, *main_, o.image).pending;
+          return {!pending, pending};
+        }
+        return {};
+      case Kind::Text: textTexture(*main_, o, t); return {};
       case Kind::Group: {
-        bool ready = true;
+        Readiness ready;
         const Affine inner = childSpace(o, t);
-        for (const auto& child : o.children()) ready = readyTree(*child, inner) && ready;
+        for (const auto& child : o.children()) ready.add(readyTree(f, *child, inner));
         return ready;
       }
-      default: return true;
+      default: return {};
     }
   }
 
@@ -231,7 +220,7 @@ class SdlRenderer final : public Renderer {
   // pictures stay, and the next frame is drawn whole from them (it waits for its decoders).
   void recreateContext() override {
     if (!window_) return;
-    for (auto& [key, job] : decoding_) {
+    for (auto& [key, job] : pictures_.decoding) {
       if (job->texture) SDL_DestroyTexture(job->texture);
       job->texture = nullptr;
       job->uploadedRows = 0;
@@ -239,54 +228,55 @@ class SdlRenderer final : public Renderer {
     main_->releaseTextures();
     if (main_->renderer) SDL_DestroyRenderer(main_->renderer);
     main_->renderer = windowSdlRenderer(window_);
-    gpuMasks_ = gpuMasksWanted_ && main_->renderer && canComposeOnGpu(main_->renderer);
-    warmed_ = false;
+    compositor_.setGpu(gpuMasksWanted_ && main_->renderer && canComposeOnGpu(main_->renderer));
+    compositor_.contextLost();
     wholeNext_ = true;
   }
 
   void drawBudgeted(const DisplayObject& stage, const ScreenMetrics& metrics, bool budgeted) {
-    startFrame(metrics, budgeted);
+    Frame f = startFrame(metrics, budgeted);
     const Affine screen = screen_;
     SDL_Renderer* r = main_->renderer;
     releaseUnshownCaptures(stage);
-    backdrop_ = nullptr;  // compositions draw everything they hold
-    if (gpuMasks_) {
+    if (compositor_.onGpu()) {
       // New texts first: the compositions then take what is left of the frame's budget.
-      prepareAhead(stage, screen, 1.0, true);
-      composeAhead(stage, screen, 1.0);
+      prepareAhead(f, stage, screen, 1.0, true);
+      composeAhead(f, stage, screen, 1.0);
     }
     SDL_Color clear{0, 0, 0, 255};
-    backdrop_ = findBackdrop(stage, screen, 1.0, clear);
+    f.backdrop = findBackdrop(stage, screen, 1.0, clear);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(r);
-    drawNode(*main_, 0, stage, screen, 1.0);
-    flush(*main_);
+    drawNode(f, *main_, 0, stage, screen, 1.0);
+    incomplete_ = f.incomplete;
+    main_->flush();
     // Headless, the frame is finished here; a window finishes it when presenting.
     if (!window_) SDL_RenderFlush(r);
     keepToBudget();
   }
 
   // What every frame (and a preparation between frames) starts from.
-  void startFrame(const ScreenMetrics& metrics, bool budgeted) {
+  Frame startFrame(const ScreenMetrics& metrics, bool budgeted) {
     ++frame_;
-    budgeted_ = budgeted;
-    incomplete_ = false;
-    composedThisFrame_ = 0;
+    Frame f;
+    f.number = frame_;
+    f.budgeted = budgeted;
     contentScale_ = metrics.scale();
     const double s = metrics.scale();
     screen_ = Affine{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
-    drawStarted_ = SDL_GetPerformanceCounter();
+    f.started = SDL_GetPerformanceCounter();
     for (Context* ctx : contexts()) {
       std::swap(ctx->shownBefore, ctx->shownNow);
       ctx->shownNow.clear();
     }
-    if (budgeted_) adoptDecoded();
+    if (f.budgeted) adoptDecoded();
+    return f;
   }
 
   std::vector<Context*> contexts() {
     std::vector<Context*> all{main_.get()};
-    for (auto& ctx : offscreen_) {
+    for (auto& ctx : compositor_.offscreen()) {
       if (ctx) all.push_back(ctx.get());
     }
     return all;
@@ -310,7 +300,7 @@ class SdlRenderer final : public Renderer {
   std::string captureScreen(const DisplayObject& stage, const ScreenMetrics& metrics) override {
     if (!main_->renderer) return {};
     const std::string name = kCapturePrefix + std::to_string(nextCapture_++);
-    Capture capture;
+    PictureStore::Capture capture;
     if (window_) {
       auto [w, h] = outputSize();
       SDL_Texture* target =
@@ -318,9 +308,9 @@ class SdlRenderer final : public Renderer {
       if (!target) return {};
       SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
       SDL_Texture* previous = SDL_GetRenderTarget(main_->renderer);
-      setTarget(*main_, target);
+      main_->setTarget(target);
       drawBudgeted(stage, metrics, false);  // a capture is kept: it shows everything
-      setTarget(*main_, previous);
+      main_->setTarget(previous);
       main_->textures[name] = HeldTexture(target, frame_);
       lastCapture_ = name;
     } else {
@@ -328,7 +318,7 @@ class SdlRenderer final : public Renderer {
       capture.surface = SDL_DuplicateSurface(main_->surface);
       if (!capture.surface) return {};
     }
-    captures_[name] = capture;
+    pictures_.captures[name] = capture;
     keepToBudget();
     return name;
   }
@@ -343,23 +333,24 @@ class SdlRenderer final : public Renderer {
     if (fresh) main_ = std::move(fresh);
   }
 
-  const std::vector<std::string>& missingFiles() const override { return missing_; }
+  const std::vector<std::string>& missingFiles() const override { return pictures_.missing(); }
 
   Stats stats() const override {
     uint64_t textures = main_ ? main_->heldTextureBytes() : 0;
-    for (const auto& ctx : offscreen_) {
-      if (ctx) textures += ctx->heldTextureBytes();
+    uint64_t targetSwitches = main_ ? main_->targetSwitches : 0;
+    for (const auto& ctx : compositor_.offscreen()) {
+      if (ctx) textures += ctx->heldTextureBytes(), targetSwitches += ctx->targetSwitches;
     }
     uint64_t pictures = 0;
-    for (const auto& [name, picture] : surfaces_) pictures += picture.surface != nullptr;
+    for (const auto& [name, picture] : pictures_.surfaces) pictures += picture.surface != nullptr;
     Stats out;
     out.frames = frame_;
-    out.maskCompositions = compositions_;
+    out.maskCompositions = compositor_.compositions();
     out.textureBytes = textures;
     out.pictures = pictures;
     out.heldBytes = heldBytes_;
     out.budgetBytes = budgetBytes_;
-    out.targetSwitches = targetSwitches_;
+    out.targetSwitches = targetSwitches;
     return out;
   }
 
@@ -374,7 +365,7 @@ class SdlRenderer final : public Renderer {
   // The drawn frame as a surface: the headless target itself, or a copy read back from the GPU
   // (from the capture's texture when the latest drawing was a capture).
   SDL_Surface* readFrame() {
-    flush(*main_);
+    main_->flush();
     SDL_RenderFlush(main_->renderer);
     if (!window_ && main_->surface) return main_->surface;
     auto [w, h] = outputSize();
@@ -383,11 +374,11 @@ class SdlRenderer final : public Renderer {
     SDL_Texture* previous = SDL_GetRenderTarget(main_->renderer);
     auto capture = main_->textures.find(lastCapture_);
     if (!lastCapture_.empty() && capture != main_->textures.end() && capture->second.texture) {
-      setTarget(*main_, capture->second.texture);
+      main_->setTarget(capture->second.texture);
     }
     const bool read =
         SDL_RenderReadPixels(main_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) == 0;
-    setTarget(*main_, previous);
+    main_->setTarget(previous);
     if (!read) {
       SDL_Log("render: cannot read the frame: %s", SDL_GetError());
       SDL_FreeSurface(out);
@@ -398,7 +389,7 @@ class SdlRenderer final : public Renderer {
 
   void dropCapture(const std::string& name) {
     for (Context* ctx : contexts()) {
-      flush(*ctx);  // nothing queued may point at a texture let go
+      ctx->flush();  // nothing queued may point at a texture let go
       auto t = ctx->textures.find(name);
       if (t != ctx->textures.end()) {
         t->second.release();
@@ -406,11 +397,11 @@ class SdlRenderer final : public Renderer {
       }
       ctx->images.erase(name);
     }
-    lumas_.erase(name);
-    auto it = captures_.find(name);
-    if (it != captures_.end()) {
+    pictures_.lumas.erase(name);
+    auto it = pictures_.captures.find(name);
+    if (it != pictures_.captures.end()) {
       if (it->second.surface) SDL_FreeSurface(it->second.surface);
-      captures_.erase(it);
+      pictures_.captures.erase(it);
     }
   }
 
@@ -423,11 +414,11 @@ class SdlRenderer final : public Renderer {
   // A capture is let go once the tree no longer holds an Image (shown or not) that names it; one
   // the tree has not held yet waits for the screen it is made for (under the memory budget).
   void releaseUnshownCaptures(const DisplayObject& stage) {
-    if (captures_.empty()) return;
+    if (pictures_.captures.empty()) return;
     std::unordered_set<std::string> named;
     captureNamesIn(stage, named);
     std::vector<std::string> unused;
-    for (auto& [name, capture] : captures_) {
+    for (auto& [name, capture] : pictures_.captures) {
       if (named.count(name)) {
         capture.seen = true;
       } else if (capture.seen) {
@@ -437,82 +428,16 @@ class SdlRenderer final : public Renderer {
     for (const auto& name : unused) dropCapture(name);
   }
 
-  void recordMissing(const std::string& name, const std::string& refusal = {}) {
-    if (!missingSet_.insert(name).second) return;
-    missing_.push_back(name);
-    if (refusal.empty()) {
-      std::fprintf(stderr, "render: missing file %s\n", name.c_str());
-    } else {
-      std::fprintf(stderr, "render: picture %s not decoded: it %s\n", name.c_str(), refusal.c_str());
-    }
-  }
-
-  std::string fullPath(const std::string& name) const {
-    return resourceDir_.empty() ? name : resourceDir_ + "/" + name;
-  }
-
-  // ---- pictures decoded off the frame --------------------------------------------------------
-
-  static std::string decodingKey(const std::string& name, bool asMask) {
-    return (asMask ? "mask:" : "picture:") + name;
-  }
-
-  Decoding* startDecoding(const std::string& name, bool asMask) {
-    auto& job = decoding_[decodingKey(name, asMask)];
-    if (job) return job.get();
-    job = std::make_unique<Decoding>();
-    job->path = fullPath(name);
-    job->asMask = asMask;
-    job->frame = frame_;
-    Decoding* made = job.get();
-    startQueued();
-    return made;
-  }
-
-  // Starts waiting decoders while fewer than a few run (a screen of many new pictures would
-  // otherwise start a thread for each at once).
-  void startQueued() {
-    int running = 0;
-    for (const auto& [key, job] : decoding_) running += job->started && !job->ready();
-    for (auto& [key, job] : decoding_) {
-      if (running >= kMaxDecoders) break;
-      if (!job->started) {
-        job->start();
-        ++running;
-      }
-    }
-  }
-
-  // A window's frame takes what its decoders have finished and goes on without the rest (the
-  // frame is incomplete, so the loop draws again); a headless frame or a capture waits for them.
-  // Null when the picture is not decoded yet and the frame does not wait.
-  Decoding* finishedDecoding(const std::string& name, bool asMask) {
-    auto it = decoding_.find(decodingKey(name, asMask));
-    Decoding* job = it != decoding_.end() ? it->second.get() : nullptr;
-    if (!job && budgeted_ && imageReady_) job = startDecoding(name, asMask);
-    if (!job) return nullptr;
-    // What a decoder thread was given in this frame comes in the next one even when it is quick:
-    // a frame shows the same pictures however fast the decoders run.
-    if (budgeted_ && (!job->ready() || (job->threaded && job->frame == frame_))) {
-      ++pendingPictures_;
-      return nullptr;
-    }
-    job->wait();
-    return job;
-  }
-
-  void finish(const std::string& name, bool asMask) { decoding_.erase(decodingKey(name, asMask)); }
-
   // What the decoders finished since the last frame goes into the caches; a finished mask's GPU
   // texture goes up a few rows a frame (one mask at a time, and not in a frame that uploads newly
   // decoded pictures) ahead of the composition that needs it.
   void adoptDecoded() {
-    startQueued();
+    pictures_.startQueued();
     bool uploading = false;
-    for (const auto& [key, job] : decoding_) {
+    for (const auto& [key, job] : pictures_.decoding) {
       if (!job->asMask && job->ready()) uploading = true;
     }
-    for (auto it = decoding_.begin(); it != decoding_.end();) {
+    for (auto it = pictures_.decoding.begin(); it != pictures_.decoding.end();) {
       Decoding& job = *it->second;
       if (!job.ready()) {
         ++it;
@@ -521,7 +446,7 @@ class SdlRenderer final : public Renderer {
       job.wait();
       const std::string name = it->first.substr(it->first.find(':') + 1);
       if (job.asMask) {
-        if (gpuMasks_ && !lumas_.count(name) && job.luminance.width > 0) {
+        if (compositor_.onGpu() && !pictures_.lumas.count(name) && job.luminance.width > 0) {
           if (uploading) {
             ++it;
             continue;
@@ -533,47 +458,12 @@ class SdlRenderer final : public Renderer {
           }
         }
         completeMask(name, job);
-        if (gpuMasks_ && !warmed_) warmComposition(name);
-      } else if (!surfaces_.count(name)) {
-        adoptPicture(name, job);
+        compositor_.warm(*main_, name, frame_);
+      } else if (!pictures_.surfaces.count(name)) {
+        pictures_.adoptPicture(name, job, frame_);
       }
-      it = decoding_.erase(it);
+      it = pictures_.decoding.erase(it);
     }
-  }
-
-  // A GPU's first composition pays for setting up its drawing states (a software rasteriser
-  // compiles each one): done once, out of sight before a frame's clear, with the first mask that
-  // is ready, so that a board's first frame does not pay for it.
-  void warmComposition(const std::string& maskName) {
-    warmed_ = true;
-    Context& ctx = *main_;
-    SDL_Renderer* r = ctx.renderer;
-    auto mask = ctx.maskTextures.find(maskName);
-    SDL_Texture* maskTex = mask != ctx.maskTextures.end() ? mask->second.texture : nullptr;
-    SDL_Texture* scratch = scratchTarget(ctx, 1, 256, 256);
-    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
-    if (maskTex && scratch && target) {
-      const SDL_Color white{255, 255, 255, 255};
-      const Affine none{};
-      flush(ctx);
-      SDL_Texture* previous = SDL_GetRenderTarget(r);
-      setTarget(ctx, scratch);  // an object's content: shapes and pictures
-      clearTarget(r);
-      pushQuad(ctx, nullptr, SDL_BLENDMODE_BLEND, none, 0, 0, 4, 4, white);
-      flush(ctx);
-      pushQuad(ctx, maskTex, SDL_BLENDMODE_BLEND, none, 0, 0, 4, 4, white);
-      flush(ctx);
-      setTarget(ctx, target);  // the mask, and the content multiplied by it
-      clearTarget(r);
-      pushQuad(ctx, maskTex, SDL_BLENDMODE_NONE, none, 0, 0, 4, 4, white);
-      flush(ctx);
-      pushQuad(ctx, scratch, multiplyByTargetAlpha(), none, 0, 0, 4, 4, white);
-      flush(ctx);
-      setTarget(ctx, previous);  // the composite on the screen, which the frame then clears
-      pushQuad(ctx, target, premultipliedBlend(BlendMode::Normal), none, 0, 0, 4, 4, {0, 0, 0, 0});
-      flush(ctx);
-    }
-    if (target) SDL_DestroyTexture(target);
   }
 
   // Uploads up to `rows` more rows of a decoded mask's texture; true once all are up.
@@ -604,59 +494,11 @@ class SdlRenderer final : public Renderer {
     return adoptMask(name, job);
   }
 
-  // A decoded file joins the picture store; the frame it came in counts as its last use until a
-  // texture is made of it.
-  void keepSurface(const std::string& name, SDL_Surface* s) { surfaces_.emplace(name, Picture{s, frame_}); }
-
-  SDL_Surface* adoptPicture(const std::string& name, Decoding& job) {
-    SDL_Surface* argb = job.surface;
-    job.surface = nullptr;
-    if (!argb) recordMissing(name, job.refusal);
-    keepSurface(name, argb);
-    return argb;
-  }
-
   const Luminance* adoptMask(const std::string& name, Decoding& job) {
-    if (job.luminance.width == 0) recordMissing(name);
-    if (gpuMasks_ && !job.texels.empty()) maskTexels_[name] = std::move(job.texels);
-    auto it = lumas_.emplace(name, std::move(job.luminance)).first;
+    if (job.luminance.width == 0) pictures_.recordMissing(name);
+    if (compositor_.onGpu() && !job.texels.empty()) compositor_.keepMaskTexels(name, std::move(job.texels));
+    auto it = pictures_.lumas.emplace(name, std::move(job.luminance)).first;
     return it->second.width > 0 ? &it->second : nullptr;
-  }
-
-  // A decoded picture (capture or file under the resource root), kept for every context. Null
-  // when it cannot be read, or with `pending` set while a window's decoder still works on it.
-  SDL_Surface* surfaceFor(const std::string& name, bool* pending = nullptr) {
-    if (isCapture(name)) {
-      auto c = captures_.find(name);
-      if (c == captures_.end()) return nullptr;
-      c->second.lastUsed = frame_;
-      return c->second.surface;
-    }
-    auto it = surfaces_.find(name);
-    if (it != surfaces_.end()) {
-      it->second.lastUsed = frame_;
-      return it->second.surface;
-    }
-    const std::string path = fullPath(name);
-    if (auto preloaded = preloads_ ? preloads_->take(path) : std::nullopt) {
-      if (!*preloaded) recordMissing(name);
-      keepSurface(name, *preloaded);
-      return *preloaded;
-    }
-    if (Decoding* job = finishedDecoding(name, false)) {
-      SDL_Surface* argb = adoptPicture(name, *job);
-      finish(name, false);
-      return argb;
-    }
-    if (budgeted_ && imageReady_) {
-      if (pending) *pending = true;
-      return nullptr;
-    }
-    std::string refusal;
-    SDL_Surface* argb = imageReady_ ? decodePicture(path, &refusal) : nullptr;
-    if (!argb) recordMissing(name, refusal);
-    keepSurface(name, argb);
-    return argb;
   }
 
   // A picture's texture in `ctx`: made from its decoded pixels on first use; `pending` while a
@@ -665,117 +507,61 @@ class SdlRenderer final : public Renderer {
     SDL_Texture* texture = nullptr;
     bool pending = false;
   };
-  PictureTexture textureFor(Context& ctx, const std::string& file) {
+  PictureTexture textureFor(const Frame& f, Context& ctx, const std::string& file) {
     auto it = ctx.textures.find(file);
     if (it != ctx.textures.end()) {
       it->second.lastUsed = frame_;
-      if (auto c = captures_.find(file); c != captures_.end()) c->second.lastUsed = frame_;
+      if (auto c = pictures_.captures.find(file); c != pictures_.captures.end()) c->second.lastUsed = frame_;
       return {it->second.texture, false};
     }
-    bool waiting = false;
-    SDL_Surface* s = surfaceFor(file, &waiting);
-    if (waiting) return {nullptr, true};
-    SDL_Texture* t = s ? textureFromSurface(ctx.renderer, s) : nullptr;
+    const PictureSurface s = pictures_.surfaceFor(f, file);
+    if (s.pending) return {nullptr, true};
+    SDL_Texture* t = s.surface ? textureFromSurface(ctx.renderer, s.surface) : nullptr;
     ctx.textures.emplace(file, HeldTexture(t, frame_));
     return {t, false};
   }
 
-  PictureTexture imageTexture(Context& ctx, const std::string& name) {
+  PictureTexture imageTexture(const Frame& f, Context& ctx, const std::string& name) {
     auto it = ctx.images.find(name);
     if (it == ctx.images.end()) it = ctx.images.emplace(name, ImageSlot{}).first;
     ImageSlot& slot = it->second;
     if (slot.scale != contentScale_) {
-      slot.file = isCapture(name) ? name : variantFile(name);
+      slot.file = isCapture(name) ? name : pictures_.variantFile(name, contentScale_);
       slot.scale = contentScale_;
     }
-    return textureFor(ctx, slot.file);
-  }
-
-  // The file an image name draws from at the current scale.
-  std::string variantFile(const std::string& name) {
-    return resolveImageVariant(name, contentScale_, [this](const std::string& candidate) {
-      auto known = surfaces_.find(candidate);
-      if (known != surfaces_.end()) return known->second.surface != nullptr;
-      std::error_code ec;
-      return fs::is_regular_file(fullPath(candidate), ec);
-    });
+    return textureFor(f, ctx, slot.file);
   }
 
   // Starts decoding the pictures inside a masked object whose mask is not decoded yet, so that
   // its composition does not then wait for them in turn.
-  void requestPictures(const DisplayObject& o) {
+  void requestPictures(const Frame& f, const DisplayObject& o) {
     if (o.kind == Kind::Image && !o.image.empty() && !isCapture(o.image)) {
-      const std::string file = variantFile(o.image);
-      if (!surfaces_.count(file)) finishedDecoding(file, false);
+      const std::string file = pictures_.variantFile(o.image, contentScale_);
+      if (!pictures_.surfaces.count(file)) pictures_.finishedDecoding(f, file, false);
     }
-    if (o.mask && !o.mask->image.empty() && !isCapture(o.mask->image) && !lumas_.count(o.mask->image) &&
-        !surfaces_.count(o.mask->image)) {
-      finishedDecoding(o.mask->image, true);
+    if (o.mask && !o.mask->image.empty() && !isCapture(o.mask->image) && !pictures_.lumas.count(o.mask->image) &&
+        !pictures_.surfaces.count(o.mask->image)) {
+      pictures_.finishedDecoding(f, o.mask->image, true);
     }
-    for (const auto& child : o.children()) requestPictures(*child);
+    for (const auto& child : o.children()) requestPictures(f, *child);
   }
 
-  const Luminance* maskLuminance(const std::string& name) {
-    auto it = lumas_.find(name);
-    if (it != lumas_.end()) return it->second.width > 0 ? &it->second : nullptr;
-    if (isCapture(name) || surfaces_.count(name)) {
+  MaskLuminance maskLuminance(const Frame& f, const std::string& name) {
+    auto it = pictures_.lumas.find(name);
+    if (it != pictures_.lumas.end()) return {it->second.width > 0 ? &it->second : nullptr};
+    if (isCapture(name) || pictures_.surfaces.count(name)) {
       // Already decoded as a picture: made from that.
-    } else if (Decoding* job = finishedDecoding(name, true)) {
-      const Luminance* lum = completeMask(name, *job);
-      finish(name, true);
-      return lum;
-    } else if (budgeted_ && imageReady_) {
-      return nullptr;  // its decoder is still at work (counted as pending); the frame is incomplete
+    } else if (const DecodingLookup decoded = pictures_.finishedDecoding(f, name, true); decoded.job) {
+      const Luminance* lum = completeMask(name, *decoded.job);
+      pictures_.finish(name, true);
+      return {lum};
+    } else if (decoded.pending) {
+      return {nullptr, true};  // its decoder is still at work; the frame is incomplete
     }
-    SDL_Surface* s = surfaceFor(name);
+    SDL_Surface* s = pictures_.surfaceFor(f, name).surface;
     Luminance lum = s ? luminanceOf(*s) : Luminance{};
-    it = lumas_.emplace(name, std::move(lum)).first;
-    return it->second.width > 0 ? &it->second : nullptr;
-  }
-
-  // ---- batching -------------------------------------------------------------------------------
-
-  Batch& use(Context& ctx, SDL_Texture* texture, SDL_BlendMode blend) {
-    Batch& b = ctx.batch;
-    if (!b.indices.empty() && (b.texture != texture || b.blend != blend)) flush(ctx);
-    b.texture = texture;
-    b.blend = blend;
-    return b;
-  }
-
-  void flush(Context& ctx) {
-    Batch& b = ctx.batch;
-    if (!b.indices.empty()) {
-      if (b.texture) {
-        SDL_SetTextureBlendMode(b.texture, b.blend);
-      } else {
-        SDL_SetRenderDrawBlendMode(ctx.renderer, b.blend);
-      }
-      SDL_RenderGeometry(ctx.renderer, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
-                         b.indices.data(), static_cast<int>(b.indices.size()));
-    }
-    b.vertices.clear();
-    b.indices.clear();
-  }
-
-  // A textured quad over the local rectangle (x0, y0)-(x1, y1). Corners go top-left, top-right,
-  // bottom-right, bottom-left and the two triangles share the diagonal, which lets the software
-  // renderer copy an upright quad as a rectangle.
-  void pushQuad(Context& ctx, SDL_Texture* tex, SDL_BlendMode blend, const Affine& t, double x0, double y0, double x1,
-                double y1, SDL_Color color, float u1 = 1, float v1 = 1) {
-    pushQuadUV(ctx, tex, blend, t, x0, y0, x1, y1, color, 0, 0, u1, v1);
-  }
-  void pushQuadUV(Context& ctx, SDL_Texture* tex, SDL_BlendMode blend, const Affine& t, double x0, double y0, double x1,
-                  double y1, SDL_Color color, float u0, float v0, float u1, float v1) {
-    Batch& b = use(ctx, tex, blend);
-    int base = static_cast<int>(b.vertices.size());
-    const double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
-    const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-    for (int i = 0; i < 4; ++i) {
-      Point p = t.apply({xs[i], ys[i]});
-      b.vertices.push_back({{static_cast<float>(p.x), static_cast<float>(p.y)}, color, {us[i], vs[i]}});
-    }
-    b.indices.insert(b.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    it = pictures_.lumas.emplace(name, std::move(lum)).first;
+    return {it->second.width > 0 ? &it->second : nullptr};
   }
 
   // ---- the tree -------------------------------------------------------------------------------
@@ -821,38 +607,41 @@ class SdlRenderer final : public Renderer {
     return &o;
   }
 
-  void drawNode(Context& ctx, int depth, const DisplayObject& o, const Affine& parent, double parentAlpha) {
-    if (&o == backdrop_ && depth == 0) return;  // the frame was cleared to it
-    if (!o.isVisible) return;
+  // The drawing walk. Each step says whether a picture it draws was still decoding (it is drawn
+  // without it).
+  bool drawNode(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& parent, double parentAlpha) {
+    if (&o == f.backdrop && depth == 0) return false;  // the frame was cleared to it
+    if (!o.isVisible) return false;
     double alpha = parentAlpha * o.alpha;
-    if (!(alpha > 0)) return;
+    if (!(alpha > 0)) return false;
     Affine t = parent * o.localTransform();
-    if (o.mask && !o.mask->image.empty()) {
-      drawMasked(ctx, depth, o, t, alpha);
-      return;
-    }
-    drawContent(ctx, depth, o, t, alpha, o.blendMode);
+    if (o.mask && !o.mask->image.empty()) return drawMasked(f, ctx, depth, o, t, alpha);
+    return drawContent(f, ctx, depth, o, t, alpha, o.blendMode);
   }
 
-  void drawContent(Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
+  bool drawContent(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha,
+                   BlendMode blend) {
     switch (o.kind) {
       case Kind::Group: {
+        bool pending = false;
         const Affine inner = childSpace(o, t);
-        for (const auto& child : o.children()) drawNode(ctx, depth, *child, inner, alpha);
-        return;
+        for (const auto& child : o.children()) pending = drawNode(f, ctx, depth, *child, inner, alpha) || pending;
+        return pending;
       }
-      case Kind::Image: drawImage(ctx, o, t, alpha, blend); return;
-      case Kind::Text: drawText(ctx, o, t, alpha, blend); return;
-      default: drawShape(ctx, o, t, alpha, blend); return;
+      case Kind::Image: return drawImage(f, ctx, o, t, alpha, blend);
+      case Kind::Text: drawText(ctx, o, t, alpha, blend); return false;
+      default: drawShape(ctx, o, t, alpha, blend); return false;
     }
   }
 
-  void drawImage(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
-    if (o.image.empty() || o.width == 0 || o.height == 0) return;
-    SDL_Texture* tex = imageTexture(ctx, o.image).texture;
-    if (!tex) return;
+  bool drawImage(const Frame& f, Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
+    if (o.image.empty() || o.width == 0 || o.height == 0) return false;
+    const PictureTexture picture = imageTexture(f, ctx, o.image);
+    if (!picture.texture) return picture.pending;
     Point off = o.anchorOffset();
-    pushQuad(ctx, tex, sdlBlend(blend), t, off.x, off.y, off.x + o.width, off.y + o.height, paintColor(o.fill, alpha));
+    ctx.pushQuad(picture.texture, sdlBlend(blend), t, off.x, off.y, off.x + o.width, off.y + o.height,
+                 paintColor(o.fill, alpha));
+    return false;
   }
 
   void drawText(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend) {
@@ -860,7 +649,7 @@ class SdlRenderer final : public Renderer {
     if (!texture) return;
     Point box = measureText(o);
     Point off = o.anchorOffset();
-    pushQuad(ctx, texture, sdlBlend(blend), t, off.x, off.y, off.x + box.x, off.y + box.y, paintColor(o.fill, alpha));
+    ctx.pushQuad(texture, sdlBlend(blend), t, off.x, off.y, off.x + box.x, off.y + box.y, paintColor(o.fill, alpha));
   }
 
   // The text rasterised at the device size it is drawn at under `t`, made on first use and kept
@@ -883,7 +672,7 @@ class SdlRenderer final : public Renderer {
       SDL_Texture* made = nullptr;
       bool fellBack = false;
       const std::string& file = fonts_.resolve(o.font, &fellBack);
-      if (fellBack) recordMissing("fonts/" + o.font + ".ttf");
+      if (fellBack) pictures_.recordMissing("fonts/" + o.font + ".ttf");
       if (!file.empty()) {
         TextLayout own;
         const TextLayout* layout = nullptr;
@@ -943,7 +732,7 @@ class SdlRenderer final : public Renderer {
     size_t to = strokeShows ? mesh.indices.size() : cm.fillIndices;
     if (from >= to) return;
 
-    Batch& b = use(ctx, nullptr, sdlBlend(blend));
+    Batch& b = ctx.use(nullptr, sdlBlend(blend));
     int base = static_cast<int>(b.vertices.size());
     const float a = static_cast<float>(g.a), bb = static_cast<float>(g.b), c = static_cast<float>(g.c);
     const float d = static_cast<float>(g.d), tx = static_cast<float>(g.tx), ty = static_cast<float>(g.ty);
@@ -959,360 +748,54 @@ class SdlRenderer final : public Renderer {
 
   // ---- masks ----------------------------------------------------------------------------------
 
-  Context* offscreen(int depth, int w, int h) {
-    if (static_cast<int>(offscreen_.size()) < depth + 1) offscreen_.resize(depth + 1);
-    auto& ctx = offscreen_[depth];
-    if (!ctx || ctx->surface->w < w || ctx->surface->h < h) {
-      int cw = std::max(w, ctx ? ctx->surface->w : 0), ch = std::max(h, ctx ? ctx->surface->h : 0);
-      cw = (cw + 255) / 256 * 256, ch = (ch + 255) / 256 * 256;
-      ctx = softwareContext(cw, ch);
+  // A masked object's composite (see Compositor::prepare), once its mask is decoded.
+  ShownComposite prepareComposite(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t) {
+    const MaskLuminance mask = maskLuminance(f, o.mask->image);
+    if (mask.pending) {
+      requestPictures(f, o);
+      return {nullptr, true};
     }
-    return ctx.get();
+    if (!mask.luminance) return {};  // a mask that cannot be loaded hides everything, like the outside of one
+    return compositor_.prepare(f, ctx, depth, o, t, *mask.luminance);
   }
 
-  // The scale a composite is made at: headless the exact one (a software frame is drawn once);
-  // in a window the next of a ladder of steps 9 % apart, so that an object scaled by a tween makes
-  // a composite per step, not one per frame, and one drawn a little smaller shares it.
-  double compositeScale(double s) const {
-    if (!window_) return s;
-    return std::exp2(std::ceil(std::log2(s) * 8 - 1e-9) / 8);
-  }
-  static double finerScale(double scale, int steps) {
-    return std::exp2((std::round(std::log2(scale) * 8) + steps) / 8);
-  }
-
-  static uint64_t compositeKey(uint64_t shown, double scale) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &scale, sizeof bits);
-    return (shown ^ bits) * 1099511628211ull;
-  }
-  static uint64_t compositeKey(const DisplayObject& o, double scale) {
-    return compositeKey(shownContentHash(o), scale);
-  }
-
-  // In a window, a composite of the same picture up to this many steps finer serves as well (drawn
-  // a little smaller): a piece that shrinks on its way to a slot composes nothing new.
-  static constexpr int kFinerSteps = 3;
-
-  static Composite* shows(Composite& c) { return c.held.texture && c.width > 0 ? &c : nullptr; }
-
-  // The composite of a masked object, keyed by what it shows at the scale it is drawn at: made
-  // when no object showed that picture yet, shared by every object that shows the same. Null
-  // when nothing of it shows.
-  Composite* prepareComposite(Context& ctx, int depth, const DisplayObject& o, const Affine& t) {
-    const uint64_t pendingBefore = pendingPictures_;
-    const Luminance* lum = maskLuminance(o.mask->image);
-    if (!lum && pendingPictures_ != pendingBefore) {
-      requestPictures(o);
-      return nullptr;
+  bool drawMasked(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha) {
+    if (compositor_.isMaskedRect(ctx, o)) {
+      const MaskLuminance mask = maskLuminance(f, o.mask->image);
+      // Not decoded yet (the frame is incomplete) or unreadable: nothing shows.
+      if (mask.luminance) compositor_.drawMaskedRect(f, ctx, o, t, alpha, *mask.luminance);
+      return mask.pending;
     }
-    if (!lum) return nullptr;  // a mask that cannot be loaded hides everything, like the outside of one
-    const double s = deviceScale(t);
-    if (!(s > 1e-9)) return nullptr;
-    const double scale = compositeScale(s);
-    const uint64_t shown = shownContentHash(o);
-    uint64_t key = compositeKey(shown, scale);
-    auto found = ctx.composites.find(key);
-    for (int step = 1; window_ && step <= kFinerSteps && (found == ctx.composites.end() || !found->second.valid);
-         ++step) {
-      auto finer = ctx.composites.find(compositeKey(shown, finerScale(scale, step)));
-      if (finer != ctx.composites.end() && finer->second.valid) found = finer, key = finer->first;
-    }
-    if (found == ctx.composites.end() || !found->second.valid) {
-      key = compositeKey(shown, scale);
-      // Over the frame's budget (only the screen's own masks count; one inside a composition
-      // is part of it): left for the next frame, showing what it showed so far.
-      // One that would likely end past the budget waits too (a composition on the CPU takes
-      // milliseconds).
-      if (budgeted_ && &ctx == main_.get() && composedThisFrame_ > 0 &&
-          msSince(drawStarted_) + compositionMs_ >= budgetMs_) {
-        incomplete_ = true;
-        auto before = ctx.shownBefore.find(&o);
-        if (before == ctx.shownBefore.end()) return nullptr;
-        auto previous = ctx.composites.find(before->second);
-        if (previous == ctx.composites.end() || !previous->second.valid) return nullptr;
-        previous->second.held.lastUsed = frame_;
-        ctx.shownNow[&o] = before->second;
-        return shows(previous->second);
-      }
-      Composite& c = ctx.composites[key];
-      const uint64_t composingBefore = pendingPictures_;
-      const Uint64 started = SDL_GetPerformanceCounter();
-      if (gpuMasks_ && &ctx == main_.get()) composeOnGpu(ctx, depth, o, scale, *lum, c);
-      else compose(ctx, depth, o, scale, *lum, c);
-      if (&ctx == main_.get()) {
-        ++composedThisFrame_;
-        compositionMs_ = 0.8 * compositionMs_ + 0.2 * msSince(started);
-      }
-      // Composed without a picture still being decoded: composed again once it is there.
-      c.valid = pendingPictures_ == composingBefore;
-      c.held.bytes = textureBytes(c.held.texture);
-      ++compositions_;
-      found = ctx.composites.find(key);
-    }
-    Composite& c = found->second;
-    c.held.lastUsed = frame_;
-    ctx.shownNow[&o] = key;
-    return shows(c);
-  }
-
-  // A masked rectangle of one colour, its mask upright, is drawn as the mask's own texture over
-  // the part of the rectangle the mask covers, tinted: no composite, however the mask or the
-  // rectangle move (the game-over countdown slides one through the other every frame). False
-  // when the object is not such a rectangle.
-  bool isMaskedRect(const Context& ctx, const DisplayObject& o) const {
-    if (!gpuMasks_ || &ctx != main_.get() || o.kind != Kind::Rect) return false;
-    if (o.strokeWidth > 0 && o.stroke.a > 0) return false;
-    const Mask& m = *o.mask;
-    return std::fmod(m.rotation, 360.0) == 0 && m.xScale > 0 && m.yScale > 0;
-  }
-  bool drawMaskedRect(Context& ctx, const DisplayObject& o, const Affine& t, double alpha) {
-    if (!isMaskedRect(ctx, o)) return false;
-    const Mask& m = *o.mask;
-    const Luminance* lum = maskLuminance(m.image);
-    if (!lum) return true;  // not decoded yet (the frame is incomplete) or unreadable: nothing shows
-    const Affine toLocal = maskTransform(m, lum->width, lum->height);
-    const Bounds maskArea = transformedRect(0, 0, lum->width, lum->height, toLocal);
-    const Point off = o.anchorOffset();
-    const double x0 = std::max(off.x, maskArea.xMin), y0 = std::max(off.y, maskArea.yMin);
-    const double x1 = std::min(off.x + o.width, maskArea.xMax), y1 = std::min(off.y + o.height, maskArea.yMax);
-    if (!(x1 > x0 && y1 > y0)) return true;
-    SDL_Texture* maskTex = maskTexture(ctx, m.image, *lum);
-    if (!maskTex) return true;
-    const double mw = maskArea.width(), mh = maskArea.height();
-    auto u = [&](double x) { return static_cast<float>((x - maskArea.xMin) / mw); };
-    auto v = [&](double y) { return static_cast<float>((y - maskArea.yMin) / mh); };
-    pushQuadUV(ctx, maskTex, sdlBlend(o.blendMode), t, x0, y0, x1, y1, paintColor(o.fill, alpha), u(x0), v(y0), u(x1),
-               v(y1));
-    return true;
-  }
-
-  void drawMasked(Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha) {
-    if (drawMaskedRect(ctx, o, t, alpha)) return;
-    Composite* c = prepareComposite(ctx, depth, o, t);
-    if (!c) return;
-    const double x1 = c->x0 + c->width / c->scale, y1 = c->y0 + c->height / c->scale;
-    if (c->onGpu) {
-      const Uint8 a = channel(alpha);  // premultiplied: the opacity scales colour too
-      pushQuad(ctx, c->held.texture, premultipliedBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {a, a, a, a});
-    } else {
-      pushQuad(ctx, c->held.texture, sdlBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {255, 255, 255, channel(alpha)});
-    }
+    const ShownComposite shown = prepareComposite(f, ctx, depth, o, t);
+    if (shown.composite) compositor_.drawComposite(ctx, o, t, alpha, *shown.composite);
+    return shown.pending;
   }
 
   // Before the frame itself, every composite it needs is brought up to date: a GPU switches
   // drawing targets between frames, not in the middle of one (which costs a tiled or software
   // rasteriser a flush of everything drawn so far).
-  void composeAhead(const DisplayObject& o, const Affine& parent, double parentAlpha) {
-    prepareAhead(o, parent, parentAlpha, false);
+  void composeAhead(Frame& f, const DisplayObject& o, const Affine& parent, double parentAlpha) {
+    prepareAhead(f, o, parent, parentAlpha, false);
   }
 
   // Walks what the frame will draw on the screen itself: rasterising its new texts (`texts`),
   // or bringing its composites up to date.
-  void prepareAhead(const DisplayObject& o, const Affine& parent, double parentAlpha, bool texts) {
+  void prepareAhead(Frame& f, const DisplayObject& o, const Affine& parent, double parentAlpha, bool texts) {
     if (!o.isVisible) return;
     double alpha = parentAlpha * o.alpha;
     if (!(alpha > 0)) return;
     Affine t = parent * o.localTransform();
     if (o.mask && !o.mask->image.empty()) {
-      if (!texts && !isMaskedRect(*main_, o)) prepareComposite(*main_, 0, o, t);
+      if (!texts && !compositor_.isMaskedRect(*main_, o)) prepareComposite(f, *main_, 0, o, t);
       return;
     }
     if (o.kind == Kind::Text && texts) textTexture(*main_, o, t);
     if (o.kind != Kind::Group) return;
     const Affine inner = childSpace(o, t);
-    for (const auto& child : o.children()) prepareAhead(*child, inner, alpha, texts);
-  }
-
-  // The part of the object's local space a composite covers, and its size in texels at scale
-  // `s` (lowered for a picture that would be too large). False when nothing would show.
-  bool compositeArea(const DisplayObject& o, double& s, const Luminance& lum, const Affine& maskToLocal, Bounds& area,
-                     int& w, int& h) {
-    Bounds maskArea = transformedRect(0, 0, lum.width, lum.height, maskToLocal);
-    area = o.localBounds();
-    if (area.empty()) return false;
-    double margin = widestStroke(o) + 2.0 / s;
-    area = {std::max(area.xMin - margin, maskArea.xMin), std::max(area.yMin - margin, maskArea.yMin),
-            std::min(area.xMax + margin, maskArea.xMax), std::min(area.yMax + margin, maskArea.yMax)};
-    if (!(area.xMax > area.xMin && area.yMax > area.yMin)) return false;
-    double longest = std::max(area.width(), area.height()) * s;
-    if (longest > kMaxCompositeSide) s *= kMaxCompositeSide / longest;
-    w = std::max(1, static_cast<int>(std::ceil(area.width() * s)));
-    h = std::max(1, static_cast<int>(std::ceil(area.height() * s)));
-    return true;
-  }
-
-  // The mask picture's luminance as the alpha of a white texture.
-  SDL_Texture* maskTexture(Context& ctx, const std::string& name, const Luminance& lum) {
-    auto it = ctx.maskTextures.find(name);
-    if (it != ctx.maskTextures.end()) {
-      it->second.lastUsed = frame_;
-      return it->second.texture;
-    }
-    SDL_Texture* t =
-        SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, lum.width, lum.height);
-    if (t) {
-      auto made = maskTexels_.find(name);
-      if (made != maskTexels_.end() && made->second.size() == lum.values.size()) {
-        SDL_UpdateTexture(t, nullptr, made->second.data(), lum.width * 4);
-      } else {
-        std::vector<uint32_t> pixels = maskTexels(lum);
-        SDL_UpdateTexture(t, nullptr, pixels.data(), lum.width * 4);
-      }
-      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    }
-    maskTexels_.erase(name);
-    ctx.maskTextures.emplace(name, HeldTexture(t, frame_));
-    return t;
-  }
-
-  // A drawing target of at least w × h texels for one mask depth (grown, never shrunk).
-  SDL_Texture* scratchTarget(Context& ctx, int depth, int w, int h) {
-    if (static_cast<int>(ctx.scratch.size()) < depth + 1) ctx.scratch.resize(depth + 1);
-    HeldTexture& held = ctx.scratch[depth];
-    SDL_Texture*& t = held.texture;
-    int tw = 0, th = 0;
-    if (t) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-    if (!t || tw < w || th < h) {
-      if (t) SDL_DestroyTexture(t);
-      tw = (std::max(w, tw) + 255) / 256 * 256, th = (std::max(h, th) + 255) / 256 * 256;
-      t = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
-      if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-      held.bytes = textureBytes(t);
-    }
-    held.lastUsed = frame_;
-    return t;
-  }
-
-  static void clearTarget(SDL_Renderer* r) {
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-    SDL_RenderClear(r);
-  }
-
-  // What both compositions start from: the mask's placement in the object's space and the
-  // texel area of the composite. False when there is nothing to compose (nested too deep, or an
-  // empty area).
-  bool startComposite(int depth, const DisplayObject& o, double s, const Luminance& lum, Affine& maskToLocal,
-                      Bounds& area, int& w, int& h) {
-    if (depth + 1 >= kMaxMaskDepth) return false;
-    maskToLocal = maskTransform(*o.mask, lum.width, lum.height);
-    return compositeArea(o, s, lum, maskToLocal, area, w, h);
-  }
-
-  // The same picture as compose(), drawn by the GPU: the object into a scratch target, the mask's
-  // luminance into the composite, then the object multiplied by it. The CPU only submits.
-  void composeOnGpu(Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum, Composite& c) {
-    c.width = c.height = 0;
-    c.scale = s;
-    Affine maskToLocal;
-    Bounds area;
-    int w = 0, h = 0;
-    if (!startComposite(depth, o, s, lum, maskToLocal, area, w, h)) return;
-    SDL_Texture* maskTex = maskTexture(ctx, o.mask->image, lum);
-    SDL_Texture* scratch = scratchTarget(ctx, depth + 1, w, h);
-    if (!maskTex || !scratch) return;
-    SDL_Texture*& target = c.held.texture;
-    if (target) {
-      int tw = 0, th = 0, access = 0;
-      SDL_QueryTexture(target, nullptr, &access, &tw, &th);
-      if (tw != w || th != h || access != SDL_TEXTUREACCESS_TARGET) {
-        flush(ctx);  // it may be queued in the batch
-        c.held.release();
-      }
-    }
-    if (!target) {
-      target = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-      if (!target) return;
-      SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
-    }
-    SDL_Renderer* r = ctx.renderer;
-    flush(ctx);  // what is queued belongs to the target in use
-    SDL_Texture* previous = SDL_GetRenderTarget(r);
-    Affine toTexels{s, 0, 0, s, -area.xMin * s, -area.yMin * s};
-
-    setTarget(ctx, scratch);
-    clearTarget(r);
-    drawContent(ctx, depth + 1, o, toTexels, 1.0, BlendMode::Normal);
-    flush(ctx);
-
-    setTarget(ctx, target);
-    clearTarget(r);
-    pushQuad(ctx, maskTex, SDL_BLENDMODE_NONE, toTexels * maskToLocal, 0, 0, lum.width, lum.height,
-             {255, 255, 255, 255});
-    flush(ctx);
-    int sw = 1, sh = 1;
-    SDL_QueryTexture(scratch, nullptr, nullptr, &sw, &sh);
-    pushQuad(ctx, scratch, multiplyByTargetAlpha(), Affine{}, 0, 0, w, h, {255, 255, 255, 255},
-             static_cast<float>(w) / sw, static_cast<float>(h) / sh);
-    flush(ctx);
-    setTarget(ctx, previous);
-
-    c.onGpu = true;
-    c.scale = s;
-    c.x0 = area.xMin;
-    c.y0 = area.yMin;
-    c.width = w;
-    c.height = h;
-  }
-
-  void compose(Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum, Composite& c) {
-    c.width = c.height = 0;
-    c.scale = s;
-    Affine maskToLocal;
-    Bounds area;
-    int w = 0, h = 0;
-    if (!startComposite(depth, o, s, lum, maskToLocal, area, w, h)) return;
-    Context* off = offscreen(depth + 1, w, h);
-    if (!off) return;
-
-    // Draw the object in its local space, premultiplied onto transparent black.
-    SDL_Rect all{0, 0, w, h};
-    SDL_SetRenderDrawBlendMode(off->renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(off->renderer, 0, 0, 0, 0);
-    SDL_RenderFillRect(off->renderer, &all);
-    Affine toTexels{s, 0, 0, s, -area.xMin * s, -area.yMin * s};
-    drawContent(*off, depth + 1, o, toTexels, 1.0, BlendMode::Normal);
-    flush(*off);
-    SDL_RenderFlush(off->renderer);
-
-    scratch_.resize(static_cast<size_t>(w) * h);
-    applyMask(static_cast<const uint32_t*>(off->surface->pixels), off->surface->pitch, w, h, toTexels.inverse(), lum,
-              maskToLocal, scratch_.data());
-
-    SDL_Texture*& texture = c.held.texture;
-    if (texture) {
-      int tw = 0, th = 0, access = 0;
-      SDL_QueryTexture(texture, nullptr, &access, &tw, &th);
-      if (tw != w || th != h || access != SDL_TEXTUREACCESS_STATIC) {
-        if (ctx.batch.texture == texture) flush(ctx);
-        c.held.release();
-      }
-    }
-    if (!texture) {
-      texture = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-      if (!texture) return;
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    }
-    // A texture still queued in the batch must not change under it.
-    if (ctx.batch.texture == texture) flush(ctx);
-    SDL_UpdateTexture(texture, nullptr, scratch_.data(), w * 4);
-    c.onGpu = false;
-    c.scale = s;
-    c.x0 = area.xMin;
-    c.y0 = area.yMin;
-    c.width = w;
-    c.height = h;
+    for (const auto& child : o.children()) prepareAhead(f, *child, inner, alpha, texts);
   }
 
   // ---- the memory budget ------------------------------------------------------------------
-
-  void setTarget(Context& ctx, SDL_Texture* target) {
-    if (SDL_GetRenderTarget(ctx.renderer) == target) return;
-    SDL_SetRenderTarget(ctx.renderer, target);
-    ++targetSwitches_;
-  }
 
   // One entry under the budget: its size, the frame that last used it, and how it is let go.
   struct Held {
@@ -1358,21 +841,21 @@ class SdlRenderer final : public Renderer {
         add(t.bytes, t.lastUsed, [held = &t] { held->release(); });
       }
     }
-    for (auto& [k, p] : surfaces_) {
+    for (auto& [k, p] : pictures_.surfaces) {
       if (!p.surface) continue;  // a file that could not be read stays known as missing
       add(static_cast<uint64_t>(p.surface->pitch) * p.surface->h, p.lastUsed, [this, key = k] {
-        SDL_FreeSurface(surfaces_[key].surface);
-        surfaces_.erase(key);
+        SDL_FreeSurface(pictures_.surfaces[key].surface);
+        pictures_.surfaces.erase(key);
       });
     }
-    for (auto& [k, c] : captures_) {
+    for (auto& [k, c] : pictures_.captures) {
       if (!c.surface) continue;  // in a window, a texture (above)
       add(static_cast<uint64_t>(c.surface->pitch) * c.surface->h, c.lastUsed, [this, key = k] { dropCapture(key); });
     }
     for (auto& [k, m] : meshes_) {
       add(m.bytes(), m.lastUsed, [this, key = k] { meshes_.erase(key); });
     }
-    for (auto& [k, lum] : lumas_) add(lum.values.size(), frame_, nullptr);  // one per mask picture
+    for (auto& [k, lum] : pictures_.lumas) add(lum.values.size(), frame_, nullptr);  // one per mask picture
     return all;
   }
 
@@ -1391,7 +874,7 @@ class SdlRenderer final : public Renderer {
     budgetBytes_ = usedNow + kBudgetScreens * screen;
     if (total > budgetBytes_) {
       std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.lastUsed < b.lastUsed; });
-      for (Context* ctx : contexts()) flush(*ctx);  // nothing queued may point at a texture let go
+      for (Context* ctx : contexts()) ctx->flush();  // nothing queued may point at a texture let go
       for (Held& e : held) {
         if (total <= budgetBytes_) break;
         if (!e.release || e.lastUsed >= frame_) continue;
@@ -1402,55 +885,20 @@ class SdlRenderer final : public Renderer {
     heldBytes_ = total;
   }
 
-  std::string resourceDir_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Context> main_;
-  std::vector<std::unique_ptr<Context>> offscreen_;  // by mask nesting depth
-  // A decoded file and the frame that last made a texture of it (or decoded it).
-  struct Picture {
-    SDL_Surface* surface = nullptr;  // null when the file is missing or refused
-    uint64_t lastUsed = 0;
-  };
-  std::unordered_map<std::string, Picture> surfaces_;  // the picture store: decoded files by name
-  std::unordered_map<std::string, Luminance> lumas_;
-  // Decoders at work or finished and not yet taken, by kind and picture name.
-  std::map<std::string, std::unique_ptr<Decoding>> decoding_;
-  // A decoded mask's texels until its texture is made from them.
-  std::unordered_map<std::string, std::vector<uint32_t>> maskTexels_;
-  uint64_t pendingPictures_ = 0;  // pictures a frame went on without (still decoding)
-  // A screen capture: its pixels headless; in a window it is only a texture (Context::textures).
-  struct Capture {
-    SDL_Surface* surface = nullptr;
-    uint64_t lastUsed = 0;  // the frame it was made in or last drawn in
-    bool seen = false;      // the tree has held an Image naming it
-  };
-  std::map<std::string, Capture> captures_;
+  Compositor compositor_;
+  PictureStore pictures_;
   int nextCapture_ = 1;
   std::unordered_map<const DisplayObject*, CachedMesh> meshes_;
-  std::vector<std::string> missing_;
-  std::unordered_set<std::string> missingSet_;
-  std::vector<uint32_t> scratch_;
   std::string textKey_;
   FontLibrary fonts_;
   uint64_t frame_ = 0;
-  uint64_t compositions_ = 0;
-  uint64_t targetSwitches_ = 0;
   uint64_t budgetBytes_ = 0;
-  uint64_t heldBytes_ = 0;                   // as the latest frame left it
-  Affine screen_;                            // content units to output pixels in the latest frame
-  const DisplayObject* backdrop_ = nullptr;  // the frame's background, drawn as its clear colour
+  uint64_t heldBytes_ = 0;  // as the latest frame left it
+  Affine screen_;           // content units to output pixels in the latest frame
   double contentScale_ = 1;
-  bool imageReady_ = false;
-  std::shared_ptr<PicturePreloads> preloads_;  // pictures decoded ahead of need, or none
-  bool gpuMasks_ = false;  // compose masks in render targets (a window whose backend blends as needed)
-  // This frame's mask composition against its budget.
-  double budgetMs_ = kCompositionBudgetMs;
-  bool budgeted_ = false;
-  bool incomplete_ = false;
-  int composedThisFrame_ = 0;
-  Uint64 drawStarted_ = 0;      // when this frame's drawing began
-  double compositionMs_ = 0.5;  // what a composition on the screen took lately
-  bool warmed_ = false;         // the GPU's composition states were set up ahead
+  bool incomplete_ = false;  // the latest frame (or preparation) left a mask for a later one
   bool gpuMasksWanted_ = false;
   bool wholeNext_ = false;   // the next frame waits for what it draws (a new context)
   std::string lastCapture_;  // the capture drawn last, when nothing was drawn after it (a window)

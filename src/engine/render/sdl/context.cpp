@@ -11,6 +11,50 @@ SDL_Texture* textureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
   return t;
 }
 
+Batch& Context::use(SDL_Texture* texture, SDL_BlendMode blend) {
+  Batch& b = batch;
+  if (!b.indices.empty() && (b.texture != texture || b.blend != blend)) flush();
+  b.texture = texture;
+  b.blend = blend;
+  return b;
+}
+
+void Context::flush() {
+  Batch& b = batch;
+  if (!b.indices.empty()) {
+    if (b.texture) {
+      SDL_SetTextureBlendMode(b.texture, b.blend);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer, b.blend);
+    }
+    SDL_RenderGeometry(renderer, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()), b.indices.data(),
+                       static_cast<int>(b.indices.size()));
+  }
+  b.vertices.clear();
+  b.indices.clear();
+}
+
+// Corners go top-left, top-right, bottom-right, bottom-left and the two triangles share the
+// diagonal, which lets the software renderer copy an upright quad as a rectangle.
+void Context::pushQuadUV(SDL_Texture* tex, SDL_BlendMode blend, const Affine& t, double x0, double y0, double x1,
+                         double y1, SDL_Color color, float u0, float v0, float u1, float v1) {
+  Batch& b = use(tex, blend);
+  int base = static_cast<int>(b.vertices.size());
+  const double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+  const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; ++i) {
+    Point p = t.apply({xs[i], ys[i]});
+    b.vertices.push_back({{static_cast<float>(p.x), static_cast<float>(p.y)}, color, {us[i], vs[i]}});
+  }
+  b.indices.insert(b.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void Context::setTarget(SDL_Texture* target) {
+  if (SDL_GetRenderTarget(renderer) == target) return;
+  SDL_SetRenderTarget(renderer, target);
+  ++targetSwitches;
+}
+
 std::unique_ptr<Context> softwareContext(int w, int h) {
   auto ctx = std::make_unique<Context>();
   ctx->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888);

@@ -119,6 +119,7 @@ struct Context {
   // new picture waits for the next frame's budget still shows its previous one.
   std::unordered_map<const DisplayObject*, uint64_t> shownNow, shownBefore;
   Batch batch;
+  uint64_t targetSwitches = 0;  // render-target changes made in it
 
   Context() = default;
   Context(const Context&) = delete;
@@ -138,6 +139,18 @@ struct Context {
     images.clear(), shownNow.clear(), shownBefore.clear();
     batch.vertices.clear(), batch.indices.clear();
   }
+  // Triangles queue up in the batch while they share a texture and a blend mode.
+  Batch& use(SDL_Texture* texture, SDL_BlendMode blend);
+  void flush();
+  // A textured quad over the local rectangle (x0, y0)-(x1, y1) under `t`.
+  void pushQuad(SDL_Texture* tex, SDL_BlendMode blend, const Affine& t, double x0, double y0, double x1, double y1,
+                SDL_Color color, float u1 = 1, float v1 = 1) {
+    pushQuadUV(tex, blend, t, x0, y0, x1, y1, color, 0, 0, u1, v1);
+  }
+  void pushQuadUV(SDL_Texture* tex, SDL_BlendMode blend, const Affine& t, double x0, double y0, double x1, double y1,
+                  SDL_Color color, float u0, float v0, float u1, float v1);
+  // Draws into `target` from now on (null: the output), counted when it changes.
+  void setTarget(SDL_Texture* target);
   uint64_t heldTextureBytes() const {
     uint64_t bytes = 0;
     for (const auto& [k, t] : textures) bytes += t.bytes;

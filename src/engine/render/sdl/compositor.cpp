@@ -1,0 +1,381 @@
+#include "engine/render/sdl/compositor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine::render::sdl {
+
+namespace {
+
+using Kind = DisplayObject::Kind;
+
+constexpr int kMaxMaskDepth = 4;  // masked objects inside masked objects
+constexpr int kMaxCompositeSide = 4096;
+// A window's frame composes masks only within this much of its drawing (a new board needs dozens
+// at once, after its new texts); the rest follow in the next frames.
+constexpr double kCompositionBudgetMs = 4.5;
+// In a window, a composite of the same picture up to this many steps finer serves as well (drawn
+// a little smaller): a piece that shrinks on its way to a slot composes nothing new.
+constexpr int kFinerSteps = 3;
+
+double widestStroke(const DisplayObject& o) {
+  double w = o.kind == Kind::Group ? 0 : o.strokeWidth;
+  for (const auto& child : o.children()) {
+    w = std::max(w, widestStroke(*child) * std::max(std::abs(child->xScale), std::abs(child->yScale)));
+  }
+  return w;
+}
+
+double finerScale(double scale, int steps) { return std::exp2((std::round(std::log2(scale) * 8) + steps) / 8); }
+
+uint64_t compositeKey(uint64_t shown, double scale) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &scale, sizeof bits);
+  return (shown ^ bits) * 1099511628211ull;
+}
+
+Composite* shows(Composite& c) { return c.held.texture && c.width > 0 ? &c : nullptr; }
+
+void clearTarget(SDL_Renderer* r) {
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+  SDL_RenderClear(r);
+}
+
+}  // namespace
+
+Compositor::Compositor(bool windowed, DrawContent drawContent)
+    : windowed_(windowed), drawContent_(std::move(drawContent)), budgetMs_(kCompositionBudgetMs) {}
+
+bool Compositor::isOffscreen(const Context& ctx) const {
+  for (const auto& off : offscreen_) {
+    if (off.get() == &ctx) return true;
+  }
+  return false;
+}
+
+Context* Compositor::offscreenContext(int depth, int w, int h) {
+  if (static_cast<int>(offscreen_.size()) < depth + 1) offscreen_.resize(depth + 1);
+  auto& ctx = offscreen_[depth];
+  if (!ctx || ctx->surface->w < w || ctx->surface->h < h) {
+    int cw = std::max(w, ctx ? ctx->surface->w : 0), ch = std::max(h, ctx ? ctx->surface->h : 0);
+    cw = (cw + 255) / 256 * 256, ch = (ch + 255) / 256 * 256;
+    ctx = softwareContext(cw, ch);
+  }
+  return ctx.get();
+}
+
+// The scale a composite is made at: headless the exact one (a software frame is drawn once);
+// in a window the next of a ladder of steps 9 % apart, so that an object scaled by a tween makes
+// a composite per step, not one per frame, and one drawn a little smaller shares it.
+double Compositor::compositeScale(double s) const {
+  if (!windowed_) return s;
+  return std::exp2(std::ceil(std::log2(s) * 8 - 1e-9) / 8);
+}
+
+// The composite of a masked object, keyed by what it shows at the scale it is drawn at: made
+// when no object showed that picture yet, shared by every object that shows the same. Null
+// when nothing of it shows.
+ShownComposite Compositor::prepare(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t,
+                                   const Luminance& lum) {
+  const double s = deviceScale(t);
+  if (!(s > 1e-9)) return {};
+  const double scale = compositeScale(s);
+  const uint64_t shown = shownContentHash(o);
+  uint64_t key = compositeKey(shown, scale);
+  auto found = ctx.composites.find(key);
+  for (int step = 1; windowed_ && step <= kFinerSteps && (found == ctx.composites.end() || !found->second.valid);
+       ++step) {
+    auto finer = ctx.composites.find(compositeKey(shown, finerScale(scale, step)));
+    if (finer != ctx.composites.end() && finer->second.valid) found = finer, key = finer->first;
+  }
+  if (found == ctx.composites.end() || !found->second.valid) {
+    key = compositeKey(shown, scale);
+    // Over the frame's budget (only the screen's own masks count; one inside a composition
+    // is part of it): left for the next frame, showing what it showed so far.
+    // One that would likely end past the budget waits too (a composition on the CPU takes
+    // milliseconds).
+    if (f.budgeted && !isOffscreen(ctx) && f.composed > 0 && msSince(f.started) + compositionMs_ >= budgetMs_) {
+      f.incomplete = true;
+      auto before = ctx.shownBefore.find(&o);
+      if (before == ctx.shownBefore.end()) return {};
+      auto previous = ctx.composites.find(before->second);
+      if (previous == ctx.composites.end() || !previous->second.valid) return {};
+      previous->second.held.lastUsed = f.number;
+      ctx.shownNow[&o] = before->second;
+      return {shows(previous->second)};
+    }
+    Composite& c = ctx.composites[key];
+    const Uint64 started = SDL_GetPerformanceCounter();
+    const bool pending = gpu_ && !isOffscreen(ctx) ? composeOnGpu(f, ctx, depth, o, scale, lum, c)
+                                                   : compose(f, ctx, depth, o, scale, lum, c);
+    if (!isOffscreen(ctx)) {
+      ++f.composed;
+      compositionMs_ = 0.8 * compositionMs_ + 0.2 * msSince(started);
+    }
+    // Composed without a picture still being decoded: composed again once it is there.
+    c.valid = !pending;
+    c.held.bytes = textureBytes(c.held.texture);
+    ++compositions_;
+    Composite& made = ctx.composites.find(key)->second;
+    made.held.lastUsed = f.number;
+    ctx.shownNow[&o] = key;
+    return {shows(made), pending};
+  }
+  Composite& c = found->second;
+  c.held.lastUsed = f.number;
+  ctx.shownNow[&o] = key;
+  return {shows(c)};
+}
+
+// The masked rectangle drawn as its mask's texture (see the header).
+bool Compositor::isMaskedRect(const Context& ctx, const DisplayObject& o) const {
+  if (!gpu_ || isOffscreen(ctx) || o.kind != Kind::Rect) return false;
+  if (o.strokeWidth > 0 && o.stroke.a > 0) return false;
+  const Mask& m = *o.mask;
+  return std::fmod(m.rotation, 360.0) == 0 && m.xScale > 0 && m.yScale > 0;
+}
+
+void Compositor::drawMaskedRect(const Frame& f, Context& ctx, const DisplayObject& o, const Affine& t, double alpha,
+                                const Luminance& mask) {
+  const Mask& m = *o.mask;
+  const Luminance* lum = &mask;
+  const Affine toLocal = maskTransform(m, lum->width, lum->height);
+  const Bounds maskArea = transformedRect(0, 0, lum->width, lum->height, toLocal);
+  const Point off = o.anchorOffset();
+  const double x0 = std::max(off.x, maskArea.xMin), y0 = std::max(off.y, maskArea.yMin);
+  const double x1 = std::min(off.x + o.width, maskArea.xMax), y1 = std::min(off.y + o.height, maskArea.yMax);
+  if (!(x1 > x0 && y1 > y0)) return;
+  SDL_Texture* maskTex = maskTexture(ctx, m.image, *lum, f.number);
+  if (!maskTex) return;
+  const double mw = maskArea.width(), mh = maskArea.height();
+  auto u = [&](double x) { return static_cast<float>((x - maskArea.xMin) / mw); };
+  auto v = [&](double y) { return static_cast<float>((y - maskArea.yMin) / mh); };
+  ctx.pushQuadUV(maskTex, sdlBlend(o.blendMode), t, x0, y0, x1, y1, paintColor(o.fill, alpha), u(x0), v(y0), u(x1),
+                 v(y1));
+}
+
+void Compositor::drawComposite(Context& ctx, const DisplayObject& o, const Affine& t, double alpha,
+                               const Composite& comp) {
+  const Composite* c = &comp;
+  const double x1 = c->x0 + c->width / c->scale, y1 = c->y0 + c->height / c->scale;
+  if (c->onGpu) {
+    const Uint8 a = channel(alpha);  // premultiplied: the opacity scales colour too
+    ctx.pushQuad(c->held.texture, premultipliedBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {a, a, a, a});
+  } else {
+    ctx.pushQuad(c->held.texture, sdlBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {255, 255, 255, channel(alpha)});
+  }
+}
+
+// The part of the object's local space a composite covers, and its size in texels at scale
+// `s` (lowered for a picture that would be too large). False when nothing would show.
+bool Compositor::compositeArea(const DisplayObject& o, double& s, const Luminance& lum, const Affine& maskToLocal,
+                               Bounds& area, int& w, int& h) {
+  Bounds maskArea = transformedRect(0, 0, lum.width, lum.height, maskToLocal);
+  area = o.localBounds();
+  if (area.empty()) return false;
+  double margin = widestStroke(o) + 2.0 / s;
+  area = {std::max(area.xMin - margin, maskArea.xMin), std::max(area.yMin - margin, maskArea.yMin),
+          std::min(area.xMax + margin, maskArea.xMax), std::min(area.yMax + margin, maskArea.yMax)};
+  if (!(area.xMax > area.xMin && area.yMax > area.yMin)) return false;
+  double longest = std::max(area.width(), area.height()) * s;
+  if (longest > kMaxCompositeSide) s *= kMaxCompositeSide / longest;
+  w = std::max(1, static_cast<int>(std::ceil(area.width() * s)));
+  h = std::max(1, static_cast<int>(std::ceil(area.height() * s)));
+  return true;
+}
+
+// The mask picture's luminance as the alpha of a white texture.
+SDL_Texture* Compositor::maskTexture(Context& ctx, const std::string& name, const Luminance& lum, uint64_t frame) {
+  auto it = ctx.maskTextures.find(name);
+  if (it != ctx.maskTextures.end()) {
+    it->second.lastUsed = frame;
+    return it->second.texture;
+  }
+  SDL_Texture* t =
+      SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, lum.width, lum.height);
+  if (t) {
+    auto made = maskTexels_.find(name);
+    if (made != maskTexels_.end() && made->second.size() == lum.values.size()) {
+      SDL_UpdateTexture(t, nullptr, made->second.data(), lum.width * 4);
+    } else {
+      std::vector<uint32_t> pixels = maskTexels(lum);
+      SDL_UpdateTexture(t, nullptr, pixels.data(), lum.width * 4);
+    }
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  }
+  maskTexels_.erase(name);
+  ctx.maskTextures.emplace(name, HeldTexture(t, frame));
+  return t;
+}
+
+// A drawing target of at least w × h texels for one mask depth (grown, never shrunk).
+SDL_Texture* Compositor::scratchTarget(Context& ctx, int depth, int w, int h, uint64_t frame) {
+  if (static_cast<int>(ctx.scratch.size()) < depth + 1) ctx.scratch.resize(depth + 1);
+  HeldTexture& held = ctx.scratch[depth];
+  SDL_Texture*& t = held.texture;
+  int tw = 0, th = 0;
+  if (t) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  if (!t || tw < w || th < h) {
+    if (t) SDL_DestroyTexture(t);
+    tw = (std::max(w, tw) + 255) / 256 * 256, th = (std::max(h, th) + 255) / 256 * 256;
+    t = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    held.bytes = textureBytes(t);
+  }
+  held.lastUsed = frame;
+  return t;
+}
+
+// What both compositions start from: the mask's placement in the object's space and the
+// texel area of the composite. False when there is nothing to compose (nested too deep, or an
+// empty area).
+bool Compositor::startComposite(int depth, const DisplayObject& o, double s, const Luminance& lum, Affine& maskToLocal,
+                                Bounds& area, int& w, int& h) {
+  if (depth + 1 >= kMaxMaskDepth) return false;
+  maskToLocal = maskTransform(*o.mask, lum.width, lum.height);
+  return compositeArea(o, s, lum, maskToLocal, area, w, h);
+}
+
+// A composite's texture of w × h texels with `access` (a render target, or static pixels from the
+// CPU): the one it has when that fits, else a new one.
+SDL_Texture* Compositor::compositeTexture(Context& ctx, Composite& c, int w, int h, int access) {
+  SDL_Texture*& texture = c.held.texture;
+  if (texture) {
+    int tw = 0, th = 0, had = 0;
+    SDL_QueryTexture(texture, nullptr, &had, &tw, &th);
+    if (tw != w || th != h || had != access) {
+      if (ctx.batch.texture == texture) ctx.flush();  // it may be queued in the batch
+      c.held.release();
+    }
+  }
+  if (!texture) {
+    texture = SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, access, w, h);
+    if (!texture) return nullptr;
+    if (access == SDL_TEXTUREACCESS_STATIC) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  }
+  return texture;
+}
+
+// The same picture as compose(), drawn by the GPU: the object into a scratch target, the mask's
+// luminance into the composite, then the object multiplied by it. The CPU only submits.
+// Both say whether a picture the object draws was still decoding.
+bool Compositor::composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum,
+                              Composite& c) {
+  c.width = c.height = 0;
+  c.scale = s;
+  Affine maskToLocal;
+  Bounds area;
+  int w = 0, h = 0;
+  if (!startComposite(depth, o, s, lum, maskToLocal, area, w, h)) return false;
+  SDL_Texture* maskTex = maskTexture(ctx, o.mask->image, lum, f.number);
+  SDL_Texture* scratch = scratchTarget(ctx, depth + 1, w, h, f.number);
+  if (!maskTex || !scratch) return false;
+  SDL_Texture* target = compositeTexture(ctx, c, w, h, SDL_TEXTUREACCESS_TARGET);
+  if (!target) return false;
+  SDL_Renderer* r = ctx.renderer;
+  ctx.flush();  // what is queued belongs to the target in use
+  SDL_Texture* previous = SDL_GetRenderTarget(r);
+  Affine toTexels{s, 0, 0, s, -area.xMin * s, -area.yMin * s};
+
+  ctx.setTarget(scratch);
+  clearTarget(r);
+  const bool pending = drawContent_(f, ctx, depth + 1, o, toTexels);
+  ctx.flush();
+
+  ctx.setTarget(target);
+  clearTarget(r);
+  ctx.pushQuad(maskTex, SDL_BLENDMODE_NONE, toTexels * maskToLocal, 0, 0, lum.width, lum.height, {255, 255, 255, 255});
+  ctx.flush();
+  int sw = 1, sh = 1;
+  SDL_QueryTexture(scratch, nullptr, nullptr, &sw, &sh);
+  ctx.pushQuad(scratch, multiplyByTargetAlpha(), Affine{}, 0, 0, w, h, {255, 255, 255, 255}, static_cast<float>(w) / sw,
+               static_cast<float>(h) / sh);
+  ctx.flush();
+  ctx.setTarget(previous);
+
+  c.onGpu = true;
+  c.scale = s;
+  c.x0 = area.xMin;
+  c.y0 = area.yMin;
+  c.width = w;
+  c.height = h;
+  return pending;
+}
+
+bool Compositor::compose(Frame& f, Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum,
+                         Composite& c) {
+  c.width = c.height = 0;
+  c.scale = s;
+  Affine maskToLocal;
+  Bounds area;
+  int w = 0, h = 0;
+  if (!startComposite(depth, o, s, lum, maskToLocal, area, w, h)) return false;
+  Context* off = offscreenContext(depth + 1, w, h);
+  if (!off) return false;
+
+  // Draw the object in its local space, premultiplied onto transparent black.
+  SDL_Rect all{0, 0, w, h};
+  SDL_SetRenderDrawBlendMode(off->renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(off->renderer, 0, 0, 0, 0);
+  SDL_RenderFillRect(off->renderer, &all);
+  Affine toTexels{s, 0, 0, s, -area.xMin * s, -area.yMin * s};
+  const bool pending = drawContent_(f, *off, depth + 1, o, toTexels);
+  off->flush();
+  SDL_RenderFlush(off->renderer);
+
+  pixels_.resize(static_cast<size_t>(w) * h);
+  applyMask(static_cast<const uint32_t*>(off->surface->pixels), off->surface->pitch, w, h, toTexels.inverse(), lum,
+            maskToLocal, pixels_.data());
+
+  SDL_Texture* texture = compositeTexture(ctx, c, w, h, SDL_TEXTUREACCESS_STATIC);
+  if (!texture) return pending;
+  // A texture still queued in the batch must not change under it.
+  if (ctx.batch.texture == texture) ctx.flush();
+  SDL_UpdateTexture(texture, nullptr, pixels_.data(), w * 4);
+  c.onGpu = false;
+  c.scale = s;
+  c.x0 = area.xMin;
+  c.y0 = area.yMin;
+  c.width = w;
+  c.height = h;
+  return pending;
+}
+// A GPU's first composition pays for setting up its drawing states (a software rasteriser
+// compiles each one): done once, out of sight before a frame's clear, with the first mask that
+// is ready, so that a board's first frame does not pay for it.
+void Compositor::warm(Context& ctx, const std::string& maskName, uint64_t frame) {
+  if (!gpu_ || warmed_) return;
+  warmed_ = true;
+  SDL_Renderer* r = ctx.renderer;
+  auto mask = ctx.maskTextures.find(maskName);
+  SDL_Texture* maskTex = mask != ctx.maskTextures.end() ? mask->second.texture : nullptr;
+  SDL_Texture* scratch = scratchTarget(ctx, 1, 256, 256, frame);
+  SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+  if (maskTex && scratch && target) {
+    const SDL_Color white{255, 255, 255, 255};
+    const Affine none{};
+    ctx.flush();
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    ctx.setTarget(scratch);  // an object's content: shapes and pictures
+    clearTarget(r);
+    ctx.pushQuad(nullptr, SDL_BLENDMODE_BLEND, none, 0, 0, 4, 4, white);
+    ctx.flush();
+    ctx.pushQuad(maskTex, SDL_BLENDMODE_BLEND, none, 0, 0, 4, 4, white);
+    ctx.flush();
+    ctx.setTarget(target);  // the mask, and the content multiplied by it
+    clearTarget(r);
+    ctx.pushQuad(maskTex, SDL_BLENDMODE_NONE, none, 0, 0, 4, 4, white);
+    ctx.flush();
+    ctx.pushQuad(scratch, multiplyByTargetAlpha(), none, 0, 0, 4, 4, white);
+    ctx.flush();
+    ctx.setTarget(previous);  // the composite on the screen, which the frame then clears
+    ctx.pushQuad(target, premultipliedBlend(BlendMode::Normal), none, 0, 0, 4, 4, {0, 0, 0, 0});
+    ctx.flush();
+  }
+  if (target) SDL_DestroyTexture(target);
+}
+
+}  // namespace engine::render::sdl

@@ -47,7 +47,6 @@ std::string PictureStore::fullPath(const std::string& name) const {
   return resourceDir_.empty() ? name : resourceDir_ + "/" + name;
 }
 
-
 std::string PictureStore::decodingKey(const std::string& name, bool asMask) {
   return (asMask ? "mask:" : "picture:") + name;
 }

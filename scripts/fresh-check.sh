@@ -170,7 +170,7 @@ password_checks() {
   chroot "$r" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq cowsay >/dev/null 2>&1 || true
   # Debian's default: members of group sudo are asked for their password.
   rm -f "$r/etc/sudoers.d/player"
-  in_root "$r" user "sudo -k; timeout 120 ./scripts/apt-install.sh check cowsay </dev/null; echo \"exit code \$?\"" \
+  in_root "$r" user "sudo -k; timeout 120 ./scripts/apt-install.sh check cowsay </dev/null 2>&1; echo \"exit code \$?\"" \
     | tee "$DIR/user-sudo-no-terminal.out"
   # It must have stopped at once with a message, not waited (timeout's 124) nor installed.
   grep -q 'exit code [1-9]' "$DIR/user-sudo-no-terminal.out" && ! grep -q 'exit code 124' "$DIR/user-sudo-no-terminal.out" &&

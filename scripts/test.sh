@@ -17,6 +17,9 @@ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DZV_TESTS=ON -DZV_SANITIZE=ON
   -DZV_BROWSER_TESTS="$BROWSER" >/dev/null
 cmake --build build/test -j"$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# The suite runs headless wherever it is started: the GPU test brings its own X server
+# (render_gpu_xvfb), and a desktop's display would only add its driver's leaks to the others.
+unset DISPLAY WAYLAND_DISPLAY
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Leaks in other projects' libraries (see the file) are not ours to fix.

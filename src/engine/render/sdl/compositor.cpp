@@ -259,6 +259,15 @@ SDL_Texture* Compositor::compositeTexture(Context& ctx, Composite& c, int w, int
   return texture;
 }
 
+// What a finished composite covers, in the masked object's local space, and where it lives.
+static void place(Composite& c, const Bounds& area, int w, int h, bool onGpu) {
+  c.onGpu = onGpu;
+  c.x0 = area.xMin;
+  c.y0 = area.yMin;
+  c.width = w;
+  c.height = h;
+}
+
 // The same picture as compose(), drawn by the GPU: the object into a scratch target, the mask's
 // luminance into the composite, then the object multiplied by it. The CPU only submits.
 // Both say whether a picture the object draws was still decoding.
@@ -296,12 +305,7 @@ bool Compositor::composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayOb
   ctx.flush();
   ctx.setTarget(previous);
 
-  c.onGpu = true;
-  c.scale = s;
-  c.x0 = area.xMin;
-  c.y0 = area.yMin;
-  c.width = w;
-  c.height = h;
+  place(c, area, w, h, true);
   return pending;
 }
 
@@ -335,12 +339,7 @@ bool Compositor::compose(Frame& f, Context& ctx, int depth, const DisplayObject&
   // A texture still queued in the batch must not change under it.
   if (ctx.batch.texture == texture) ctx.flush();
   SDL_UpdateTexture(texture, nullptr, pixels_.data(), w * 4);
-  c.onGpu = false;
-  c.scale = s;
-  c.x0 = area.xMin;
-  c.y0 = area.yMin;
-  c.width = w;
-  c.height = h;
+  place(c, area, w, h, false);
   return pending;
 }
 // A GPU's first composition pays for setting up its drawing states (a software rasteriser

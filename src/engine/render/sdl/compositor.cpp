@@ -377,4 +377,15 @@ void Compositor::warm(Context& ctx, const std::string& maskName, uint64_t frame)
   if (target) SDL_DestroyTexture(target);
 }
 
+bool Compositor::canComposeOnGpu(SDL_Renderer* r) {
+  if (!SDL_RenderTargetSupported(r)) return false;
+  SDL_Texture* probe = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+  if (!probe) return false;
+  bool ok = SDL_SetTextureBlendMode(probe, multiplyByTargetAlpha()) == 0 &&
+            SDL_SetTextureBlendMode(probe, premultipliedBlend(BlendMode::Normal)) == 0 &&
+            SDL_SetTextureBlendMode(probe, premultipliedBlend(BlendMode::Add)) == 0;
+  SDL_DestroyTexture(probe);
+  return ok;
+}
+
 }  // namespace engine::render::sdl

@@ -39,6 +39,9 @@ class Compositor {
   // `windowed`: composites are made on a ladder of scales (a window draws many frames of one).
   Compositor(bool windowed, DrawContent drawContent);
 
+  // Whether `r` has render targets and the two blend modes of GPU composition (the software
+  // renderer has neither custom blend modes nor a use for them).
+  static bool canComposeOnGpu(SDL_Renderer* r);
   // Compose on the GPU in the screen's context (its backend can), or on the CPU.
   void setGpu(bool gpu) { gpu_ = gpu; }
   bool onGpu() const { return gpu_; }

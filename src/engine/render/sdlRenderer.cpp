@@ -188,10 +188,10 @@ class SdlRenderer final : public Renderer {
       prepareAhead(f, stage, screen, 1.0, true);
       composeAhead(f, stage, screen, 1.0);
     }
-    SDL_Color clear{0, 0, 0, 255};
-    f.backdrop = findBackdrop(stage, screen, 1.0, clear);
+    const Backdrop backdrop = firstDrawn(stage, screen, 1.0);
+    f.backdrop = backdrop.object;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
+    SDL_SetRenderDrawColor(r, backdrop.clear.r, backdrop.clear.g, backdrop.clear.b, 255);
     SDL_RenderClear(r);
     drawNode(f, *main_, 0, stage, screen, 1.0);
     incomplete_ = f.incomplete;
@@ -307,43 +307,39 @@ class SdlRenderer final : public Renderer {
 
   // A screen's background is usually the first thing drawn: an opaque rectangle over the whole
   // output. Clearing to its colour gives the same pixels without blending a full screen of them
-  // (a software rasteriser's largest single cost on a still screen). Returns that rectangle and
-  // sets `clear`, or null when the first drawn object is anything else. `found` tells the callers
-  // up the tree that the first drawn object was reached.
-  const DisplayObject* findBackdrop(const DisplayObject& o, const Affine& parent, double parentAlpha,
-                                    SDL_Color& clear) {
-    bool found = false;
-    return firstDrawn(o, parent, parentAlpha, clear, found);
-  }
+  // (a software rasteriser's largest single cost on a still screen).
+  struct Backdrop {
+    bool reached = false;                   // the first drawn object was found (the walk stops)
+    const DisplayObject* object = nullptr;  // it, when it is such a rectangle
+    SDL_Color clear{0, 0, 0, 255};          // the colour the frame is cleared to
+  };
 
-  const DisplayObject* firstDrawn(const DisplayObject& o, const Affine& parent, double parentAlpha, SDL_Color& clear,
-                                  bool& found) {
-    if (!o.isVisible) return nullptr;
+  Backdrop firstDrawn(const DisplayObject& o, const Affine& parent, double parentAlpha) {
+    if (!o.isVisible) return {};
     double alpha = parentAlpha * o.alpha;
-    if (!(alpha > 0)) return nullptr;
+    if (!(alpha > 0)) return {};
     Affine t = parent * o.localTransform();
     if (o.kind == Kind::Group && !(o.mask && !o.mask->image.empty())) {
       const Affine inner = childSpace(o, t);
       for (const auto& child : o.children()) {
-        const DisplayObject* hit = firstDrawn(*child, inner, alpha, clear, found);
-        if (found) return hit;
+        const Backdrop hit = firstDrawn(*child, inner, alpha);
+        if (hit.reached) return hit;
       }
-      return nullptr;  // an empty group draws nothing: look further
+      return {};  // an empty group draws nothing: look further
     }
-    found = true;
-    if (o.kind != Kind::Rect || o.mask || o.blendMode != BlendMode::Normal) return nullptr;
+    const Backdrop none{true};
+    if (o.kind != Kind::Rect || o.mask || o.blendMode != BlendMode::Normal) return none;
     SDL_Color fill = paintColor(o.fill, alpha);
-    if (fill.a != 255 || (o.strokeWidth > 0 && paintColor(o.stroke, alpha).a > 0)) return nullptr;
+    if (fill.a != 255 || (o.strokeWidth > 0 && paintColor(o.stroke, alpha).a > 0)) return none;
     Point off = o.anchorOffset();
     Affine g = t * translation(off.x, off.y);
-    if (std::abs(g.b) > 1e-9 || std::abs(g.c) > 1e-9) return nullptr;
+    if (std::abs(g.b) > 1e-9 || std::abs(g.c) > 1e-9) return none;
     // It must reach the output's edges: the clear colours every pixel up to them.
     Bounds b = transformedRect(0, 0, o.width, o.height, g);
     auto [w, h] = outputSize();
     constexpr double kSlack = 1e-6;
-    if (b.xMin > kSlack || b.yMin > kSlack || b.xMax < w - kSlack || b.yMax < h - kSlack) return nullptr;
-    clear = fill;
-    return &o;
+    if (b.xMin > kSlack || b.yMin > kSlack || b.xMax < w - kSlack || b.yMax < h - kSlack) return none;
+    return {true, &o, fill};
   }
 
   // The drawing walk. Each step says whether a picture it draws was still decoding (it is drawn

@@ -62,8 +62,7 @@ bool MaskUploads::uploadRows(Context& screen, Decoding& job, int rows) {
 }
 
 // A decoded mask into the caches, with its GPU texture when one was going up.
-const Luminance* MaskUploads::completeMask(Context& screen, const std::string& name, Decoding& job,
-                                           uint64_t frame) {
+const Luminance* MaskUploads::completeMask(Context& screen, const std::string& name, Decoding& job, uint64_t frame) {
   if (job.texture) {
     if (job.uploadedRows < job.luminance.height) uploadRows(screen, job, job.luminance.height);
     if (!screen.maskTextures.emplace(name, HeldTexture(job.texture, frame)).second) {

@@ -48,8 +48,7 @@ SDL_Texture* Texts::texture(Context& ctx, const DisplayObject& o, const Affine& 
   return it->second.texture;
 }
 
-void Texts::draw(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend,
-                 uint64_t frame) {
+void Texts::draw(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend, uint64_t frame) {
   SDL_Texture* tex = texture(ctx, o, t, frame);
   if (!tex) return;
   Point box = measureText(o);

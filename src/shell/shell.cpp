@@ -76,7 +76,8 @@ void Shell::bringUp() {
 // analytics and the data store.
 void Shell::bringUpRecords() {
   // 1 splash image, shown from here on
-  splashScreenManager = std::make_unique<SplashScreenManager>(runtime, flags);
+  splashScreenManager = std::make_unique<SplashScreenManager>(
+      runtime.stage(), runtime.screen(), runtime.clock(), runtime.scheduler(), runtime, runtime.environment(), flags);
   splashScreenManager->init();
   // In a window the splash is the first frame; everything else loads behind it.
   runtime.presentNow();
@@ -128,7 +129,7 @@ void Shell::bringUpPresentation() {
   // 16 visual layout utilities
   visualUtils = std::make_unique<VisualUtils>(runtime.screen(), runtime.textMeasurer(), product.visualCfg);
   // 17 popups, loader and touch blocker utilities
-  uxUtils = std::make_unique<UxUtils>(*utils, runtime, *visualUtils, *tntManager);
+  uxUtils = std::make_unique<UxUtils>(*utils, runtime.stage(), runtime, *visualUtils, *tntManager);
   // 18, 19 buttons and button actions; the actions are made first because a button holds the
   // actions it runs (neither does anything when it is made)
   buttonFunctions = std::make_unique<ButtonFunctions>(*utils, *uxUtils, *lang, game);
@@ -149,8 +150,9 @@ void Shell::bringUpScreensAndGame() {
   adManager->routeRewardedOutcomesTo(*rewardedVideoManager);
   adManager->init();
   // 23 screen manager
-  screenManager = std::make_unique<ScreenManager>(*utils, runtime, layers, product.visualCfg, *tntManager, *visualUtils,
-                                                  *uxUtils, *popupManager, *buttonFunctions);
+  screenManager =
+      std::make_unique<ScreenManager>(*utils, runtime.clock(), runtime.scheduler(), runtime, layers, product.visualCfg,
+                                      *tntManager, *visualUtils, *uxUtils, *popupManager, *buttonFunctions);
   registerScreens();
   // 24 rating prompt
   ratePopupManager = std::make_unique<RatePopupManager>(*utils, product, *outbox, *userInfo, *visualUtils, *lang,
@@ -187,7 +189,7 @@ void Shell::bringUpScreensAndGame() {
   };
   // 30 debug overlay: only when neither a release build nor trailer mode
   if (!utils->isRelaseBuild() && !utils->isTrailerMode()) {
-    debugManager = std::make_unique<DebugManager>(runtime, *utils, *visualUtils);
+    debugManager = std::make_unique<DebugManager>(runtime.clock(), runtime.stage(), runtime, *utils, *visualUtils);
     debugManager->init();
   }
 }

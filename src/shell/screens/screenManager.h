@@ -16,7 +16,9 @@
 #include <set>
 #include <string>
 
-#include "engine/app/runtime.h"
+#include "engine/anim/clock.h"
+#include "engine/anim/scheduler.h"
+#include "engine/app/frameServices.h"
 #include "engine/display/displayObject.h"
 #include "shell/gameApi/gameInterfaces.h"
 #include "shell/layers.h"
@@ -77,11 +79,12 @@ class ScreenManager {
   // past the moment the cover would have begun to lift.
   static constexpr double kRevealCapMs = 1000;
 
-  // `runtime` gives the screen size and the plain timer of a transition; `buttonFunctions` the
-  // actions the back key runs.
-  ScreenManager(Utils& utils, engine::Runtime& runtime, const Layers& layers, const VisualCfg& visualCfg,
-                TntManager& tnt, VisualUtils& visualUtils, UxUtils& uxUtils, PopupManager& popups,
-                ButtonFunctions& buttonFunctions);
+  // `scheduler` runs the plain timer of a transition at the time of `clock`; `frames` says when a
+  // new screen can be drawn whole; `visualUtils` gives the visible screen's size;
+  // `buttonFunctions` the actions the back key runs.
+  ScreenManager(Utils& utils, engine::Clock& clock, engine::Scheduler& scheduler, engine::FrameServices& frames,
+                const Layers& layers, const VisualCfg& visualCfg, TntManager& tnt, VisualUtils& visualUtils,
+                UxUtils& uxUtils, PopupManager& popups, ButtonFunctions& buttonFunctions);
   ~ScreenManager();
   ScreenManager(const ScreenManager&) = delete;
   ScreenManager& operator=(const ScreenManager&) = delete;
@@ -159,7 +162,9 @@ class ScreenManager {
   void setCovered(const engine::DisplayObjectPtr& screen, bool covered);
 
   Utils& utils_;
-  engine::Runtime& runtime_;
+  engine::Clock& clock_;
+  engine::Scheduler& scheduler_;
+  engine::FrameServices& frames_;
   const Layers& layers_;
   const VisualCfg& visualCfg_;
   TntManager& tnt_;

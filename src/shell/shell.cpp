@@ -182,10 +182,11 @@ void Shell::bringUpScreensAndGame() {
   // 28 game-package resolver
   gameIncludeManager = std::make_unique<GameIncludeManager>(*this, packages, flags.gameId);
   // 29 the game package frame, which loads the whole package
-  game = gameIncludeManager->includeGameFile("gameMain");
+  game = gameIncludeManager->include<GameFrame>("gameMain");
+  gameEvents = gameIncludeManager->include<GameEventDispatcher>("gameEvent");
   wireButtonHooks();
   screenManager->dispatchGameEvent = [this](const std::string& name) {
-    if (auto dispatcher = gameIncludeManager->include<GameEventDispatcher>("gameEvent")) dispatcher->dispatch(name);
+    if (gameEvents) gameEvents->dispatch(name);
   };
   // 30 debug overlay: only when neither a release build nor trailer mode
   if (!utils->isRelaseBuild() && !utils->isTrailerMode()) {
@@ -223,8 +224,8 @@ void Shell::registerScreens() {
   });
   screenManager->registerScreen("dailyArchive", [this] {
     return std::make_shared<DailyArchive>(*utils, flags, layers, *screenManager, *dailyPuzzleManager,
-                                          *rewardedVideoManager, *gameIncludeManager, *buttonClass, *uxUtils,
-                                          *visualUtils, *lang, *tntManager);
+                                          *rewardedVideoManager, game, gameEvents, gameIncludeManager->getGameFolder(),
+                                          *buttonClass, *uxUtils, *visualUtils, *lang, *tntManager);
   });
 }
 
@@ -232,8 +233,8 @@ void Shell::wireButtonHooks() {
   auto& h = buttonFunctions->hooks;
   h.trackEvent = [this](const AnalyticsEvent& e) { analyticsManager->trackEvent(e); };
   h.dispatchGameEvent = [this](const std::string& name) {
-    if (auto dispatcher = gameIncludeManager->include<GameEventDispatcher>("gameEvent")) {
-      dispatcher->dispatch(name);
+    if (gameEvents) {
+      gameEvents->dispatch(name);
     } else {
       log("button", "no game event dispatcher for", name);
     }

@@ -111,8 +111,7 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
 void MainMenu::addBackdrop(const engine::DisplayObjectPtr& menu, bool backdropBoard) {
   // A game played behind the menu has a fresh board at its back, started by "play".
   if (backdropBoard) {
-    auto frame = std::dynamic_pointer_cast<GameFrame>(with_.game);
-    BoardPtr board = frame ? frame->newBoard(ScreenParams{}) : nullptr;
+    BoardPtr board = with_.game ? with_.game->newBoard(ScreenParams{}) : nullptr;
     if (board && board->group()) menu->insert(0, board->group());
     return;
   }

@@ -43,7 +43,7 @@ class MainMenu : public ScreenModule {
     SoundManager& sound;
     DailyPuzzleManager& dailyPuzzles;
     RatePopupManager& ratePopup;
-    const std::shared_ptr<GameModule>& game;  // the shell's slot of the game frame, whose needs shape the menu
+    const std::shared_ptr<GameFrame>& game;  // the shell's slot of the game frame, whose needs shape the menu
   };
   explicit MainMenu(Collaborators with) : with_(with) {}
 

@@ -199,11 +199,10 @@ void Shell::registerScreens() {
   screenManager->registerScreen("mainMenu", [this] {
     return std::make_shared<MainMenu>(MainMenu::Collaborators{
         .kit = {layers, *buttonClass, *uxUtils, *visualUtils, *lang, *tntManager},
-        .clock = runtime.clock(),
-        .scheduler = runtime.scheduler(),
+        .look = {.squareDots = flags.gameMode == "dotGrid",
+                 .logo = "logo_" + flags.gameId + "_" + flags.gameMode,
+                 .backdropColor = product.visualCfg.screenTransitionColor},
         .random = runtime.random(),
-        .flags = flags,
-        .visualCfg = product.visualCfg,
         .screens = *screenManager,
         .data = *data,
         .sound = *soundManager,

@@ -147,7 +147,8 @@ class ScreenManager {
   // package is loaded after this manager; the shell wires this once it is. Unset, nothing is sent.
   std::function<void(const std::string& name)> dispatchGameEvent;
 
-  // The loaded module of a name, or null (tests and button actions reach screen functions so).
+  // The loaded module of a name, or null; moduleAs loads it first. Only tests reach a screen's
+  // own functions so: the button actions go through the screen operations above.
   ScreenModulePtr module(const std::string& name) const;
   template <typename T>
   std::shared_ptr<T> moduleAs(const std::string& name) {

@@ -309,6 +309,12 @@ const char* flyerName(Flyer flyer) {
   return "?";
 }
 
+std::optional<Flyer> flyerNamed(const std::string& name) {
+  for (Flyer f : kFlyers)
+    if (name == flyerName(f)) return f;
+  return std::nullopt;
+}
+
 FlyingLevels flyingLevels(const std::string& resourceDir) {
   FlyingApp app(resourceDir, 1, 320, 568);
   FlyingLevels levels;

@@ -123,10 +123,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 // The players named with --players; false for a name that is none.
 bool readPlayers(Options& o) {
   for (const auto& name : o.players) {
-    bool known = false;
-    for (auto f : {balance::Flyer::Idle, balance::Flyer::Random, balance::Flyer::Skilled, balance::Flyer::Perceiving})
-      if (name == balance::flyerName(f)) o.flyers.push_back(f), known = true;
-    if (!known) return false;
+    std::optional<balance::Flyer> flyer = balance::flyerNamed(name);
+    if (!flyer) return false;
+    o.flyers.push_back(*flyer);
   }
   return true;
 }

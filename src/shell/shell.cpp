@@ -203,7 +203,7 @@ void Shell::registerScreens() {
                  .logo = "logo_" + flags.gameId + "_" + flags.gameMode,
                  .backdropColor = product.visualCfg.screenTransitionColor},
         .random = runtime.random(),
-        .screens = *screenManager,
+        .screenOps = screenManager->screenOps(),
         .data = *data,
         .sound = *soundManager,
         .dailyPuzzles = *dailyPuzzleManager,
@@ -248,11 +248,11 @@ void Shell::wireButtonHooks() {
   h.hideCurrentOverlay = [this](const std::string& ev) { screenManager->hideCurrentOverlay(ev); };
   // The operations of the screen whose group made the button, when that group is a screen's.
   h.hideButtons = [this](const engine::DisplayObjectPtr& parent) {
-    const ScreenOps* ops = screenManager->screenOps(parent.get());
+    const ScreenOps* ops = screenManager->screenOps().find(parent.get());
     if (ops && ops->hideButtons) ops->hideButtons();
   };
   h.stopTimer = [this](const engine::DisplayObjectPtr& parent) {
-    const ScreenOps* ops = screenManager->screenOps(parent.get());
+    const ScreenOps* ops = screenManager->screenOps().find(parent.get());
     if (ops && ops->stopTimer) ops->stopTimer();
   };
   h.getCurrentDailyPuzzleId = [this]() -> int64_t { return dailyPuzzleManager->getCurrentDailyPuzzleId(); };

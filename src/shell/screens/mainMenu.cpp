@@ -104,7 +104,7 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
       else registry.resumeTransitionsUnder(*child);
     }
   };
-  with_.screens.setScreenOps(menu, std::move(ops));
+  with_.screenOps.set(menu, std::move(ops));
   return menu;
 }
 
@@ -251,7 +251,7 @@ engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectP
 }
 
 void MainMenu::hideButtons(const engine::DisplayObjectPtr& menu) {
-  const ScreenOps* ops = with_.screens.screenOps(menu.get());
+  const ScreenOps* ops = with_.screenOps.find(menu.get());
   if (ops && ops->hideButtons) ops->hideButtons();
 }
 

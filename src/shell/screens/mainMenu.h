@@ -5,9 +5,8 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
-
 #include <string>
+#include <vector>
 
 #include "engine/platform/random.h"
 #include "shell/dailyPuzzleManager.h"
@@ -16,6 +15,7 @@
 #include "shell/ratePopupManager.h"
 #include "shell/screens/screenKit.h"
 #include "shell/screens/screenManager.h"
+#include "shell/screens/screenOps.h"
 #include "shell/soundManager.h"
 
 namespace shell {
@@ -37,9 +37,9 @@ class MainMenu : public ScreenModule {
     // change's clean-up) and holds the dots still under an overlay.
     ScreenKit kit;
     Look look;
-    engine::Random& random;  // the dots' twinkle and the fly-off's spin
-    ScreenManager& screens;  // keeps the menu's operations
-    const Data& data;        // the best score or the level reached
+    engine::Random& random;     // the dots' twinkle and the fly-off's spin
+    ScreenOpsTable& screenOps;  // keeps the menu's operations
+    const Data& data;           // the best score or the level reached
     SoundManager& sound;
     DailyPuzzleManager& dailyPuzzles;
     RatePopupManager& ratePopup;

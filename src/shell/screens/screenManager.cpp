@@ -115,10 +115,7 @@ void ScreenManager::cleanUp(const ShowEvent& event) {
   utils_.log(kChannel, "clean up", event);
   tnt_.clearAllTimersAndTransitions();
   // Memory is reclaimed as the last owners let go: the removed groups die with their records.
-  for (auto it = ops_.begin(); it != ops_.end();) {
-    if (it->second.group.expired()) it = ops_.erase(it);
-    else ++it;
-  }
+  ops_.dropGone();
 }
 
 void ScreenManager::show(const std::string& name, const ShowEvent& event, ScreenParamsPtr params,
@@ -331,19 +328,8 @@ bool ScreenManager::back() {
 void ScreenManager::setCovered(const engine::DisplayObjectPtr& screen, bool covered) {
   if (covered) coveredScreen_ = screen;
   else coveredScreen_.reset();
-  const ScreenOps* ops = screen ? screenOps(screen.get()) : nullptr;
+  const ScreenOps* ops = screen ? ops_.find(screen.get()) : nullptr;
   if (ops && ops->covered) ops->covered(covered);
-}
-
-void ScreenManager::setScreenOps(const engine::DisplayObjectPtr& group, ScreenOps ops) {
-  if (!group) return;
-  ops_[group.get()] = OpsEntry{group, std::move(ops)};
-}
-
-const ScreenOps* ScreenManager::screenOps(const engine::DisplayObject* group) const {
-  auto it = ops_.find(group);
-  if (it == ops_.end() || it->second.group.expired()) return nullptr;
-  return &it->second.ops;
 }
 
 }  // namespace shell

@@ -23,6 +23,7 @@
 #include "shell/gameApi/gameInterfaces.h"
 #include "shell/layers.h"
 #include "shell/productConfig.h"
+#include "shell/screens/screenOps.h"
 #include "shell/tntManager.h"
 #include "shell/utils.h"
 #include "shell/ux/buttonFunctions.h"
@@ -55,16 +56,6 @@ class ScreenModule {
 using ScreenModulePtr = std::shared_ptr<ScreenModule>;
 // Makes a screen module; null means the name has no creator.
 using ScreenFactory = std::function<ScreenModulePtr()>;
-
-// Operations a screen's group offers to the button actions made in it: the main menu's
-// `hideButtons`, the game-over screen's `stopTimer`.
-struct ScreenOps {
-  std::function<void()> hideButtons;
-  std::function<void()> stopTimer;
-  // An overlay has faded in over the screen (true) or begins to fade out (false): a screen with
-  // animation of its own that nobody sees under the backdrop holds it meanwhile.
-  std::function<void(bool covered)> covered;
-};
 
 class ScreenManager {
  public:
@@ -138,10 +129,9 @@ class ScreenManager {
   // The active screens by name (normally one).
   const std::map<std::string, engine::DisplayObjectPtr>& activeScreens() const { return active_; }
 
-  // Screen operations attached to a screen's group by the screen that made it.
-  void setScreenOps(const engine::DisplayObjectPtr& group, ScreenOps ops);
-  // The operations of the group, or null when it has none (or is gone).
-  const ScreenOps* screenOps(const engine::DisplayObject* group) const;
+  // The operations the screens attach to their groups; a clean-up forgets those of groups gone.
+  ScreenOpsTable& screenOps() { return ops_; }
+  const ScreenOpsTable& screenOps() const { return ops_; }
 
   // Sends an event to the game package (a tap on an overlay's backdrop resumes the game). The
   // package is loaded after this manager; the shell wires this once it is. Unset, nothing is sent.
@@ -184,11 +174,7 @@ class ScreenManager {
   bool overlayRemoving_ = false;
   std::weak_ptr<engine::DisplayObject> coveredScreen_;  // the screen the overlay told it covers
   std::set<int> revealListeners_;                       // frame listeners of held covers
-  struct OpsEntry {
-    std::weak_ptr<engine::DisplayObject> group;
-    ScreenOps ops;
-  };
-  std::map<const engine::DisplayObject*, OpsEntry> ops_;
+  ScreenOpsTable ops_;
 };
 
 }  // namespace shell

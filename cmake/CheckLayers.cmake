@@ -8,7 +8,13 @@ if(NOT SOURCE_DIR)
   message(FATAL_ERROR "CheckLayers: SOURCE_DIR is not set")
 endif()
 
+# A folder given relative to where the check runs is taken from there; a folder with no sources
+# (a wrong path) is a failure, not a pass.
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+if(NOT files)
+  message(FATAL_ERROR "CheckLayers: no C++ files under ${SOURCE_DIR}")
+endif()
 set(packages "")
 file(GLOB package_dirs LIST_DIRECTORIES true ${SOURCE_DIR}/games/*)
 foreach(dir ${package_dirs})

@@ -20,11 +20,17 @@ std::string fixed1(double v) {
 }
 }  // namespace
 
-DebugManager::DebugManager(engine::Runtime& runtime, Utils& utils, VisualUtils& visualUtils)
-    : runtime_(runtime), utils_(utils), visualUtils_(visualUtils), createdAt_(runtime.clock().wallSecondsWhole()) {}
+DebugManager::DebugManager(engine::Clock& clock, const engine::DisplayObjectPtr& stage, engine::FrameServices& frames,
+                           Utils& utils, VisualUtils& visualUtils)
+    : clock_(clock),
+      stage_(stage),
+      frames_(frames),
+      utils_(utils),
+      visualUtils_(visualUtils),
+      createdAt_(clock.wallSecondsWhole()) {}
 
 DebugManager::~DebugManager() {
-  if (frameListener_) runtime_.removeFrameListener(frameListener_);
+  if (frameListener_) frames_.removeFrameListener(frameListener_);
   utils_.addDebugLine = nullptr;
   if (panel_) panel_->removeSelf();
   if (bar_) bar_->removeSelf();
@@ -45,17 +51,17 @@ void DebugManager::init() {
   utils_.addDebugLine = [this](const std::vector<std::string>& values) { addDebugLine(values); };
 
   const std::string font = visualUtils_.getFont("normal");
-  bar_ = engine::newGroup(runtime_.stage());
+  bar_ = engine::newGroup(stage_);
   bar_->name = "debugBar";
   barRect_ = engine::newRect(bar_, 0, 0, 0, kBarHeight);
   barRect_->anchorY = 0;
   barRect_->fill = {0, 0, 0, 0.25f};
-  memoryText_ = engine::newText(runtime_.textMeasurer(), bar_, "Memory: ", 0, 0, font, kTextSize);
-  textureText_ =
-      engine::newText(runtime_.textMeasurer(), bar_, "Texture: ", 0, 0, font, kTextSize, 0, engine::TextAlign::Left);
+  memoryText_ = engine::newText(visualUtils_.textMeasurer(), bar_, "Memory: ", 0, 0, font, kTextSize);
+  textureText_ = engine::newText(visualUtils_.textMeasurer(), bar_, "Texture: ", 0, 0, font, kTextSize, 0,
+                                 engine::TextAlign::Left);
   textureText_->anchorX = 0;
   fpsText_ =
-      engine::newText(runtime_.textMeasurer(), bar_, "Fps: ", 0, 0, font, kTextSize, 0, engine::TextAlign::Right);
+      engine::newText(visualUtils_.textMeasurer(), bar_, "Fps: ", 0, 0, font, kTextSize, 0, engine::TextAlign::Right);
   fpsText_->anchorX = 1;
   placeBar();
   visualUtils_.keepPlaced(bar_, [this] { placeBar(); });
@@ -67,7 +73,7 @@ void DebugManager::init() {
     return true;
   });
 
-  frameListener_ = runtime_.addFrameListener([this](double nowMs) { update(nowMs); });
+  frameListener_ = frames_.addFrameListener([this](double nowMs) { update(nowMs); });
 }
 
 void DebugManager::placeBar() {
@@ -88,8 +94,7 @@ void DebugManager::update(double nowMs) {
   if (!bar_) return;
   // No collector to run: the heap in use is measured as it stands.
   memoryText_->text = "Memory: " + fixed3(heapBytes() / 1024.0 / 1000.0) + "mb";
-  const engine::render::Renderer* renderer = runtime_.renderer();
-  const auto held = renderer ? renderer->stats() : engine::render::Renderer::Stats{};
+  const auto held = frames_.textureMemory();
   textureText_->text = "Texture: " + fixed1(held.heldBytes / 1e6) + "/" + fixed1(held.budgetBytes / 1e6) + "mb";
   double elapsed = nowMs - previousFrameMs_;
   fpsText_->text = "Fps: " + (elapsed > 0 ? std::to_string(static_cast<int64_t>(std::floor(1000.0 / elapsed))) : "0");
@@ -100,7 +105,7 @@ void DebugManager::addDebugLine(const std::vector<std::string>& values) {
   if (utils_.isRelaseBuild()) return;
   std::string text;
   for (const auto& v : values) text += " " + v;
-  Line line{runtime_.clock().wallSecondsWhole() - createdAt_, std::move(text), false};
+  Line line{clock_.wallSecondsWhole() - createdAt_, std::move(text), false};
   lines_.push_front(std::move(line));
   while (lines_.size() > kLineCapacity) lines_.pop_back();
 }
@@ -110,7 +115,7 @@ void DebugManager::openPanel() {
   const VisualUtils& vu = visualUtils_;
   double left = -vu.getScreenGutterLeft();
   std::string font = vu.getFont("normal");
-  panel_ = engine::newGroup(runtime_.stage());
+  panel_ = engine::newGroup(stage_);
   panel_->name = "debugPanel";
   auto back = engine::newRect(panel_, vu.centerX(), vu.centerY() - 4, vu.screenWidth(), vu.screenHeight() + 8);
   back->fill = {0, 0, 0, 0.75f};
@@ -120,13 +125,13 @@ void DebugManager::openPanel() {
     const Line& line = lines_[lines_.size() - i];
     if (line.empty) continue;
     double y = panelTop + vu.getMarginTop() + 14 * 1.35 * static_cast<double>(i);
-    auto secs = engine::newText(runtime_.textMeasurer(), panel_, std::to_string(line.seconds) + " sec",
+    auto secs = engine::newText(visualUtils_.textMeasurer(), panel_, std::to_string(line.seconds) + " sec",
                                 left + vu.getMarginLeft(), y, font, 14, 0, engine::TextAlign::Left);
     secs->anchorX = 0;
     secs->alpha = 0.5;
     double textX = secs->x + secs->localWidth() + 4;
     auto body =
-        engine::newText(runtime_.textMeasurer(), panel_, line.text, textX, y, font, 14, 0, engine::TextAlign::Left);
+        engine::newText(visualUtils_.textMeasurer(), panel_, line.text, textX, y, font, 14, 0, engine::TextAlign::Left);
     body->anchorX = 0;
   }
   back->addTouchListener([this](const engine::TouchEvent& e) {

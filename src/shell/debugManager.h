@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/runtime.h"
+#include "engine/anim/clock.h"
+#include "engine/app/frameServices.h"
 #include "engine/display/displayObject.h"
 #include "shell/utils.h"
 #include "shell/ux/visualUtils.h"
@@ -28,7 +29,10 @@ class DebugManager {
     bool empty = true;
   };
 
-  DebugManager(engine::Runtime& runtime, Utils& utils, VisualUtils& visualUtils);
+  // `stage` is where the bar and the panel go; `frames` runs the update and reports the texture
+  // memory; the texts are measured with `visualUtils`' measurer.
+  DebugManager(engine::Clock& clock, const engine::DisplayObjectPtr& stage, engine::FrameServices& frames, Utils& utils,
+               VisualUtils& visualUtils);
   ~DebugManager();
   DebugManager(const DebugManager&) = delete;
   DebugManager& operator=(const DebugManager&) = delete;
@@ -53,7 +57,9 @@ class DebugManager {
  private:
   void placeBar();
 
-  engine::Runtime& runtime_;
+  engine::Clock& clock_;
+  const engine::DisplayObjectPtr& stage_;
+  engine::FrameServices& frames_;
   Utils& utils_;
   VisualUtils& visualUtils_;
   int64_t createdAt_;

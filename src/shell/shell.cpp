@@ -76,7 +76,8 @@ void Shell::bringUp() {
 // analytics and the data store.
 void Shell::bringUpRecords() {
   // 1 splash image, shown from here on
-  splashScreenManager = std::make_unique<SplashScreenManager>(runtime, flags);
+  splashScreenManager = std::make_unique<SplashScreenManager>(
+      runtime.stage(), runtime.screen(), runtime.clock(), runtime.scheduler(), runtime, runtime.environment(), flags);
   splashScreenManager->init();
   // In a window the splash is the first frame; everything else loads behind it.
   runtime.presentNow();
@@ -128,7 +129,7 @@ void Shell::bringUpPresentation() {
   // 16 visual layout utilities
   visualUtils = std::make_unique<VisualUtils>(runtime.screen(), runtime.textMeasurer(), product.visualCfg);
   // 17 popups, loader and touch blocker utilities
-  uxUtils = std::make_unique<UxUtils>(*utils, runtime, *visualUtils, *tntManager);
+  uxUtils = std::make_unique<UxUtils>(*utils, runtime.stage(), runtime, *visualUtils, *tntManager);
   // 18, 19 buttons and button actions; the actions are made first because a button holds the
   // actions it runs (neither does anything when it is made)
   buttonFunctions = std::make_unique<ButtonFunctions>(*utils, *uxUtils, *lang, game);
@@ -149,8 +150,9 @@ void Shell::bringUpScreensAndGame() {
   adManager->routeRewardedOutcomesTo(*rewardedVideoManager);
   adManager->init();
   // 23 screen manager
-  screenManager = std::make_unique<ScreenManager>(*utils, runtime, layers, product.visualCfg, *tntManager, *visualUtils,
-                                                  *uxUtils, *popupManager, *buttonFunctions);
+  screenManager =
+      std::make_unique<ScreenManager>(*utils, runtime.clock(), runtime.scheduler(), runtime, layers, product.visualCfg,
+                                      *tntManager, *visualUtils, *uxUtils, *popupManager, *buttonFunctions);
   registerScreens();
   // 24 rating prompt
   ratePopupManager = std::make_unique<RatePopupManager>(*utils, product, *outbox, *userInfo, *visualUtils, *lang,
@@ -180,14 +182,15 @@ void Shell::bringUpScreensAndGame() {
   // 28 game-package resolver
   gameIncludeManager = std::make_unique<GameIncludeManager>(*this, packages, flags.gameId);
   // 29 the game package frame, which loads the whole package
-  game = gameIncludeManager->includeGameFile("gameMain");
+  game = gameIncludeManager->include<GameFrame>("gameMain");
+  gameEvents = gameIncludeManager->include<GameEventDispatcher>("gameEvent");
   wireButtonHooks();
   screenManager->dispatchGameEvent = [this](const std::string& name) {
-    if (auto dispatcher = gameIncludeManager->include<GameEventDispatcher>("gameEvent")) dispatcher->dispatch(name);
+    if (gameEvents) gameEvents->dispatch(name);
   };
   // 30 debug overlay: only when neither a release build nor trailer mode
   if (!utils->isRelaseBuild() && !utils->isTrailerMode()) {
-    debugManager = std::make_unique<DebugManager>(runtime, *utils, *visualUtils);
+    debugManager = std::make_unique<DebugManager>(runtime.clock(), runtime.stage(), runtime, *utils, *visualUtils);
     debugManager->init();
   }
 }
@@ -196,12 +199,11 @@ void Shell::registerScreens() {
   screenManager->registerScreen("mainMenu", [this] {
     return std::make_shared<MainMenu>(MainMenu::Collaborators{
         .kit = {layers, *buttonClass, *uxUtils, *visualUtils, *lang, *tntManager},
-        .clock = runtime.clock(),
-        .scheduler = runtime.scheduler(),
+        .look = {.squareDots = flags.gameMode == "dotGrid",
+                 .logo = "logo_" + flags.gameId + "_" + flags.gameMode,
+                 .backdropColor = product.visualCfg.screenTransitionColor},
         .random = runtime.random(),
-        .flags = flags,
-        .visualCfg = product.visualCfg,
-        .screens = *screenManager,
+        .screenOps = screenManager->screenOps(),
         .data = *data,
         .sound = *soundManager,
         .dailyPuzzles = *dailyPuzzleManager,
@@ -221,8 +223,8 @@ void Shell::registerScreens() {
   });
   screenManager->registerScreen("dailyArchive", [this] {
     return std::make_shared<DailyArchive>(*utils, flags, layers, *screenManager, *dailyPuzzleManager,
-                                          *rewardedVideoManager, *gameIncludeManager, *buttonClass, *uxUtils,
-                                          *visualUtils, *lang, *tntManager);
+                                          *rewardedVideoManager, game, gameEvents, gameIncludeManager->getGameFolder(),
+                                          *buttonClass, *uxUtils, *visualUtils, *lang, *tntManager);
   });
 }
 
@@ -230,8 +232,8 @@ void Shell::wireButtonHooks() {
   auto& h = buttonFunctions->hooks;
   h.trackEvent = [this](const AnalyticsEvent& e) { analyticsManager->trackEvent(e); };
   h.dispatchGameEvent = [this](const std::string& name) {
-    if (auto dispatcher = gameIncludeManager->include<GameEventDispatcher>("gameEvent")) {
-      dispatcher->dispatch(name);
+    if (gameEvents) {
+      gameEvents->dispatch(name);
     } else {
       log("button", "no game event dispatcher for", name);
     }
@@ -246,11 +248,11 @@ void Shell::wireButtonHooks() {
   h.hideCurrentOverlay = [this](const std::string& ev) { screenManager->hideCurrentOverlay(ev); };
   // The operations of the screen whose group made the button, when that group is a screen's.
   h.hideButtons = [this](const engine::DisplayObjectPtr& parent) {
-    const ScreenOps* ops = screenManager->screenOps(parent.get());
+    const ScreenOps* ops = screenManager->screenOps().find(parent.get());
     if (ops && ops->hideButtons) ops->hideButtons();
   };
   h.stopTimer = [this](const engine::DisplayObjectPtr& parent) {
-    const ScreenOps* ops = screenManager->screenOps(parent.get());
+    const ScreenOps* ops = screenManager->screenOps().find(parent.get());
     if (ops && ops->stopTimer) ops->stopTimer();
   };
   h.getCurrentDailyPuzzleId = [this]() -> int64_t { return dailyPuzzleManager->getCurrentDailyPuzzleId(); };

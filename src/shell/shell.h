@@ -20,6 +20,7 @@
 #include "shell/data.h"
 #include "shell/dataIntegrityManager.h"
 #include "shell/debugManager.h"
+#include "shell/gameApi/gameInterfaces.h"
 #include "shell/gameIncludeManager.h"
 #include "shell/lang.h"
 #include "shell/layers.h"
@@ -90,7 +91,10 @@ class Shell {
   std::unique_ptr<DailyPuzzleManager> dailyPuzzleManager;
   std::unique_ptr<LocalNotificationsManager> localNotificationsManager;
   std::unique_ptr<GameIncludeManager> gameIncludeManager;
-  std::shared_ptr<GameModule> game;
+  // The package's frame and event dispatcher, resolved once when the package is loaded; null
+  // when the package has none.
+  std::shared_ptr<GameFrame> game;
+  std::shared_ptr<GameEventDispatcher> gameEvents;
   std::unique_ptr<DebugManager> debugManager;  // test builds outside trailer mode only
 
   // Shorthand for utils->log.

@@ -7,10 +7,9 @@ std::string SplashScreenManager::imageName(const BuildFlags& flags) {
 }
 
 engine::DisplayObjectPtr SplashScreenManager::createSplashScreen() {
-  auto& rt = runtime_;
-  auto group = engine::newGroup(rt.stage());
+  auto group = engine::newGroup(stage_);
   group->name = "splash";
-  double fullHeight = rt.screen().actualContentHeight();
+  double fullHeight = screen_.actualContentHeight();
   auto picture = engine::newImageRect(group, imageName(flags_), 0.75 * fullHeight, fullHeight);
   picture->x = engine::ScreenMetrics::kContentWidth * 0.5;
   picture->y = engine::ScreenMetrics::kContentHeight * 0.5;
@@ -25,21 +24,21 @@ void SplashScreenManager::remove() {
 }
 
 SplashScreenManager::~SplashScreenManager() {
-  if (waitListener_) runtime_.removeFrameListener(waitListener_);
+  if (waitListener_) frames_.removeFrameListener(waitListener_);
 }
 
 void SplashScreenManager::hide(const engine::DisplayObjectPtr& firstScreen) {
   if (!group_ || waitListener_) return;
-  if (!firstScreen || runtime_.prepare(*firstScreen)) {
+  if (!firstScreen || frames_.prepare(*firstScreen)) {
     hideNow();
     return;
   }
-  const double capAt = runtime_.now() + kRevealCapMs;
+  const double capAt = clock_.ms() + kRevealCapMs;
   std::weak_ptr<engine::DisplayObject> weakScreen = firstScreen;
-  waitListener_ = runtime_.addFrameListener([this, weakScreen, capAt](double now) {
+  waitListener_ = frames_.addFrameListener([this, weakScreen, capAt](double now) {
     auto screen = weakScreen.lock();
-    if (screen && screen->isOnStage() && now < capAt && !runtime_.prepare(*screen)) return;
-    runtime_.removeFrameListener(waitListener_);
+    if (screen && screen->isOnStage() && now < capAt && !frames_.prepare(*screen)) return;
+    frames_.removeFrameListener(waitListener_);
     waitListener_ = 0;
     hideNow();
   });
@@ -47,7 +46,7 @@ void SplashScreenManager::hide(const engine::DisplayObjectPtr& firstScreen) {
 
 void SplashScreenManager::hideNow() {
   if (!group_) return;
-  if (runtime_.environment().isSimulator()) {
+  if (environment_.isSimulator()) {
     remove();
     return;
   }
@@ -56,7 +55,7 @@ void SplashScreenManager::hideNow() {
   p.delay = 100;
   p.to = {{engine::Prop::Alpha, 0}};
   p.onComplete = [this] { remove(); };
-  runtime_.tween(group_, std::move(p));
+  scheduler_.startTween(clock_.ms(), group_, std::move(p));
 }
 
 }  // namespace shell

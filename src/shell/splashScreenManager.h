@@ -3,15 +3,31 @@
 
 #include <string>
 
-#include "engine/app/runtime.h"
+#include "engine/anim/clock.h"
+#include "engine/anim/scheduler.h"
+#include "engine/app/frameServices.h"
 #include "engine/display/displayObject.h"
+#include "engine/display/screen.h"
+#include "engine/platform/environment.h"
 #include "shell/buildFlags.h"
 
 namespace shell {
 
 class SplashScreenManager {
  public:
-  SplashScreenManager(engine::Runtime& runtime, const BuildFlags& flags) : runtime_(runtime), flags_(flags) {}
+  // The splash goes on `stage`, as tall as the visible screen of `screen`; its fade is a tween on
+  // `scheduler` at the time of `clock`, and `frames` says when the first screen can be drawn.
+  // `environment` tells a simulator, where the splash goes at once.
+  SplashScreenManager(const engine::DisplayObjectPtr& stage, const engine::ScreenMetrics& screen, engine::Clock& clock,
+                      engine::Scheduler& scheduler, engine::FrameServices& frames,
+                      const engine::Environment& environment, const BuildFlags& flags)
+      : stage_(stage),
+        screen_(screen),
+        clock_(clock),
+        scheduler_(scheduler),
+        frames_(frames),
+        environment_(environment),
+        flags_(flags) {}
   // The product's splash picture, under the resource root.
   static std::string imageName(const BuildFlags& flags);
   engine::DisplayObjectPtr createSplashScreen();
@@ -29,7 +45,12 @@ class SplashScreenManager {
  private:
   void hideNow();
 
-  engine::Runtime& runtime_;
+  const engine::DisplayObjectPtr& stage_;
+  const engine::ScreenMetrics& screen_;
+  engine::Clock& clock_;
+  engine::Scheduler& scheduler_;
+  engine::FrameServices& frames_;
+  const engine::Environment& environment_;
   const BuildFlags& flags_;
   engine::DisplayObjectPtr group_;
   int waitListener_ = 0;  // the frame listener that waits for the first screen, while it does

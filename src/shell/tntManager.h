@@ -30,6 +30,11 @@ class TntManager {
   TransitionRecordPtr newTransition(std::string name, const engine::DisplayObjectPtr& target,
                                     engine::TweenParams params, bool exempt = false);
 
+  // Holds every tween under `root` still where it stands (registered or not) until it is resumed;
+  // tweens started meanwhile run.
+  void pauseTransitionsUnder(const engine::DisplayObject& root) { scheduler_.pauseTweensUnder(root, clock_.ms()); }
+  void resumeTransitionsUnder(const engine::DisplayObject& root) { scheduler_.resumeTweensUnder(root, clock_.ms()); }
+
   void cancelTimer(const TimerRecordPtr& record);
   void cancelTransition(const TransitionRecordPtr& record);
   void cancelAllTimers();

@@ -281,7 +281,7 @@ TEST_F(GameOverScreen, StopFreezesTheCountdown) {
   showFor(false);
   app.wait(3100);
   EXPECT_EQ(number(), "7");
-  const shell::ScreenOps* ops = app.shell().screenManager->screenOps(screen.get());
+  const shell::ScreenOps* ops = app.shell().screenManager->screenOps().find(screen.get());
   ASSERT_TRUE(ops && ops->stopTimer);
   ops->stopTimer();
   DisplayObjectPtr fill = findNamed(screen, "countDownFill");

@@ -17,7 +17,11 @@ namespace balance {
 // state (turn timers, still marks) and aims well; Perceiving sees only what is drawn, reacts
 // with a human delay and aims with an error.
 enum class Flyer { Idle, Random, Skilled, Perceiving };
+// Every player, in the tables' order.
+inline constexpr Flyer kFlyers[] = {Flyer::Idle, Flyer::Random, Flyer::Skilled, Flyer::Perceiving};
 const char* flyerName(Flyer flyer);
+// The player of a name, or nothing for a name that is none.
+std::optional<Flyer> flyerNamed(const std::string& name);
 
 // What killed the plane, at the moment it did.
 struct Death {

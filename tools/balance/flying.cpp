@@ -309,6 +309,12 @@ const char* flyerName(Flyer flyer) {
   return "?";
 }
 
+std::optional<Flyer> flyerNamed(const std::string& name) {
+  for (Flyer f : kFlyers)
+    if (name == flyerName(f)) return f;
+  return std::nullopt;
+}
+
 FlyingLevels flyingLevels(const std::string& resourceDir) {
   FlyingApp app(resourceDir, 1, 320, 568);
   FlyingLevels levels;
@@ -316,6 +322,100 @@ FlyingLevels flyingLevels(const std::string& resourceDir) {
   levels.tutorial = app.module<skarrow::GameSettingsModule>().settings.tutorialLevels;
   return levels;
 }
+
+namespace {
+
+// Where every obstacle was drawn a frame ago, for the speed it had when it killed.
+using Places = std::map<const skarrow::LevelObject*, engine::Point>;
+
+// From now on a collision that ends the game is recorded as the flight's death: the obstacle,
+// its place and its speed as drawn. `frames`, `lastPlace` and `r` are the flight's own, read at
+// the collision.
+void recordDeath(const std::shared_ptr<skarrow::Board>& board, const FlightOptions& options, const int& frames,
+                 const Places& lastPlace, FlightResult& r) {
+  if (!board->plane || !board->plane->body) return;
+  auto original = board->plane->body->onCollision;
+  board->plane->body->onCollision = [&board, &options, &frames, &lastPlace, &r, original](skarrow::PhysicsBody& other,
+                                                                                          engine::Point contact) {
+    const bool wasActive = board->isActive;
+    if (original) original(other, contact);
+    if (!wasActive || board->isActive || r.death) return;
+    Death d;
+    d.flyer = flyerName(options.flyer);
+    d.seed = options.seed;
+    d.seconds = frames * engine::Runtime::kFrameMs / 1000;
+    d.planeX = board->plane->group->x;
+    d.planeY = board->plane->group->y;
+    d.x = contact.x, d.y = contact.y;
+    d.obstacle = "unknown body";
+    for (const auto& block : board->blocks)
+      for (const auto& o : block->objects) {
+        if (!o->body || o->body.get() != &other) continue;
+        d.file = block->levelFile.value_or("");
+        d.block = block->id;
+        d.obstacle = describe(*o);
+        d.x = o->group->x, d.y = o->group->y;
+        auto was = lastPlace.find(o.get());
+        if (was != lastPlace.end()) {
+          const double dt = engine::Runtime::kFrameMs / 1000;
+          d.vx = (o->group->x - was->second.x) / dt;
+          d.vy = (o->group->y - was->second.y) / dt;
+        }
+      }
+    r.death = d;
+  };
+}
+
+// How the flight's player chooses its taps, frame by frame.
+class Player {
+ public:
+  explicit Player(const FlightOptions& options)
+      : options_(options), dice_(options.seed * 2654435761u + 17), perceiver_(options.seed) {}
+
+  // The tap of the frame at `now` (the flight's time) if any; `gameNowMs` is the game's clock.
+  std::optional<Shot> shotAt(const skarrow::Board& board, double now, double gameNowMs) {
+    const double frameMs = engine::Runtime::kFrameMs;
+    std::optional<Shot> shot;
+    const bool gaveUp = options_.giveUpSeconds && now >= *options_.giveUpSeconds * 1000;
+    if (options_.flyer == Flyer::Perceiving) {
+      perceiver_.look(board, now);
+      if (!gaveUp) shot = perceiver_.decide(board, now);
+    } else if (gaveUp) {
+    } else if (options_.flyer == Flyer::Random) {
+      // About two taps a second, anywhere on the screen.
+      if (dice_.unit() < frameMs / 500) shot = Shot{dice_.unit() * 320, dice_.unit() * 568};
+    } else if (options_.flyer == Flyer::Skilled && now - lastShotMs_ >= cooldownMs_ && board.plane) {
+      // A human's reactions: now and then a frame goes by unnoticed, and shots come unevenly.
+      if (dice_.unit() < 0.7) shot = skilledShot(board, gameNowMs);
+      if (shot) {
+        // ... and a finger is not exact.
+        shot->x += (dice_.unit() - 0.5) * 2 * kAimError;
+        shot->y += (dice_.unit() - 0.5) * 2 * kAimError;
+        cooldownMs_ = 150 + 150 * dice_.unit();
+      }
+    }
+    if (shot) lastShotMs_ = now;
+    return shot;
+  }
+
+ private:
+  const FlightOptions& options_;
+  engine::Random dice_;
+  Perceiver perceiver_;
+  double lastShotMs_ = -1e9, cooldownMs_ = 150;
+};
+
+// The screen at the moment of death, before the flash and the burst have grown, into the death
+// pictures' folder; the death keeps the picture's path (none when it could not be written).
+void takeDeathPicture(FlyingApp& app, const FlightOptions& options, Death& death) {
+  std::string name = death.file.empty() ? "game" : death.file;
+  if (name.ends_with(".txt")) name.resize(name.size() - 4);
+  death.picture = options.deathPictureFolder + "/" + (options.levelFile ? name : "game-" + name) + "-" +
+                  flyerName(options.flyer) + "-seed" + std::to_string(options.seed) + "-death.png";
+  if (!app.runtime->screenshot(death.picture)) death.picture.clear();
+}
+
+}  // namespace
 
 FlightResult fly(const FlightOptions& options) {
   const bool pictures = !options.picturePrefix.empty() || !options.deathPictureFolder.empty();
@@ -333,46 +433,13 @@ FlightResult fly(const FlightOptions& options) {
   frame.start();
 
   FlightResult r;
-  // Where every obstacle was drawn a frame ago, for the speed it had when it killed.
-  std::map<const skarrow::LevelObject*, engine::Point> lastPlace;
+  Places lastPlace;
   int frames = 0;
-  if (board->plane && board->plane->body) {
-    auto original = board->plane->body->onCollision;
-    board->plane->body->onCollision = [&, original](skarrow::PhysicsBody& other, engine::Point contact) {
-      const bool wasActive = board->isActive;
-      if (original) original(other, contact);
-      if (!wasActive || board->isActive || r.death) return;
-      Death d;
-      d.flyer = flyerName(options.flyer);
-      d.seed = options.seed;
-      d.seconds = frames * engine::Runtime::kFrameMs / 1000;
-      d.planeX = board->plane->group->x;
-      d.planeY = board->plane->group->y;
-      d.x = contact.x, d.y = contact.y;
-      d.obstacle = "unknown body";
-      for (const auto& block : board->blocks)
-        for (const auto& o : block->objects) {
-          if (!o->body || o->body.get() != &other) continue;
-          d.file = block->levelFile.value_or("");
-          d.block = block->id;
-          d.obstacle = describe(*o);
-          d.x = o->group->x, d.y = o->group->y;
-          auto was = lastPlace.find(o.get());
-          if (was != lastPlace.end()) {
-            const double dt = engine::Runtime::kFrameMs / 1000;
-            d.vx = (o->group->x - was->second.x) / dt;
-            d.vy = (o->group->y - was->second.y) / dt;
-          }
-        }
-      r.death = d;
-    };
-  }
+  recordDeath(board, options, frames, lastPlace, r);
 
-  engine::Random dice(options.seed * 2654435761u + 17);
-  Perceiver perceiver(options.seed);
+  Player player(options);
   const double frameMs = engine::Runtime::kFrameMs;
   const int maxFrames = static_cast<int>(options.capSeconds * 1000 / frameMs);
-  double lastShotMs = -1e9, cooldownMs = 150;
   int lastBlocks = 0;
   for (; frames < maxFrames && board->isActive; ++frames) {
     const double now = frames * frameMs;
@@ -387,39 +454,12 @@ FlightResult fly(const FlightOptions& options) {
     for (const auto& block : board->blocks)
       for (const auto& o : block->objects)
         if (o->group) lastPlace[o.get()] = {o->group->x, o->group->y};
-    std::optional<Shot> shot;
-    const bool gaveUp = options.giveUpSeconds && now >= *options.giveUpSeconds * 1000;
-    if (options.flyer == Flyer::Perceiving) {
-      perceiver.look(*board, now);
-      if (!gaveUp) shot = perceiver.decide(*board, now);
-    } else if (gaveUp) {
-    } else if (options.flyer == Flyer::Random) {
-      // About two taps a second, anywhere on the screen.
-      if (dice.unit() < frameMs / 500) shot = Shot{dice.unit() * 320, dice.unit() * 568};
-    } else if (options.flyer == Flyer::Skilled && now - lastShotMs >= cooldownMs && board->plane) {
-      // A human's reactions: now and then a frame goes by unnoticed, and shots come unevenly.
-      if (dice.unit() < 0.7) shot = skilledShot(*board, app.runtime->now());
-      if (shot) {
-        // ... and a finger is not exact.
-        shot->x += (dice.unit() - 0.5) * 2 * kAimError;
-        shot->y += (dice.unit() - 0.5) * 2 * kAimError;
-        cooldownMs = 150 + 150 * dice.unit();
-      }
-    }
-    if (shot) {
-      lastShotMs = now;
-      app.runtime->touch(engine::TouchEvent::Phase::Began, shot->x, shot->y);
-    }
+    const std::optional<Shot> shot = player.shotAt(*board, now, app.runtime->now());
+    if (shot) app.runtime->touch(engine::TouchEvent::Phase::Began, shot->x, shot->y);
     app.runtime->stepFrame();
     if (shot) app.runtime->touch(engine::TouchEvent::Phase::Ended, shot->x, shot->y);
-    if (r.death && r.death->picture.empty() && !options.deathPictureFolder.empty()) {
-      // The moment of death, before the flash and the burst have grown.
-      std::string name = r.death->file.empty() ? "game" : r.death->file;
-      if (name.ends_with(".txt")) name.resize(name.size() - 4);
-      r.death->picture = options.deathPictureFolder + "/" + (options.levelFile ? name : "game-" + name) + "-" +
-                         flyerName(options.flyer) + "-seed" + std::to_string(options.seed) + "-death.png";
-      if (!app.runtime->screenshot(r.death->picture)) r.death->picture.clear();
-    }
+    if (r.death && r.death->picture.empty() && !options.deathPictureFolder.empty())
+      takeDeathPicture(app, options, *r.death);
   }
   r.capped = board->isActive;
   r.seconds = frames * frameMs / 1000;

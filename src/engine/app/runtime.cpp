@@ -166,6 +166,12 @@ void Runtime::presentNow() {
   if (onPresentedNow) onPresentedNow();
 }
 
+FrameServices::TextureMemory Runtime::textureMemory() const {
+  if (!renderer_) return {};
+  const render::Renderer::Stats stats = renderer_->stats();
+  return {stats.heldBytes, stats.budgetBytes};
+}
+
 bool Runtime::screenshot(const std::string& path) {
   if (!renderer_) return false;
   renderer_->drawFrame(*stage_, screen_);

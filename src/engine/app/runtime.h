@@ -12,6 +12,7 @@
 
 #include "engine/anim/clock.h"
 #include "engine/anim/scheduler.h"
+#include "engine/app/frameServices.h"
 #include "engine/audio/audio.h"
 #include "engine/display/displayObject.h"
 #include "engine/display/screen.h"
@@ -39,7 +40,7 @@ struct RuntimeOptions {
   bool withRenderer = false;  // create the headless renderer (window runs bring their own)
 };
 
-class Runtime {
+class Runtime : public FrameServices {
  public:
   explicit Runtime(const RuntimeOptions& options);
   ~Runtime();
@@ -82,8 +83,8 @@ class Runtime {
   bool touch(TouchEvent::Phase phase, double x, double y);
 
   // Frame listeners, called once per frame after timers and tweens with the frame's time.
-  int addFrameListener(std::function<void(double nowMs)> fn);
-  void removeFrameListener(int id);
+  int addFrameListener(std::function<void(double nowMs)> fn) override;
+  void removeFrameListener(int id) override;
   // Frame-end listeners run last in every frame, after the frame listeners: work that gathers
   // what the frame changed (the data file's write). Unlike frame listeners they do not keep a
   // sleeping frame loop awake.
@@ -121,13 +122,14 @@ class Runtime {
   std::function<void()> onPresentedNow;  // called after presentNow() showed a frame (benchmarks)
   // Pictures a screen is about to show, decoded (and uploaded) ahead of need in a window; a mask's
   // picture with `asMask`. Headless it does nothing.
-  void preloadPicture(const std::string& name, bool asMask = false) {
+  void preloadPicture(const std::string& name, bool asMask = false) override {
     if (renderer_) renderer_->preload(name, asMask);
   }
   // Readies what the subtree under `root` needs to be drawn whole (pictures decoded and uploaded,
   // masks composed) and says whether a frame drawn now would show all of it. Without a renderer,
   // or headless, everything is drawn at once: always true.
-  bool prepare(const DisplayObject& root) { return !renderer_ || renderer_->prepare(root); }
+  bool prepare(const DisplayObject& root) override { return !renderer_ || renderer_->prepare(root); }
+  TextureMemory textureMemory() const override;
   // Draws the current frame and writes a PNG. False without a renderer or on failure.
   bool screenshot(const std::string& path);
   // Captures the current frame as a picture name for an Image object; empty without a renderer.

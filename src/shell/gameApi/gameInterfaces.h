@@ -1,7 +1,7 @@
 // What the shell knows of a game package: the frame that makes boards and answers what the
 // screens need of the game, the board as the screens read it, and the game event dispatcher.
-// The package implements these; the shell reaches them only through the resolver ("gameMain",
-// "gameEvent").
+// The package implements these; the shell resolves the frame ("gameMain") and the dispatcher
+// ("gameEvent") once, when it loads the package, and holds them from then on.
 #pragma once
 
 #include <memory>
@@ -90,9 +90,8 @@ class GameFrame : public GameModule {
 };
 
 // The needs of the game whose frame is `game`; the defaults when no package was loaded.
-inline ScreenNeeds screenNeedsOf(const std::shared_ptr<GameModule>& game) {
-  auto frame = std::dynamic_pointer_cast<GameFrame>(game);
-  return frame ? frame->screenNeeds() : ScreenNeeds{};
+inline ScreenNeeds screenNeedsOf(const std::shared_ptr<GameFrame>& game) {
+  return game ? game->screenNeeds() : ScreenNeeds{};
 }
 
 // The game event dispatcher `gameEvent`. The board is null for events sent by menus; `extra`

@@ -23,9 +23,8 @@ int DailyArchive::listedDays() const {
 }
 
 std::optional<std::string> DailyArchive::levelIcon(int dayId) const {
-  auto frame = packages_.include<GameFrame>("gameMain");
-  if (!frame) return std::nullopt;
-  return frame->dailyPuzzleIcon(dayId);
+  if (!game_) return std::nullopt;
+  return game_->dailyPuzzleIcon(dayId);
 }
 
 engine::DisplayObjectPtr DailyArchive::create(const ScreenParamsPtr&, const engine::DisplayObjectPtr&) {
@@ -42,7 +41,6 @@ engine::DisplayObjectPtr DailyArchive::create(const ScreenParamsPtr&, const engi
 
   const int listed = listedDays();
   const std::string folder = flags_.gameMode == "pies" ? "dailypuzzlesPies" : "dailypuzzles";
-  const std::string gameFolder = packages_.getGameFolder();
   const double cellSide = kPitch - kGap;
   int column = 0, row = 0, solved = 0;
   for (int day = 1; day <= listed; ++day) {
@@ -51,7 +49,7 @@ engine::DisplayObjectPtr DailyArchive::create(const ScreenParamsPtr&, const engi
     if (done) {
       std::optional<std::string> icon = levelIcon(day);
       if (!icon) utils_.log("screens", "no picture for daily puzzle", day);
-      cell = engine::newImageRect(archive, gameFolder + "/images/" + folder + "/" + icon.value_or("") + ".png",
+      cell = engine::newImageRect(archive, gameFolder_ + "/images/" + folder + "/" + icon.value_or("") + ".png",
                                   cellSide, cellSide);
       ++solved;
     } else {
@@ -103,7 +101,7 @@ void DailyArchive::openDay(std::optional<int> dayId, bool free) {
 
 void DailyArchive::open(std::optional<int> dayId) {
   const int day = dayId ? *dayId : static_cast<int>(dailyPuzzles_.getCurrentDailyPuzzleId());
-  if (auto events = packages_.include<GameEventDispatcher>("gameEvent")) events->dispatch("playDailyPuzzleArchive");
+  if (gameEvents_) gameEvents_->dispatch("playDailyPuzzleArchive");
   screens_.hideCurrentOverlay("dailyArchive");
   auto params = makeScreenParams();
   params->isDailyPuzzle = true;

@@ -4,6 +4,7 @@
 // puzzle: the newest listed day for free, every earlier one after a rewarded video.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,7 +12,6 @@
 #include "shell/buildFlags.h"
 #include "shell/dailyPuzzleManager.h"
 #include "shell/gameApi/gameInterfaces.h"
-#include "shell/gameIncludeManager.h"
 #include "shell/lang.h"
 #include "shell/layers.h"
 #include "shell/screens/screenManager.h"
@@ -31,18 +31,23 @@ class DailyArchive : public ScreenModule {
   static constexpr double kGap = 8;
   static constexpr double kFirstRowY = 84;
 
-  // `packages` gives the pictures of solved days and the game's events; `screens` closes the
-  // archive and opens the day.
+  // `game` (the shell's slot of the game frame) gives the pictures of solved days and
+  // `gameEvents` hears the day opened; `gameFolder` is the package's resource folder; `screens`
+  // closes the archive and opens the day.
   DailyArchive(Utils& utils, const BuildFlags& flags, const Layers& layers, ScreenManager& screens,
-               DailyPuzzleManager& dailyPuzzles, RewardedVideoManager& rewardedVideos, GameIncludeManager& packages,
-               ButtonClass& buttons, UxUtils& uxUtils, VisualUtils& visualUtils, Language& lang, TntManager& tnt)
+               DailyPuzzleManager& dailyPuzzles, RewardedVideoManager& rewardedVideos,
+               const std::shared_ptr<GameFrame>& game, const std::shared_ptr<GameEventDispatcher>& gameEvents,
+               std::string gameFolder, ButtonClass& buttons, UxUtils& uxUtils, VisualUtils& visualUtils, Language& lang,
+               TntManager& tnt)
       : utils_(utils),
         flags_(flags),
         layers_(layers),
         screens_(screens),
         dailyPuzzles_(dailyPuzzles),
         rewardedVideos_(rewardedVideos),
-        packages_(packages),
+        game_(game),
+        gameEvents_(gameEvents),
+        gameFolder_(std::move(gameFolder)),
         buttons_(buttons),
         uxUtils_(uxUtils),
         visualUtils_(visualUtils),
@@ -65,7 +70,9 @@ class DailyArchive : public ScreenModule {
   ScreenManager& screens_;
   DailyPuzzleManager& dailyPuzzles_;
   RewardedVideoManager& rewardedVideos_;
-  GameIncludeManager& packages_;
+  const std::shared_ptr<GameFrame>& game_;
+  const std::shared_ptr<GameEventDispatcher>& gameEvents_;
+  const std::string gameFolder_;
   ButtonClass& buttons_;
   UxUtils& uxUtils_;
   VisualUtils& visualUtils_;

@@ -97,7 +97,7 @@ engine::DisplayObjectPtr GameOver::create(const ScreenParamsPtr& params, const e
   // The operations keep the countdown's state for as long as the screen exists.
   ScreenOps ops;
   ops.stopTimer = [this, countDown] { countDown->stop(tnt_); };
-  screens_.setScreenOps(screen, std::move(ops));
+  screens_.screenOps().set(screen, std::move(ops));
   return screen;
 }
 

@@ -44,7 +44,7 @@ class GameOver : public ScreenModule {
   // shell's slot of the game frame, whose needs say where a lost game goes.
   GameOver(const Layers& layers, const VisualCfg& visualCfg, ScreenManager& screens, ButtonClass& buttons,
            ButtonFunctions& buttonFunctions, UxUtils& uxUtils, VisualUtils& visualUtils, Language& lang,
-           TntManager& tnt, AnalyticsManager& analytics, const std::shared_ptr<GameModule>& game)
+           TntManager& tnt, AnalyticsManager& analytics, const std::shared_ptr<GameFrame>& game)
       : layers_(layers),
         visualCfg_(visualCfg),
         screens_(screens),
@@ -86,7 +86,7 @@ class GameOver : public ScreenModule {
   Language& lang_;
   TntManager& tnt_;
   AnalyticsManager& analytics_;
-  const std::shared_ptr<GameModule>& game_;
+  const std::shared_ptr<GameFrame>& game_;
 };
 
 }  // namespace shell

@@ -8,8 +8,7 @@ engine::DisplayObjectPtr GameScreen::create(const ScreenParamsPtr& params, const
   auto screen = engine::newGroup(layers_.mg);
   screen->name = "gameScreen";
 
-  auto frame = std::dynamic_pointer_cast<GameFrame>(game_);
-  BoardPtr board = frame ? frame->newBoard(params ? *params : ScreenParams{}) : nullptr;
+  BoardPtr board = game_ ? game_->newBoard(params ? *params : ScreenParams{}) : nullptr;
   engine::DisplayObjectPtr boardGroup = board ? board->group() : nullptr;
   if (!boardGroup) {
     utils_.log("screens", "no board from the game package");

@@ -14,7 +14,7 @@ class GameScreen : public ScreenModule {
  public:
   // `game` is the shell's slot of the game frame, which builds the board.
   GameScreen(Utils& utils, const Layers& layers, ButtonClass& buttons, VisualUtils& visualUtils,
-             const std::shared_ptr<GameModule>& game)
+             const std::shared_ptr<GameFrame>& game)
       : utils_(utils), layers_(layers), buttons_(buttons), visualUtils_(visualUtils), game_(game) {}
   // The parameters go unchanged to the game frame, which builds and starts the board.
   engine::DisplayObjectPtr create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr& extra) override;
@@ -24,7 +24,7 @@ class GameScreen : public ScreenModule {
   const Layers& layers_;
   ButtonClass& buttons_;
   VisualUtils& visualUtils_;
-  const std::shared_ptr<GameModule>& game_;
+  const std::shared_ptr<GameFrame>& game_;
 };
 
 }  // namespace shell

@@ -40,14 +40,14 @@ void MainMenu::createBackground(const engine::DisplayObjectPtr& menu) {
   auto& vu = with_.kit.visualUtils;
   auto background = engine::newRect(menu, vu.centerX(), vu.centerY(), vu.screenWidth(), vu.screenHeight());
   background->name = "menuBackground";
-  VisualUtils::setHexColor(background, with_.visualCfg.screenTransitionColor);
+  VisualUtils::setHexColor(background, with_.look.backdropColor);
 
   auto pattern = engine::newGroup(menu);
   pattern->name = "dotPattern";
   const int columns = static_cast<int>(std::ceil(vu.screenWidth() / kCellSize));
   const int rows = static_cast<int>(std::ceil(vu.screenHeight() / kCellSize));
   const double side = kCellSize - kCellGap;
-  const bool squares = with_.flags.gameMode == "dotGrid";
+  const bool squares = with_.look.squareDots;
   std::weak_ptr<engine::DisplayObject> weakMenu = menu;
   int column = 0, row = 0;
   for (int i = 0; i < columns * rows; ++i) {
@@ -97,22 +97,21 @@ engine::DisplayObjectPtr MainMenu::create(const ScreenParamsPtr& params, const e
   ops.covered = [this, weakMenu](bool covered) {
     auto m = weakMenu.lock();
     if (!m) return;
-    auto& scheduler = with_.scheduler;
+    auto& registry = with_.kit.tnt;
     for (const auto& child : m->children()) {
       if (child->name != "dotPattern") continue;
-      if (covered) scheduler.pauseTweensUnder(*child, with_.clock.ms());
-      else scheduler.resumeTweensUnder(*child, with_.clock.ms());
+      if (covered) registry.pauseTransitionsUnder(*child);
+      else registry.resumeTransitionsUnder(*child);
     }
   };
-  with_.screens.setScreenOps(menu, std::move(ops));
+  with_.screenOps.set(menu, std::move(ops));
   return menu;
 }
 
 void MainMenu::addBackdrop(const engine::DisplayObjectPtr& menu, bool backdropBoard) {
   // A game played behind the menu has a fresh board at its back, started by "play".
   if (backdropBoard) {
-    auto frame = std::dynamic_pointer_cast<GameFrame>(with_.game);
-    BoardPtr board = frame ? frame->newBoard(ScreenParams{}) : nullptr;
+    BoardPtr board = with_.game ? with_.game->newBoard(ScreenParams{}) : nullptr;
     if (board && board->group()) menu->insert(0, board->group());
     return;
   }
@@ -194,14 +193,14 @@ void MainMenu::flyOff(const Parts& parts) {
             {Prop::Alpha, 0},
             {Prop::Y, button->y + fall},
             {Prop::Rotation, static_cast<double>(with_.random.range(1, 360))}};
-    with_.scheduler.startTween(with_.clock.ms(), button, std::move(p));  // a plain engine tween, outside the registry
+    with_.kit.tnt.newTransition("menuFlyOff", button, std::move(p), true);
   }
   if (auto group = parts.scoreGroup.lock()) {
     engine::TweenParams p;
     p.time = 1500;
     p.easing = Easing::InQuad;
     p.to = {{Prop::Y, group->y + fall}, {Prop::Alpha, 0}};
-    with_.scheduler.startTween(with_.clock.ms(), group, std::move(p));
+    with_.kit.tnt.newTransition("menuFlyOff", group, std::move(p), true);
   }
 }
 
@@ -221,8 +220,7 @@ engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectP
   o.parent = group;
   o.font = vu.getFont("bold");
   if (!score) {
-    auto logo = ux.newImageRect(group, "logo_" + with_.flags.gameId + "_" + with_.flags.gameMode, 600, 400, 0,
-                                -VisualUtils::scaleSize(10));
+    auto logo = ux.newImageRect(group, with_.look.logo, 600, 400, 0, -VisualUtils::scaleSize(10));
     logo->name = "logo";
   } else {
     o.text = with_.kit.lang.get("headline_gotScore");
@@ -253,7 +251,7 @@ engine::DisplayObjectPtr MainMenu::createScoreGroup(const engine::DisplayObjectP
 }
 
 void MainMenu::hideButtons(const engine::DisplayObjectPtr& menu) {
-  const ScreenOps* ops = with_.screens.screenOps(menu.get());
+  const ScreenOps* ops = with_.screenOps.find(menu.get());
   if (ops && ops->hideButtons) ops->hideButtons();
 }
 

@@ -5,19 +5,17 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "engine/anim/clock.h"
-#include "engine/anim/scheduler.h"
 #include "engine/platform/random.h"
-#include "shell/buildFlags.h"
 #include "shell/dailyPuzzleManager.h"
 #include "shell/data.h"
 #include "shell/gameApi/gameInterfaces.h"
-#include "shell/productConfig.h"
 #include "shell/ratePopupManager.h"
 #include "shell/screens/screenKit.h"
 #include "shell/screens/screenManager.h"
+#include "shell/screens/screenOps.h"
 #include "shell/soundManager.h"
 
 namespace shell {
@@ -28,22 +26,24 @@ class MainMenu : public ScreenModule {
   static constexpr double kCellSize = 62;
   static constexpr double kCellGap = 2;
 
+  // What the product makes of the menu.
+  struct Look {
+    bool squareDots = false;    // the dot pattern's dots are rounded squares, else discs
+    std::string logo;           // the logo's picture
+    std::string backdropColor;  // the backdrop's colour (hex)
+  };
   struct Collaborators {
+    // The kit's registry runs the dots' twinkle and the fly-off (both exempt from a screen
+    // change's clean-up) and holds the dots still under an overlay.
     ScreenKit kit;
-    // The runtime's: the dots' twinkle and the fly-off's spin are drawn from `random`; the
-    // fly-off is a plain engine tween and an overlay holds the dots still, on `scheduler` at the
-    // time of `clock`.
-    engine::Clock& clock;
-    engine::Scheduler& scheduler;
-    engine::Random& random;
-    const BuildFlags& flags;     // the game and its mode: the dots' shape and the logo
-    const VisualCfg& visualCfg;  // the backdrop's colour
-    ScreenManager& screens;      // keeps the menu's operations
-    Data& data;                  // the best score or the level reached
+    Look look;
+    engine::Random& random;     // the dots' twinkle and the fly-off's spin
+    ScreenOpsTable& screenOps;  // keeps the menu's operations
+    const Data& data;           // the best score or the level reached
     SoundManager& sound;
     DailyPuzzleManager& dailyPuzzles;
     RatePopupManager& ratePopup;
-    const std::shared_ptr<GameModule>& game;  // the shell's slot of the game frame, whose needs shape the menu
+    const std::shared_ptr<GameFrame>& game;  // the shell's slot of the game frame, whose needs shape the menu
   };
   explicit MainMenu(Collaborators with) : with_(with) {}
 

@@ -52,8 +52,7 @@ engine::DisplayObjectPtr PauseMenu::create(const ScreenParamsPtr&, const engine:
 
   // The restart button starts the board in play again: its daily flag and level id only.
   auto restartOptions = std::make_shared<ButtonExtraOptions>();
-  auto frame = std::dynamic_pointer_cast<GameFrame>(game_);
-  if (BoardPtr board = frame ? frame->getCurrentBoard() : nullptr) {
+  if (BoardPtr board = game_ ? game_->getCurrentBoard() : nullptr) {
     restartOptions->params = makeScreenParams();
     restartOptions->params->isDailyPuzzle = board->isDailyPuzzle();
     restartOptions->params->levelId = board->levelId();

@@ -21,7 +21,7 @@ class PauseMenu : public ScreenModule {
 
   // `game` is the shell's slot of the game frame, whose board in play the restart button restarts.
   PauseMenu(const Layers& layers, ButtonClass& buttons, UxUtils& uxUtils, const VisualUtils& visualUtils,
-            Language& lang, TntManager& tnt, SoundManager& sound, const std::shared_ptr<GameModule>& game)
+            Language& lang, TntManager& tnt, SoundManager& sound, const std::shared_ptr<GameFrame>& game)
       : layers_(layers),
         buttons_(buttons),
         uxUtils_(uxUtils),
@@ -41,7 +41,7 @@ class PauseMenu : public ScreenModule {
   Language& lang_;
   TntManager& tnt_;
   SoundManager& sound_;
-  const std::shared_ptr<GameModule>& game_;
+  const std::shared_ptr<GameFrame>& game_;
 };
 
 // The headline of an overlay: a shadow 4 units above the white face, both popping in from a

@@ -10,11 +10,14 @@ namespace {
 const char* kChannel = "screens";
 }  // namespace
 
-ScreenManager::ScreenManager(Utils& utils, engine::Runtime& runtime, const Layers& layers, const VisualCfg& visualCfg,
+ScreenManager::ScreenManager(Utils& utils, engine::Clock& clock, engine::Scheduler& scheduler,
+                             engine::FrameServices& frames, const Layers& layers, const VisualCfg& visualCfg,
                              TntManager& tnt, VisualUtils& visualUtils, UxUtils& uxUtils, PopupManager& popups,
                              ButtonFunctions& buttonFunctions)
     : utils_(utils),
-      runtime_(runtime),
+      clock_(clock),
+      scheduler_(scheduler),
+      frames_(frames),
       layers_(layers),
       visualCfg_(visualCfg),
       tnt_(tnt),
@@ -24,7 +27,7 @@ ScreenManager::ScreenManager(Utils& utils, engine::Runtime& runtime, const Layer
       buttonFunctions_(buttonFunctions) {}
 
 ScreenManager::~ScreenManager() {
-  for (int id : revealListeners_) runtime_.removeFrameListener(id);
+  for (int id : revealListeners_) frames_.removeFrameListener(id);
 }
 
 void ScreenManager::registerScreen(const std::string& name, ScreenFactory factory) {
@@ -112,10 +115,7 @@ void ScreenManager::cleanUp(const ShowEvent& event) {
   utils_.log(kChannel, "clean up", event);
   tnt_.clearAllTimersAndTransitions();
   // Memory is reclaimed as the last owners let go: the removed groups die with their records.
-  for (auto it = ops_.begin(); it != ops_.end();) {
-    if (it->second.group.expired()) it = ops_.erase(it);
-    else ++it;
-  }
+  ops_.dropGone();
 }
 
 void ScreenManager::show(const std::string& name, const ShowEvent& event, ScreenParamsPtr params,
@@ -132,10 +132,9 @@ void ScreenManager::transition(const std::string& name, const ShowEvent& event, 
   constexpr double T = kTransitionTime;
   disableTouch(name);
 
-  auto& screen = runtime_.screen();
   auto cover = engine::newRect(layers_.top, engine::ScreenMetrics::kContentWidth * 0.5,
-                               engine::ScreenMetrics::kContentHeight * 0.5, screen.actualContentWidth(),
-                               screen.actualContentHeight());
+                               engine::ScreenMetrics::kContentHeight * 0.5, visualUtils_.screenWidth(),
+                               visualUtils_.screenHeight());
   cover->name = "screenTransitionCover";
   visualUtils_.fillScreenKept(cover);
   VisualUtils::setHexColor(cover, visualCfg_.screenTransitionColor);
@@ -143,7 +142,7 @@ void ScreenManager::transition(const std::string& name, const ShowEvent& event, 
 
   // A plain engine timer: the clean-up it runs must not cancel it.
   auto fadeOut = std::make_shared<engine::TweenHandle>();
-  runtime_.timer(T + (T * 0.2) * 0.1, [this, name, event, params, extra, onDone, fadeOut]() {
+  scheduler_.startTimer(clock_.ms(), T + (T * 0.2) * 0.1, [this, name, event, params, extra, onDone, fadeOut]() {
     removeAllScreens(event);
     cleanUp(event);
     create(name, event, params, extra);
@@ -173,7 +172,7 @@ void ScreenManager::transition(const std::string& name, const ShowEvent& event, 
 void ScreenManager::revealWhenReady(const std::string& name, const engine::TweenHandle& fadeOut) {
   engine::DisplayObjectPtr screen = currentScreen_;
   // Headless, and in a window whose renderer has all the screen needs, the cover lifts on time.
-  if (!fadeOut || !fadeOut->active() || fadeOut->begun || !screen || runtime_.prepare(*screen)) {
+  if (!fadeOut || !fadeOut->active() || fadeOut->begun || !screen || frames_.prepare(*screen)) {
     enableTouch(name);
     return;
   }
@@ -185,12 +184,12 @@ void ScreenManager::revealWhenReady(const std::string& name, const engine::Tween
   auto id = std::make_shared<int>(0);
   std::weak_ptr<engine::DisplayObject> weakScreen = screen;
   std::weak_ptr<engine::TweenState> weakFadeOut = fadeOut;
-  *id = runtime_.addFrameListener([this, id, weakScreen, weakFadeOut, liftAt, capAt, name](double now) {
+  *id = frames_.addFrameListener([this, id, weakScreen, weakFadeOut, liftAt, capAt, name](double now) {
     auto tween = weakFadeOut.lock();
     auto shown = weakScreen.lock();
     const bool waiting = tween && tween->active() && shown && shown->isOnStage();
-    if (waiting && now < capAt && !runtime_.prepare(*shown)) return;
-    runtime_.removeFrameListener(*id);
+    if (waiting && now < capAt && !frames_.prepare(*shown)) return;
+    frames_.removeFrameListener(*id);
     revealListeners_.erase(*id);
     if (tween && tween->active()) tween->startMs = std::max(liftAt, now);
     utils_.log(kChannel, "Cover lifted for the new screen", name, now < capAt ? "ready" : "at the cap");
@@ -212,10 +211,9 @@ void ScreenManager::showAsOverlay(const std::string& name, const ShowEvent& even
 
   auto overlay = engine::newGroup(layers_.mg);
   overlay->name = "overlay_" + name;
-  auto& metrics = runtime_.screen();
   auto backdrop =
       engine::newRect(overlay, engine::ScreenMetrics::kContentWidth * 0.5, engine::ScreenMetrics::kContentHeight * 0.5,
-                      metrics.actualContentWidth(), metrics.actualContentHeight());
+                      visualUtils_.screenWidth(), visualUtils_.screenHeight());
   backdrop->name = "overlayBackdrop";
   visualUtils_.fillScreenKept(backdrop);
   backdrop->fill = {0, 0, 0, 1};
@@ -330,19 +328,8 @@ bool ScreenManager::back() {
 void ScreenManager::setCovered(const engine::DisplayObjectPtr& screen, bool covered) {
   if (covered) coveredScreen_ = screen;
   else coveredScreen_.reset();
-  const ScreenOps* ops = screen ? screenOps(screen.get()) : nullptr;
+  const ScreenOps* ops = screen ? ops_.find(screen.get()) : nullptr;
   if (ops && ops->covered) ops->covered(covered);
-}
-
-void ScreenManager::setScreenOps(const engine::DisplayObjectPtr& group, ScreenOps ops) {
-  if (!group) return;
-  ops_[group.get()] = OpsEntry{group, std::move(ops)};
-}
-
-const ScreenOps* ScreenManager::screenOps(const engine::DisplayObject* group) const {
-  auto it = ops_.find(group);
-  if (it == ops_.end() || it->second.group.expired()) return nullptr;
-  return &it->second.ops;
 }
 
 }  // namespace shell

@@ -16,11 +16,14 @@
 #include <set>
 #include <string>
 
-#include "engine/app/runtime.h"
+#include "engine/anim/clock.h"
+#include "engine/anim/scheduler.h"
+#include "engine/app/frameServices.h"
 #include "engine/display/displayObject.h"
 #include "shell/gameApi/gameInterfaces.h"
 #include "shell/layers.h"
 #include "shell/productConfig.h"
+#include "shell/screens/screenOps.h"
 #include "shell/tntManager.h"
 #include "shell/utils.h"
 #include "shell/ux/buttonFunctions.h"
@@ -54,16 +57,6 @@ using ScreenModulePtr = std::shared_ptr<ScreenModule>;
 // Makes a screen module; null means the name has no creator.
 using ScreenFactory = std::function<ScreenModulePtr()>;
 
-// Operations a screen's group offers to the button actions made in it: the main menu's
-// `hideButtons`, the game-over screen's `stopTimer`.
-struct ScreenOps {
-  std::function<void()> hideButtons;
-  std::function<void()> stopTimer;
-  // An overlay has faded in over the screen (true) or begins to fade out (false): a screen with
-  // animation of its own that nobody sees under the backdrop holds it meanwhile.
-  std::function<void(bool covered)> covered;
-};
-
 class ScreenManager {
  public:
   // Base time of a transition: the cover fades in over it and out over it again.
@@ -77,11 +70,12 @@ class ScreenManager {
   // past the moment the cover would have begun to lift.
   static constexpr double kRevealCapMs = 1000;
 
-  // `runtime` gives the screen size and the plain timer of a transition; `buttonFunctions` the
-  // actions the back key runs.
-  ScreenManager(Utils& utils, engine::Runtime& runtime, const Layers& layers, const VisualCfg& visualCfg,
-                TntManager& tnt, VisualUtils& visualUtils, UxUtils& uxUtils, PopupManager& popups,
-                ButtonFunctions& buttonFunctions);
+  // `scheduler` runs the plain timer of a transition at the time of `clock`; `frames` says when a
+  // new screen can be drawn whole; `visualUtils` gives the visible screen's size;
+  // `buttonFunctions` the actions the back key runs.
+  ScreenManager(Utils& utils, engine::Clock& clock, engine::Scheduler& scheduler, engine::FrameServices& frames,
+                const Layers& layers, const VisualCfg& visualCfg, TntManager& tnt, VisualUtils& visualUtils,
+                UxUtils& uxUtils, PopupManager& popups, ButtonFunctions& buttonFunctions);
   ~ScreenManager();
   ScreenManager(const ScreenManager&) = delete;
   ScreenManager& operator=(const ScreenManager&) = delete;
@@ -135,16 +129,16 @@ class ScreenManager {
   // The active screens by name (normally one).
   const std::map<std::string, engine::DisplayObjectPtr>& activeScreens() const { return active_; }
 
-  // Screen operations attached to a screen's group by the screen that made it.
-  void setScreenOps(const engine::DisplayObjectPtr& group, ScreenOps ops);
-  // The operations of the group, or null when it has none (or is gone).
-  const ScreenOps* screenOps(const engine::DisplayObject* group) const;
+  // The operations the screens attach to their groups; a clean-up forgets those of groups gone.
+  ScreenOpsTable& screenOps() { return ops_; }
+  const ScreenOpsTable& screenOps() const { return ops_; }
 
   // Sends an event to the game package (a tap on an overlay's backdrop resumes the game). The
   // package is loaded after this manager; the shell wires this once it is. Unset, nothing is sent.
   std::function<void(const std::string& name)> dispatchGameEvent;
 
-  // The loaded module of a name, or null (tests and button actions reach screen functions so).
+  // The loaded module of a name, or null; moduleAs loads it first. Only tests reach a screen's
+  // own functions so: the button actions go through the screen operations above.
   ScreenModulePtr module(const std::string& name) const;
   template <typename T>
   std::shared_ptr<T> moduleAs(const std::string& name) {
@@ -159,7 +153,9 @@ class ScreenManager {
   void setCovered(const engine::DisplayObjectPtr& screen, bool covered);
 
   Utils& utils_;
-  engine::Runtime& runtime_;
+  engine::Clock& clock_;
+  engine::Scheduler& scheduler_;
+  engine::FrameServices& frames_;
   const Layers& layers_;
   const VisualCfg& visualCfg_;
   TntManager& tnt_;
@@ -178,11 +174,7 @@ class ScreenManager {
   bool overlayRemoving_ = false;
   std::weak_ptr<engine::DisplayObject> coveredScreen_;  // the screen the overlay told it covers
   std::set<int> revealListeners_;                       // frame listeners of held covers
-  struct OpsEntry {
-    std::weak_ptr<engine::DisplayObject> group;
-    ScreenOps ops;
-  };
-  std::map<const engine::DisplayObject*, OpsEntry> ops_;
+  ScreenOpsTable ops_;
 };
 
 }  // namespace shell

@@ -55,7 +55,7 @@ class ButtonClass {
   // `functions` runs the pressed button's action; `game` is the shell's slot of the game frame,
   // loaded at the end of start-up, whose needs choose the look of the buttons.
   ButtonClass(Utils& utils, UxUtils& uxUtils, const VisualUtils& visualUtils, Language& lang,
-              ButtonFunctions& functions, const std::shared_ptr<GameModule>& game)
+              ButtonFunctions& functions, const std::shared_ptr<GameFrame>& game)
       : utils_(utils), uxUtils_(uxUtils), visualUtils_(visualUtils), lang_(lang), functions_(functions), game_(game) {}
 
   engine::DisplayObjectPtr newButton(const engine::DisplayObjectPtr& parent, const std::string& id,
@@ -100,7 +100,7 @@ class ButtonClass {
   const VisualUtils& visualUtils_;
   Language& lang_;
   ButtonFunctions& functions_;
-  const std::shared_ptr<GameModule>& game_;
+  const std::shared_ptr<GameFrame>& game_;
 };
 
 }  // namespace shell

@@ -13,15 +13,14 @@ AnalyticsEvent event(const std::string& category, const std::string& name) {
 
 }  // namespace
 
-ButtonFunctions::ButtonFunctions(Utils& utils, UxUtils& uxUtils, Language& lang,
-                                 const std::shared_ptr<GameModule>& game)
+ButtonFunctions::ButtonFunctions(Utils& utils, UxUtils& uxUtils, Language& lang, const std::shared_ptr<GameFrame>& game)
     : utils_(utils), uxUtils_(uxUtils), lang_(lang), game_(game) {
   auto& h = hooks;
   actions["play"] = [this, &h](auto&, const engine::DisplayObjectPtr& parent, auto&) {
     if (wired(bool(h.dispatchGameEvent), "dispatchGameEvent")) h.dispatchGameEvent("playFromMainMenu");
     if (screenNeedsOf(game_).menuBackdropBoard) {
       // The game waits behind the menu: play starts it and the menu's buttons fly away.
-      if (auto frame = std::dynamic_pointer_cast<GameFrame>(game_)) frame->start();
+      if (game_) game_->start();
       if (wired(bool(h.hideButtons), "hideButtons")) h.hideButtons(parent);
       return;
     }

@@ -52,7 +52,7 @@ class ButtonFunctions {
 
   // `game` is the shell's slot of the game frame, which is loaded at the end of start-up; the
   // actions ask it what the game needs of the screens when they run.
-  ButtonFunctions(Utils& utils, UxUtils& uxUtils, Language& lang, const std::shared_ptr<GameModule>& game);
+  ButtonFunctions(Utils& utils, UxUtils& uxUtils, Language& lang, const std::shared_ptr<GameFrame>& game);
 
   // The action of an id, or null.
   const Action* find(const std::string& id) const;
@@ -72,7 +72,7 @@ class ButtonFunctions {
   Utils& utils_;
   UxUtils& uxUtils_;
   Language& lang_;
-  const std::shared_ptr<GameModule>& game_;
+  const std::shared_ptr<GameFrame>& game_;
 };
 
 }  // namespace shell

@@ -46,7 +46,7 @@ void UxUtils::place(const engine::DisplayObjectPtr& object, const engine::Displa
   if (parent) {
     parent->insert(object);
   } else {
-    runtime_.stage()->insert(object);
+    stage_->insert(object);
   }
 }
 
@@ -131,7 +131,8 @@ engine::DisplayObjectPtr UxUtils::newImageRect(const engine::DisplayObjectPtr& p
 }
 
 engine::DisplayObjectPtr UxUtils::newText(const TextOptions& o) {
-  auto text = engine::newText(runtime_.textMeasurer(), nullptr, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
+  auto text =
+      engine::newText(visualUtils_.textMeasurer(), nullptr, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
   place(text, o.parent);
   return text;
 }
@@ -158,8 +159,9 @@ ShadowText UxUtils::newShadowText(const TextOptions& options) {
   ShadowText st;
   st.group = engine::newGroup();
   st.shadow =
-      engine::newText(runtime_.textMeasurer(), st.group, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
-  st.face = engine::newText(runtime_.textMeasurer(), st.group, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
+      engine::newText(visualUtils_.textMeasurer(), st.group, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
+  st.face =
+      engine::newText(visualUtils_.textMeasurer(), st.group, o.text, o.x, o.y, o.font, o.fontSize, o.width, o.align);
   st.shadow->y = 3;
   st.shadow->alpha = 0.5;
   VisualUtils::setColor(st.shadow, {0, 0, 0});

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/app/runtime.h"
+#include "engine/app/frameServices.h"
 #include "engine/display/displayObject.h"
 #include "shell/tntManager.h"
 #include "shell/utils.h"
@@ -52,9 +52,11 @@ struct ShadowText {
 
 class UxUtils {
  public:
-  // `runtime` gives the stage, where objects made without a parent go.
-  UxUtils(Utils& utils, engine::Runtime& runtime, VisualUtils& visualUtils, TntManager& tnt)
-      : utils_(utils), runtime_(runtime), visualUtils_(visualUtils), tnt_(tnt) {}
+  // Objects made without a parent go on `stage`; `frames` decodes mask pictures ahead of need;
+  // texts are measured with `visualUtils`' measurer.
+  UxUtils(Utils& utils, const engine::DisplayObjectPtr& stage, engine::FrameServices& frames, VisualUtils& visualUtils,
+          TntManager& tnt)
+      : utils_(utils), stage_(stage), frames_(frames), visualUtils_(visualUtils), tnt_(tnt) {}
   ~UxUtils();
   UxUtils(const UxUtils&) = delete;
   UxUtils& operator=(const UxUtils&) = delete;
@@ -81,7 +83,7 @@ class UxUtils {
   // Sets the mask picture on the object at a quarter of its size.
   engine::Mask newMask(const engine::DisplayObjectPtr& object, const std::string& file = "images/large/misc/mask.png");
   // The mask picture of newMask decoded ahead of need (in a window; headless nothing).
-  void preloadMask(const std::string& file = "images/large/misc/mask.png") { runtime_.preloadPicture(file, true); }
+  void preloadMask(const std::string& file = "images/large/misc/mask.png") { frames_.preloadPicture(file, true); }
 
   // The touch blocker. A block is taken for a reason, its label, and lifted only by an unblock
   // of the same label: blocks are counted per label, and the blocker stays while any block
@@ -120,7 +122,8 @@ class UxUtils {
   void loaderCycle();
 
   Utils& utils_;
-  engine::Runtime& runtime_;
+  const engine::DisplayObjectPtr& stage_;
+  engine::FrameServices& frames_;
   VisualUtils& visualUtils_;
   TntManager& tnt_;
   // Press fields by object; an entry whose object has gone is dropped on the next lookup or sweep.

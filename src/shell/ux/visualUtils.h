@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/app/runtime.h"
+#include "engine/display/displayObject.h"
+#include "engine/display/screen.h"
 #include "shell/productConfig.h"
 
 namespace shell {

@@ -4,15 +4,11 @@
 #include "games/quorrel/classes/levelScoreManager.h"
 #include "games/quorrel/classes/middleGridObject.h"
 #include "games/quorrel/classes/sideGridObject.h"
+#include "games/quorrel/classes/tutorialManager.h"
 #include "games/quorrel/gameEvent.h"
 #include "games/quorrel/gameSettings.h"
 
 namespace quorrel {
-
-TutorialSteps* BoardManager::tutorial() {
-  auto module = host_.module("classes.tutorialManager");
-  return dynamic_cast<TutorialSteps*>(module.get());
-}
 
 BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::ScreenParams& options) {
   const auto& settings = settings_;
@@ -70,7 +66,7 @@ BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::Scre
 
   // 9, 10.
   if (board->isTutorial == true) {
-    if (auto* steps = tutorial()) steps->setUpTutorial(*board);
+    tutorialManager_->setUpTutorial(*board);
   }
   events.dispatch("create", board);
   return board;
@@ -89,8 +85,7 @@ void BoardManager::newRound(Board& board, bool firstRound) {
   middle.getNewMiddleGridObject(board);
   if (board.isActive) middle.getNewMiddleGridNextPieceObject(board);
   if (board.isTutorial == true) {
-    if (auto* steps = tutorial())
-      steps->triggerNewTutorialSlide(board, board.currentMiddleGridObject, board.sideGridObjects);
+    tutorialManager_->triggerNewTutorialSlide(board, board.currentMiddleGridObject, board.sideGridObjects);
   }
 }
 
@@ -157,7 +152,8 @@ void BoardManager::insertObject(Board& board, const DisplayObjectPtr& object) {
 }
 
 void BoardManager::link() {
-  resolve(gameEvent_, levelScoreManager_, sideGridObjectManager_, middleGridObjectManager_, gameOverlayEffects_);
+  resolve(gameEvent_, levelScoreManager_, sideGridObjectManager_, middleGridObjectManager_, gameOverlayEffects_,
+          tutorialManager_);
 }
 
 }  // namespace quorrel

@@ -9,20 +9,12 @@
 
 namespace quorrel {
 
-// What the board asks of the tutorial (the tutorial module implements it when it is present).
-class TutorialSteps {
- public:
-  virtual ~TutorialSteps() = default;
-  virtual void setUpTutorial(Board& board) = 0;
-  virtual void triggerNewTutorialSlide(Board& board, const MiddleGridObjectPtr& piece,
-                                       const std::vector<SideGridObjectPtr>& slots) = 0;
-};
-
 class GameEvent;
 class LevelScoreManager;
 class SideGridObjectManager;
 class MiddleGridObjectManager;
 class GameOverlayEffects;
+class TutorialManager;
 
 class BoardManager : public PackageModule {
  public:
@@ -42,15 +34,13 @@ class BoardManager : public PackageModule {
   void insertObject(Board& board, const DisplayObjectPtr& object);
 
  private:
-  TutorialSteps* tutorial();
-
- private:
   void link() override;
   games::ModuleRef<GameEvent> gameEvent_;
   games::ModuleRef<LevelScoreManager> levelScoreManager_;
   games::ModuleRef<SideGridObjectManager> sideGridObjectManager_;
   games::ModuleRef<MiddleGridObjectManager> middleGridObjectManager_;
   games::ModuleRef<GameOverlayEffects> gameOverlayEffects_;
+  games::ModuleRef<TutorialManager> tutorialManager_;
 };
 
 }  // namespace quorrel

@@ -13,7 +13,7 @@ namespace quorrel {
 
 class MiddleGridObjectManager;
 
-class TutorialManager : public PackageModule, public TutorialSteps {
+class TutorialManager : public PackageModule {
  public:
   static constexpr const char* kName = "classes.tutorialManager";
   using PackageModule::PackageModule;
@@ -27,10 +27,11 @@ class TutorialManager : public PackageModule, public TutorialSteps {
   // The side slot the hand points at on a slide (1 or 2).
   int targetSlotId(int slide) const;
 
-  void setUpTutorial(Board& board) override;
+  // Gives a tutorial board the group its slides go into, before the first slide.
+  void setUpTutorial(Board& board);
   // Removes the slide on show and shows the next one, for the first two rounds only.
   void triggerNewTutorialSlide(Board& board, const MiddleGridObjectPtr& piece,
-                               const std::vector<SideGridObjectPtr>& slots) override;
+                               const std::vector<SideGridObjectPtr>& slots);
   void showTutorialSlide(Board& board, int slide, const MiddleGridObjectPtr& piece,
                          const std::vector<SideGridObjectPtr>& slots);
   // Fades the slide on show out; its loop goes on unseen until the next round removes it.

@@ -16,9 +16,13 @@ endif()
 # Size first in a release: the page is downloaded on a phone's network (bench/web/load.mjs
 # measures the download; bench/web/browser_frames.mjs the frames, against -O3 with ZV_WEB_OPT=-O3).
 set(ZV_WEB_OPT "-Oz" CACHE STRING "Browser build: optimisation level of a release")
+# The link's level: -Oz there also picks emscripten's smallest C library, whose memcpy and
+# memset move one byte at a time (a tenth of the start-up went into them: the pictures' pixel
+# buffers are cleared and copied); -Os links the ordinary ones for 5 kB of brotli more.
+set(ZV_WEB_LINK_OPT "-Os" CACHE STRING "Browser build: optimisation level of a release's link")
 if(CMAKE_BUILD_TYPE STREQUAL "Release" AND ZV_WEB_OPT)
   add_compile_options(${ZV_WEB_OPT})
-  add_link_options(${ZV_WEB_OPT})
+  add_link_options(${ZV_WEB_LINK_OPT})
 endif()
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)

@@ -62,10 +62,14 @@ function(zv_web_product target)
   set(web_dir "${CMAKE_BINARY_DIR}/web-resources")
   set(stage "${web_dir}/${target}")
   set(links "${web_dir}/${target}.links.js")
+  # The daily puzzles' pictures (most of a puzzle product's bytes) come after the program has
+  # started: web/package.py packs them into <product>-later.<hash>.data, which the page adds to
+  # the tree while the first screen shows; what shows them waits until they are there.
   add_custom_command(
     OUTPUT "${links}"
     COMMAND ${Python3_EXECUTABLE} "${CMAKE_SOURCE_DIR}/web/stage_resources.py" "${ZV_RESOURCE_DIR}" "${stage}"
             "${links}" ${excludes} ${ZV_WEB_STAGE_OPTIONS}
+            --later-out "${stage}-later" --later "^/game_[A-Za-z]+/images/dailypuzzles(Pies)?/"
     DEPENDS "${CMAKE_SOURCE_DIR}/web/stage_resources.py" ${ZV_ASSET_OUTPUTS}
     COMMENT "Staging the resources of ${target}'s page"
     VERBATIM)

@@ -15,6 +15,7 @@
 
 #include "engine/app/runtime.h"
 #include "engine/display/displayObject.h"
+#include "engine/platform/browserStorage.h"
 #include "shell/tntManager.h"
 #include "shell/utils.h"
 #include "shell/ux/visualUtils.h"
@@ -54,7 +55,11 @@ class UxUtils {
  public:
   // `runtime` gives the stage, where objects made without a parent go.
   UxUtils(Utils& utils, engine::Runtime& runtime, VisualUtils& visualUtils, TntManager& tnt)
-      : utils_(utils), runtime_(runtime), visualUtils_(visualUtils), tnt_(tnt) {}
+      : resourcesComplete(engine::browser::resourcesComplete),
+        utils_(utils),
+        runtime_(runtime),
+        visualUtils_(visualUtils),
+        tnt_(tnt) {}
   ~UxUtils();
   UxUtils(const UxUtils&) = delete;
   UxUtils& operator=(const UxUtils&) = delete;
@@ -102,6 +107,12 @@ class UxUtils {
   void showLoader(const std::string& label);
   void hideLoader(const std::string& label);
   const engine::DisplayObjectPtr& loader() const { return loader_; }
+
+  // Runs `then` once every resource file is in place (at once where they always are): in a
+  // browser some arrive after the start, and what shows them waits behind the loader.
+  void whenResourcesComplete(std::function<void()> then);
+  // Whether they are (engine::browser::resourcesComplete; a test may replace it).
+  std::function<bool()> resourcesComplete;
 
   // A strip of text that slides down from the visible top edge for 2.5 s; a new one replaces
   // the current one at once.

@@ -16,9 +16,13 @@ endif()
 # Size first in a release: the page is downloaded on a phone's network (bench/web/load.mjs
 # measures the download; bench/web/browser_frames.mjs the frames, against -O3 with ZV_WEB_OPT=-O3).
 set(ZV_WEB_OPT "-Oz" CACHE STRING "Browser build: optimisation level of a release")
+# The link's level: -Oz there also picks emscripten's smallest C library, whose memcpy and
+# memset move one byte at a time (a tenth of the start-up went into them: the pictures' pixel
+# buffers are cleared and copied); -Os links the ordinary ones for 5 kB of brotli more.
+set(ZV_WEB_LINK_OPT "-Os" CACHE STRING "Browser build: optimisation level of a release's link")
 if(CMAKE_BUILD_TYPE STREQUAL "Release" AND ZV_WEB_OPT)
   add_compile_options(${ZV_WEB_OPT})
-  add_link_options(${ZV_WEB_OPT})
+  add_link_options(${ZV_WEB_LINK_OPT})
 endif()
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -58,10 +62,14 @@ function(zv_web_product target)
   set(web_dir "${CMAKE_BINARY_DIR}/web-resources")
   set(stage "${web_dir}/${target}")
   set(links "${web_dir}/${target}.links.js")
+  # The daily puzzles' pictures (most of a puzzle product's bytes) come after the program has
+  # started: web/package.py packs them into <product>-later.<hash>.data, which the page adds to
+  # the tree while the first screen shows; what shows them waits until they are there.
   add_custom_command(
     OUTPUT "${links}"
     COMMAND ${Python3_EXECUTABLE} "${CMAKE_SOURCE_DIR}/web/stage_resources.py" "${ZV_RESOURCE_DIR}" "${stage}"
             "${links}" ${excludes} ${ZV_WEB_STAGE_OPTIONS}
+            --later-out "${stage}-later" --later "^/game_[A-Za-z]+/images/dailypuzzles(Pies)?/"
     DEPENDS "${CMAKE_SOURCE_DIR}/web/stage_resources.py" ${ZV_ASSET_OUTPUTS}
     COMMENT "Staging the resources of ${target}'s page"
     VERBATIM)

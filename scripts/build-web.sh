@@ -184,30 +184,6 @@ if ! stamp box2d; then
   done_stamp box2d
 fi
 
-# The program's only use of libcrypto is HMAC with SHA-512: the algorithms nothing here reaches
-# stay out of its default provider (and so out of the page's program).
-OPENSSL_UNUSED=(no-des no-rc2 no-rc4 no-rc5 no-idea no-seed no-bf no-cast no-camellia no-aria no-sm2 no-sm3
-  no-sm4 no-whirlpool no-rmd160 no-md4 no-mdc2 no-blake2 no-siphash no-poly1305 no-chacha no-ocb no-scrypt
-  no-srp no-ec no-ec2m no-dh no-dsa no-gost no-cms no-ct no-ocsp no-ts no-comp no-cmp no-legacy)
-if ! stamp openssl; then
-  fetch_source openssl 3.0.20-1~deb12u2 openssl
-  rm -rf "$CACHE/build/openssl" && cp -r "$SRC/openssl" "$CACHE/build/openssl"
-  (
-    cd "$CACHE/build/openssl"
-    # Only libcrypto, no assembly, no threads; CROSS_COMPILE must be empty or the build
-    # prefixes emcc with a target triple. The generated headers are made first, in a make of
-    # their own: in one make with libcrypto.a, compiling starts while they are still written.
-    emconfigure ./Configure linux-generic32 no-asm no-threads no-shared no-dso no-engine no-tests \
-      no-ui-console no-sock no-afalgeng "${OPENSSL_UNUSED[@]}" --prefix="$PREFIX" --libdir=lib CROSS_COMPILE= \
-      CC=emcc AR=emar RANLIB=emranlib >"$CACHE/build-openssl.log" 2>&1 &&
-      emmake make -j"$JOBS" CROSS_COMPILE= build_generated >>"$CACHE/build-openssl.log" 2>&1 &&
-      emmake make -j"$JOBS" CROSS_COMPILE= libcrypto.a >>"$CACHE/build-openssl.log" 2>&1 &&
-      mkdir -p "$PREFIX/include" && cp -r include/openssl "$PREFIX/include/" && cp libcrypto.a "$PREFIX/lib/"
-  ) || { tail -40 "$CACHE/build-openssl.log"; exit 1; }
-  rm -rf "$CACHE/build/openssl"
-  done_stamp openssl
-fi
-
 # pkg-config files naming every library by its full path: emcc reads -lSDL2_mixer and friends as
 # requests for its ports.
 L=$PREFIX/lib
@@ -226,8 +202,7 @@ OUT=build/web
 # pkg-config's answers stay in CMake's cache: a dependency built anew since is found afresh.
 rm -f "$WEB_BUILD/CMakeCache.txt"
 emcmake cmake -S . -B "$WEB_BUILD" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DZV_TESTS=OFF \
-  -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_PREFIX_PATH=/ -DOPENSSL_ROOT_DIR="$PREFIX" \
-  -DOPENSSL_USE_STATIC_LIBS=ON >"$CACHE/configure-project.log" 2>&1 ||
+  -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_PREFIX_PATH=/ >"$CACHE/configure-project.log" 2>&1 ||
   { tail -40 "$CACHE/configure-project.log"; exit 1; }
 cmake --build "$WEB_BUILD" -j"$JOBS"
 # Each product's page with its files named by their contents, the manifests, icons and service

@@ -9,6 +9,10 @@ the first 12 hex digits of their contents' SHA-256, so that a cached old file is
 a new one. sw.js (the service worker) and index.html keep their names. Every file gets a brotli
 (.br) and a gzip (.gz) copy beside it for a server that sends precompressed files (see
 web/nginx.conf). Files of earlier builds that no page names any more are removed.
+
+The files a product's page adds while its program runs (web/stage_resources.py --later, staged
+beside its resource tree as <product>-later) go into <product>-later.<hash>.data, their bytes
+one after another; the page's description lists each file's path and byte range.
 """
 import hashlib
 import html
@@ -50,6 +54,30 @@ def write(out, name, text):
     os.replace(dst + '.tmp', dst)
 
 
+def pack_later(tree, out, product, mount='/resources'):
+    """The later files of a product as one file in OUT: its description for the page, or None."""
+    if not os.path.isdir(tree):
+        return None
+    blob, entries = bytearray(), []
+    for dirpath, dirnames, filenames in os.walk(tree):
+        dirnames.sort()
+        for name in sorted(filenames):
+            path = os.path.join(dirpath, name)
+            with open(path, 'rb') as f:
+                data = f.read()
+            rel = '/' + os.path.relpath(path, tree).replace(os.sep, '/')
+            entries.append([mount + rel, len(blob), len(blob) + len(data)])
+            blob += data
+    if not entries:
+        return None
+    tmp = os.path.join(out, f'.{product}-later.tmp')
+    with open(tmp, 'wb') as f:
+        f.write(blob)
+    name = put(tmp, out, f'{product}-later', 'data')
+    os.remove(tmp)
+    return {'url': name, 'size': len(blob), 'files': entries}
+
+
 def compress(out, names):
     for name in names:
         src = os.path.join(out, name)
@@ -86,6 +114,7 @@ def main():
         icons = {size: put(os.path.join(res, f'{product}-icon-{size}.png'), out, f'{product}-icon-{size}', 'png')
                  for size in (180, 192, 512)}
         logo = put(os.path.join(res, f'{product}-logo.png'), out, f'{product}-logo', 'png')
+        later = pack_later(os.path.join(res, product + '-later'), out, product)
         manifest = {
             'id': f'{product}.html',
             'name': m['name'],
@@ -108,6 +137,8 @@ def main():
             'product': product,
             'name': m['name'],
             'files': files,
+            # Added to the program's files while it runs (None: everything is in the .data).
+            'later': later,
             # Everything else the page needs offline (the page itself is cached by its name).
             'assets': [mname, icons[180], icons[192], icons[512], logo],
         }
@@ -115,11 +146,15 @@ def main():
             'PRODUCT': product, 'TITLE': html.escape(m['name']), 'DESCRIPTION': html.escape(m['description']),
             'BACKGROUND': m['background'], 'THEME': m['theme'], 'ACCENT': m['accent'], 'TEXT': m['text'],
             'MANIFEST': mname, 'ICON180': icons[180], 'ICON192': icons[192], 'LOGO': logo,
+            'PRELOADS': '\n'.join(f'<link rel="preload" href="{files[e]["url"]}" as="fetch" crossorigin>'
+                                   for e in ('js', 'wasm', 'data')),
             'PAGE_JSON': json.dumps(page).replace('</', '<\\/'),
         }
         text = re.sub(r'@([A-Z0-9_]+)@', lambda mm: subs[mm.group(1)], template)
         write(out, f'{product}.html', text)
         keep.update([f'{product}.html', mname, logo, *icons.values(), *(f['url'] for f in files.values())])
+        if later:
+            keep.add(later['url'])
         pages.append((product, m['name']))
 
     with open(os.path.join(HERE, 'sw.js')) as f:

@@ -45,6 +45,18 @@
     });
   });
 
+  // Files the page adds while the program runs (web/page.html): until they are in the tree,
+  // Module.zvResourcesPending is true (the page sets it before this script runs) and what
+  // shows them waits (engine::browser::resourcesComplete).
+  Module['zvAddResources'] = function (bytes, files) {
+    files.forEach(function (f) {
+      var slash = f[0].lastIndexOf('/');
+      FS.mkdirTree(f[0].substring(0, slash));
+      FS.createDataFile(f[0].substring(0, slash), f[0].substring(slash + 1), bytes.subarray(f[1], f[2]), true, false, true);
+    });
+    Module['zvResourcesPending'] = false;
+  };
+
   var loaded = false, saving = false, again = false, saves = 0;
   Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     FS.mkdirTree(documents);

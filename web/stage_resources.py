@@ -2,7 +2,7 @@
 """Stages one product's resource tree for its page's preloaded data.
 
 usage: stage_resources.py RESOURCE_DIR OUT_DIR LINKS_JS [--exclude REGEX]... [--optimise-png]
-                          [--subset-fonts UNICODES]
+                          [--subset-fonts UNICODES] [--later-out DIR --later REGEX...]
 
 Copies RESOURCE_DIR to OUT_DIR without the files whose path (relative, with a leading '/')
 matches one of the regexes: the selection the desktop install makes for the product. A folder
@@ -16,6 +16,10 @@ palette, so that a decoder gives the very same pixels in the same format). --sub
 only the glyphs of the given code points in every TrueType font (fontTools, with every layout
 feature, hint and name kept), so that a text of those characters is shaped and drawn as with the
 whole font. Both results are kept in a cache beside OUT_DIR by the input's hash.
+
+--later puts the packed files whose path matches one of its regexes into the tree --later-out
+instead (what the first screens never show: the page adds them while the program runs, and
+web/package.py packs them into a file of their own). Links to them stay in LINKS_JS.
 """
 import argparse
 import hashlib
@@ -36,7 +40,12 @@ def main():
     ap.add_argument('--mount', default='/resources')
     ap.add_argument('--optimise-png', action='store_true')
     ap.add_argument('--subset-fonts', default='')
+    ap.add_argument('--later', action='append', default=[])
+    ap.add_argument('--later-out', default='')
     args = ap.parse_args()
+    later = [re.compile(r) for r in args.later]
+    if later and not args.later_out:
+        sys.exit('stage_resources: --later needs --later-out')
     excludes = [re.compile(r) for r in args.exclude]
     root = os.path.abspath(args.resources)
 
@@ -93,10 +102,14 @@ def main():
 
     tmp = args.out + '.tmp'
     shutil.rmtree(tmp, ignore_errors=True)
+    later_tmp = args.later_out + '.tmp' if args.later_out else ''
+    if later_tmp:
+        shutil.rmtree(later_tmp, ignore_errors=True)
+        os.makedirs(later_tmp)
     cache = os.path.join(os.path.dirname(os.path.abspath(args.out)), '.stage-cache')
     os.makedirs(cache, exist_ok=True)
     for rel in packed:
-        dst = tmp + rel
+        dst = (later_tmp if any(r.search(rel) for r in later) else tmp) + rel
         os.makedirs(os.path.dirname(dst), exist_ok=True)
         if args.optimise_png and rel.endswith('.png'):
             transformed(root + rel, dst, cache, 'png', optimise_png)
@@ -108,6 +121,9 @@ def main():
     os.makedirs(tmp, exist_ok=True)
     shutil.rmtree(args.out, ignore_errors=True)
     os.rename(tmp, args.out)
+    if later_tmp:
+        shutil.rmtree(args.later_out, ignore_errors=True)
+        os.rename(later_tmp, args.later_out)
 
     mount = args.mount
     pairs = [[mount + l, mount + t] for l, t in links]
@@ -116,9 +132,10 @@ def main():
     with open(args.links_js + '.tmp', 'w') as f:
         f.write(script)
     os.replace(args.links_js + '.tmp', args.links_js)
-    size = sum(os.path.getsize(args.out + r) for r in packed)
-    print(f'stage_resources: {len(packed)} files, {size} bytes in {args.out}; {len(links)} links; '
-          f'{len(files) - len(packed)} files left to links', file=sys.stderr)
+    first = [r for r in packed if os.path.exists(args.out + r)]
+    size = sum(os.path.getsize(args.out + r) for r in first)
+    print(f'stage_resources: {len(first)} files, {size} bytes in {args.out}; {len(packed) - len(first)} files '
+          f'for later; {len(links)} links; {len(files) - len(packed)} files left to links', file=sys.stderr)
 
 
 def transformed(src, dst, cache, how, make):

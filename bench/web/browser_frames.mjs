@@ -24,6 +24,9 @@ const seconds = Number(process.argv[3] || 20);
 const products = process.argv.length > 4 ? process.argv.slice(4) : ['zolvane', 'trevicle', 'skarrow'];
 // ZV_BENCH_QUERY="?--test-build" measures a development build (its debug overlay runs every frame).
 const query = process.env.ZV_BENCH_QUERY || '';
+// ZV_BENCH_CPU_SLOWDOWN=4 slows the page's CPU down like a mid-range phone's (the DevTools
+// protocol's Emulation.setCPUThrottlingRate, as bench/web/load.mjs does).
+const slowdown = Number(process.env.ZV_BENCH_CPU_SLOWDOWN || 1);
 
 const server = http.createServer((req, res) => {
   const file = path.resolve(webDir, '.' + decodeURIComponent(new URL(req.url, 'http://x').pathname));
@@ -48,6 +51,10 @@ for (const product of products) {
   const context = await chromium.launchPersistentContext(profile, { executablePath, headless: true, args,
     viewport: { width: 360, height: 640 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
   const page = context.pages()[0] || await context.newPage();
+  if (slowdown > 1) {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+  }
   const wallStart = Date.now();
   await page.goto(`${base}/${product}.html${query}`);
   await page.waitForFunction(() => window.Module && Module.calledRun, null, { timeout: 120000 });
@@ -75,7 +82,7 @@ for (const product of products) {
     }, ms);
   }), seconds * 1000);
   const w = r.work.sort((a, b) => a - b), g = r.gaps.sort((a, b) => a - b);
-  console.log(`${product}${query}: start ${startMs} ms; ${w.length} frames (${r.drawn} drawn) in ${seconds} s; frame work ms ` +
+  console.log(`${product}${query}${slowdown > 1 ? ` (CPU / ${slowdown})` : ''}: start ${startMs} ms; ${w.length} frames (${r.drawn} drawn) in ${seconds} s; frame work ms ` +
     `median ${pct(w, 0.5).toFixed(2)} p95 ${pct(w, 0.95).toFixed(2)} max ${w[w.length - 1].toFixed(2)}; ` +
     `frame interval ms median ${pct(g, 0.5).toFixed(1)} p95 ${pct(g, 0.95).toFixed(1)} max ${g[g.length - 1].toFixed(1)}; ` +
     `wasm memory ${(r.wasm / 2 ** 20).toFixed(1)} MiB, JS heap ${(r.js / 2 ** 20).toFixed(1)} MiB`);

@@ -2,7 +2,10 @@
 // them: headless Chromium at 360 x 640 CSS pixels (x3), 9 Mbps down, 150 ms round trip and the
 // CPU slowed 4 times (the DevTools protocol's Network.emulateNetworkConditions and
 // Emulation.setCPUThrottlingRate). For each product, on a fresh profile:
-//   - bytes transferred (the network's bytes, headers and compression included),
+//   - bytes transferred (what the server wrote to its connections, headers and compression
+//     included; the service worker's downloads too): all of them, the files the page adds after
+//     the start (the daily puzzles' pictures) included, and those before the first touch, with
+//     the moment the last file was in the program's tree,
 //   - time to first touch: from the navigation until the program runs and two animation frames
 //     were drawn after its first screen was made (the earliest a touch is taken),
 //   - the long tasks (over 50 ms) of the main thread until then: count, total and longest,
@@ -43,10 +46,13 @@ const server = http.createServer((req, res) => {
     if (accepts.includes(enc) && fs.existsSync(file + ext)) { body = file + ext; headers['Content-Encoding'] = enc; break; }
   }
   headers['Content-Length'] = fs.statSync(body).size;
+  const socket = req.socket, before = socket.bytesWritten;
+  res.on('finish', () => { server.sent += socket.bytesWritten - before; });
   res.writeHead(200, headers);
   fs.createReadStream(body).pipe(res);
 });
 server.down = false;
+server.sent = 0;
 
 // In the page before anything runs: long tasks, and the moment the program can take a touch.
 const PROBE = () => {
@@ -59,26 +65,32 @@ const PROBE = () => {
   const poll = setInterval(() => {
     if (window.Module && window.Module.calledRun) {
       clearInterval(poll);
-      requestAnimationFrame(() => requestAnimationFrame(() => { window.zvBench.firstTouch = performance.now(); }));
+      requestAnimationFrame(() => requestAnimationFrame(() => {
+        window.zvBench.firstTouch = performance.now();
+        window.zvBench.longTasksAtTouch = window.zvBench.longTasks.length;
+      }));
+    }
+  }, 5);
+  const complete = setInterval(() => {
+    if (window.Module && window.Module.calledRun && !window.Module.zvResourcesPending) {
+      clearInterval(complete);
+      window.zvBench.complete = performance.now();
     }
   }, 5);
 };
 
 async function oneStart(page, cdp, what) {
-  let bytes = 0;
-  const onDone = (e) => { bytes += e.encodedDataLength; };
-  cdp.on('Network.loadingFinished', onDone);
+  const sentBefore = server.sent;
   const t0 = Date.now();
   try {
     await page.reload({ timeout: TIMEOUT_MS, waitUntil: 'commit' }).catch(() => null);
     await page.waitForFunction(() => window.zvBench && window.zvBench.firstTouch > 0, null, { timeout: OFFLINE_TIMEOUT_MS });
   } catch (e) {
-    cdp.off('Network.loadingFinished', onDone);
-    return { what, fails: true, bytes, reason: e.message.split('\n')[0] };
+    return { what, fails: true, bytes: server.sent - sentBefore, reason: e.message.split('\n')[0] };
   }
   const r = await page.evaluate(() => window.zvBench);
-  cdp.off('Network.loadingFinished', onDone);
-  const tasks = r.longTasks;
+  const bytes = server.sent - sentBefore;
+  const tasks = r.longTasks.slice(0, r.longTasksAtTouch);
   return { what, bytes, firstTouchMs: Math.round(r.firstTouch), wallMs: Date.now() - t0, longTasks: tasks.length,
     longTaskMs: Math.round(tasks.reduce((a, b) => a + b, 0)), longestTaskMs: Math.round(Math.max(0, ...tasks)) };
 }
@@ -101,20 +113,22 @@ async function measure(product) {
     await page.goto('about:blank');
     await page.evaluate((u) => { location.href = u; }, `http://127.0.0.1:${server.address().port}/${product}.html`);
     const first = await (async () => {
-      let bytes = 0;
-      const onDone = (e) => { bytes += e.encodedDataLength; };
-      cdp.on('Network.loadingFinished', onDone);
+      const sentBefore = server.sent;
+      let beforeTouch = 0, bytes = 0;
       try {
         await page.waitForFunction(() => window.zvBench && window.zvBench.firstTouch > 0, null, { timeout: TIMEOUT_MS });
+        beforeTouch = server.sent - sentBefore;
+        await page.waitForFunction(() => window.zvBench.complete > 0, null, { timeout: TIMEOUT_MS });
+        await page.waitForTimeout(300);
+        bytes = server.sent - sentBefore;
       } catch (e) {
-        return { what: 'first', fails: true, bytes, reason: e.message.split('\n')[0] };
-      } finally {
-        setTimeout(() => cdp.off('Network.loadingFinished', onDone), 0);
+        return { what: 'first', fails: true, bytes: server.sent - sentBefore, reason: e.message.split('\n')[0] };
       }
       const r = await page.evaluate(() => window.zvBench);
-      const tasks = r.longTasks;
-      return { what: 'first', bytes, firstTouchMs: Math.round(r.firstTouch), longTasks: tasks.length,
-        longTaskMs: Math.round(tasks.reduce((a, b) => a + b, 0)), longestTaskMs: Math.round(Math.max(0, ...tasks)) };
+      const tasks = r.longTasks.slice(0, r.longTasksAtTouch);
+      return { what: 'first', bytes, beforeTouch, completeMs: Math.round(r.complete), firstTouchMs: Math.round(r.firstTouch),
+        longTasks: tasks.length, longTaskMs: Math.round(tasks.reduce((a, b) => a + b, 0)),
+        longestTaskMs: Math.round(Math.max(0, ...tasks)) };
     })();
     // Let the page keep its copies and save, then start again with no network at all.
     await page.waitForFunction(() => !window.Module || Module.zvOffline || !('zvOffline' in Module) && Module.calledRun,
@@ -137,7 +151,8 @@ try {
   for (const p of products) {
     for (const r of await measure(p)) {
       console.log(`${p}\t${r.what}\t` + (r.fails ? `fails (${r.reason}); ${r.bytes} bytes` :
-        `${(r.bytes / 1e6).toFixed(2)} MB\tfirst touch ${r.firstTouchMs} ms\tlong tasks ${r.longTasks} ` +
+        `${(r.bytes / 1e6).toFixed(2)} MB` + (r.what === 'first' ? ` (${(r.beforeTouch / 1e6).toFixed(2)} MB before the touch, ` +
+        `all files at ${r.completeMs} ms)` : '') + `\tfirst touch ${r.firstTouchMs} ms\tlong tasks ${r.longTasks} ` +
         `(${r.longTaskMs} ms, longest ${r.longestTaskMs} ms)`));
     }
   }

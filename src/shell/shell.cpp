@@ -91,7 +91,7 @@ void Shell::bringUpRecords() {
   analyticsManager = std::make_unique<AnalyticsManager>(*utils, product, runtime.clock(), runtime.scheduler(),
                                                         *tntManager, *outbox, *errorTrackingManager);
   analyticsManager->init();  // starts the trackers, then the error tracking manager
-  // 8 message-digest library: linked in (OpenSSL libcrypto)
+  // 8 message-digest library: linked in (libcrypto on the desktop, our own SHA-512 in the browser)
   // 9 integrity digests
   dataIntegrityManager = std::make_unique<DataIntegrityManager>(*utils, product);
   dataIntegrityManager->trackEventWithDelay = [this](const std::string& category, const std::string& name,

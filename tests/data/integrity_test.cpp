@@ -1,7 +1,10 @@
 // HMAC-SHA512 and the integrity guard: digest form, tamper cases, the zero rule, inactive entries.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/platform/digest.h"
+#include "engine/platform/sha512.h"
 #include "storeHarness.h"
 
 using data_test::Json;
@@ -41,12 +44,58 @@ TEST(Digest, Rfc4231HmacSha512Vectors) {
        "e37b6a775dc87dbaa4dfa9f96e5e3ffddebd71f8867289865df5a32d20cdc944b6022cac3c4982b10d5eeb55c3e4de15134676fb6de0446"
        "065c97440fa8c6a58"},
   };
+  // The platform's digest (libcrypto on the desktop) and our own (the browser's).
   for (const auto& c : cases) {
     std::string got = engine::hmacSha512Hex(c.key, c.data);
     EXPECT_EQ(got.size(), 128u) << c.name;
     EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << c.name;
+    EXPECT_EQ(engine::hexDigits(engine::hmacSha512(c.key, c.data)), got) << c.name;
   }
   EXPECT_EQ(engine::hmacSha512Hex("", "").size(), 128u);
+}
+
+TEST(Digest, OwnSha512MatchesFips180Vectors) {
+  struct Case {
+    std::string message, expected;
+  };
+  const Case cases[] = {
+      {"",
+       "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a8"
+       "1a538327af927da3e"},
+      {"abc",
+       "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643ce80"
+       "e2a9ac94fa54ca49f"},
+      // 896 bits: the padding spills into a second block.
+      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrst"
+       "u",
+       "8e959b75dae313da8cf4f72814fc143f8f7779c6eb9f7fa17299aeadb6889018501d289e4900f7e4331b99dec4b5433ac7d329eeb6dd265"
+       "45e96e55b874be909"},
+      {std::string(1000000, 'a'),
+       "e718483d0ce769644e2e42c7bc15b4638e1f98b13b2044285632a803afa973ebde0ff244877ea60a4cb0432ce577c31beb009c5c2c49aa2"
+       "e4eadb217ad8cc09b"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(engine::hexDigits(engine::sha512(c.message)), c.expected) << c.message.size() << " bytes";
+  }
+}
+
+// Every length around the block (128 bytes) and padding (112) edges, for keys and messages,
+// against the platform's digest: the browser's digests are the desktop's.
+TEST(Digest, OwnHmacSha512EqualsPlatformDigestAtEveryEdge) {
+  std::mt19937 rng(20261225);
+  auto randomText = [&](size_t n) {
+    std::string s(n, '\0');
+    for (char& ch : s) ch = static_cast<char>(rng() & 0xff);
+    return s;
+  };
+  const size_t keyLengths[] = {0, 1, 20, 64, 111, 112, 127, 128, 129, 200, 256, 300};
+  for (size_t keyLength : keyLengths) {
+    for (size_t n = 0; n <= 300; n += (n < 100 || (n > 105 && n < 135) || n > 250 ? 1 : 7)) {
+      std::string key = randomText(keyLength), message = randomText(n);
+      ASSERT_EQ(engine::hexDigits(engine::hmacSha512(key, message)), engine::hmacSha512Hex(key, message))
+          << "key " << keyLength << " bytes, message " << n << " bytes";
+    }
+  }
 }
 
 TEST(Integrity, DigestIsSaltedValueUnderJoinedKey) {

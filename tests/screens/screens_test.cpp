@@ -293,3 +293,29 @@ TEST_F(GameOverScreen, StopFreezesTheCountdown) {
 }
 
 }  // namespace
+
+// In a browser the daily puzzles' pictures may arrive after the game has started: the archive
+// and today's puzzle wait for them behind the loader and open once they are there.
+TEST(MainMenu, DailyPuzzlesWaitBehindTheLoaderForPicturesStillArriving) {
+  for (const std::string action : {"dailyArchive", "dailyPuzzle"}) {
+    testing_support::TestApp app;
+    app.start();
+    auto& screens = *app.shell().screenManager;
+    screens.show("mainMenu", "onStart");
+    app.wait(100);
+    bool arrived = false;
+    app.shell().uxUtils->resourcesComplete = [&arrived] { return arrived; };
+    const auto* run = app.shell().buttonFunctions->find(action);
+    ASSERT_TRUE(run) << action;
+    (*run)(nullptr, screens.getCurrentScreen(), nullptr);
+    app.wait(1000);
+    EXPECT_TRUE(app.shell().uxUtils->loader()) << action;
+    EXPECT_EQ(screens.getCurrentScreenName(), "mainMenu") << action;
+    EXPECT_EQ(screens.getCurrentOverlayName(), "") << action;
+    arrived = true;
+    app.wait(2000);
+    EXPECT_FALSE(app.shell().uxUtils->loader()) << action;
+    if (action == "dailyArchive") EXPECT_EQ(screens.getCurrentOverlayName(), "dailyArchive");
+    else EXPECT_EQ(screens.getCurrentScreenName(), "gameScreen");
+  }
+}

@@ -415,6 +415,13 @@ async function packedTree(page) {
 // no file twice, every path packed once under two names still opens, and the page's files are
 // named by their contents with a brotli and a gzip copy that the server sends.
 async function checkOwnFiles(run, product, base) {
+  // The daily puzzles' pictures come after the start, in a file of their own.
+  const page = await run.page.evaluate(() => ZV_PAGE);
+  if (product !== 'skarrow') {
+    check(page.later && page.later.files.length > 10 && page.later.files.every(([p]) => /\/dailypuzzles\//.test(p)),
+      `${product}: the daily puzzles' pictures come in a file of their own (${page.later ? page.later.files.length : 0} files)`);
+  }
+  await run.page.waitForFunction(() => !Module.zvResourcesPending, null, { timeout: STEP_TIMEOUT_MS });
   const tree = await packedTree(run.page);
   const foreign = tree.files.filter(([p]) => othersFiles(product).some((r) => r.test(p)));
   check(tree.files.length > 10 && foreign.length === 0,
@@ -435,8 +442,7 @@ async function checkOwnFiles(run, product, base) {
       `${product}: the two identical picture folders are packed once`);
   }
 
-  const page = await run.page.evaluate(() => ZV_PAGE);
-  const names = [...Object.values(page.files).map((f) => f.url), ...page.assets];
+  const names = [...Object.values(page.files).map((f) => f.url), ...page.assets, ...(page.later ? [page.later.url] : [])];
   for (const name of names) {
     const plain = fs.readFileSync(path.join(webDir, name));
     const hash = createHash('sha256').update(plain).digest('hex').slice(0, 12);
@@ -512,6 +518,9 @@ async function checkOffline(run, product, server, plan) {
     run.lines.length = 0;
     await run.page.reload({ timeout: STEP_TIMEOUT_MS });
     await waitForLine(run, plan.secondStart, `${product} start without a network`);
+    const pictures = await run.page.waitForFunction(() => !Module.zvResourcesPending, null, { timeout: STEP_TIMEOUT_MS })
+      .then(() => 'all there', (e) => e.message.split('\n')[0]);
+    check(pictures === 'all there', `${product}: with no network the files that come after the start come too (${pictures})`);
     const px = await drawn(run.page, `${product}-offline`);
     check(px.lit > 0.2 && px.colours > 20, `${product}: with no network after one visit the game starts and draws ` +
       `(${(px.lit * 100).toFixed(0)} % lit)`);

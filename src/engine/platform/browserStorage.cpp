@@ -13,6 +13,11 @@ void persistDocuments() {
   });
 }
 
+bool resourcesComplete() {
+  // Set by the page while files it still downloads are missing from the tree (web/pre.js).
+  return EM_ASM_INT({ return Module['zvResourcesPending'] ? 0 : 1; }) != 0;
+}
+
 }  // namespace engine::browser
 
 #endif  // __EMSCRIPTEN__

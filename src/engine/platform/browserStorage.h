@@ -12,4 +12,13 @@ void persistDocuments();
 inline void persistDocuments() {}
 #endif
 
+// Whether every resource file is in place. A browser's page hands the program the files its
+// first screens need and adds the others (the daily puzzles' pictures) while it runs; anywhere
+// else, and once they have come, always true.
+#ifdef __EMSCRIPTEN__
+bool resourcesComplete();
+#else
+inline bool resourcesComplete() { return true; }
+#endif
+
 }  // namespace engine::browser

@@ -1,9 +1,15 @@
 #include "engine/platform/digest.h"
 
+#ifdef ZV_DIGEST_LIBCRYPTO
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#else
+#include "engine/platform/sha512.h"
+#endif
 
 namespace engine {
+
+#ifdef ZV_DIGEST_LIBCRYPTO
 
 std::string hmacSha512Hex(std::string_view key, std::string_view message) {
   unsigned char out[EVP_MAX_MD_SIZE];
@@ -24,5 +30,13 @@ std::string hmacSha512Hex(std::string_view key, std::string_view message) {
   }
   return hex;
 }
+
+#else
+
+std::string hmacSha512Hex(std::string_view key, std::string_view message) {
+  return hexDigits(hmacSha512(key, message));
+}
+
+#endif
 
 }  // namespace engine

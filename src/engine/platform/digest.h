@@ -1,4 +1,5 @@
-// Keyed message digests: HMAC (RFC 2104) with SHA-512 through OpenSSL's libcrypto.
+// Keyed message digests: HMAC (RFC 2104) with SHA-512, through the system's libcrypto on the
+// desktop and engine/platform/sha512.h in the browser (the same digests).
 #pragma once
 
 #include <string>

@@ -27,21 +27,27 @@ ButtonFunctions::ButtonFunctions(Utils& utils, UxUtils& uxUtils, Language& lang,
     if (wired(bool(h.hideButtons), "hideButtons")) h.hideButtons(parent);
     if (wired(bool(h.transition), "transition")) h.transition("gameScreen", "playFromMainMenu", nullptr);
   };
+  // The daily puzzles' pictures may still be on their way in a browser: these two wait for them.
   actions["dailyPuzzle"] = [this, &h](auto&, const engine::DisplayObjectPtr& parent, auto&) {
     if (!wired(bool(h.getCurrentDailyPuzzleId), "getCurrentDailyPuzzleId")) return;
-    const int64_t dayId = h.getCurrentDailyPuzzleId();
-    if (wired(bool(h.dispatchGameEvent), "dispatchGameEvent")) h.dispatchGameEvent("playDailyPuzzleFromMainMenu");
-    if (wired(bool(h.hideButtons), "hideButtons")) h.hideButtons(parent);
-    auto params = std::make_shared<ScreenParams>();
-    params->isDailyPuzzle = true;
-    params->levelId = static_cast<int>(dayId);
-    if (wired(bool(h.transition), "transition")) h.transition("gameScreen", "playDailyPuzzleFromMainMenu", params);
+    uxUtils_.whenResourcesComplete([this, &h, parent] {
+      const int64_t dayId = h.getCurrentDailyPuzzleId();
+      if (wired(bool(h.dispatchGameEvent), "dispatchGameEvent")) h.dispatchGameEvent("playDailyPuzzleFromMainMenu");
+      if (wired(bool(h.hideButtons), "hideButtons")) h.hideButtons(parent);
+      auto params = std::make_shared<ScreenParams>();
+      params->isDailyPuzzle = true;
+      params->levelId = static_cast<int>(dayId);
+      if (wired(bool(h.transition), "transition")) h.transition("gameScreen", "playDailyPuzzleFromMainMenu", params);
+    });
   };
   actions["dailyPuzzleNotAvailable"] = [this](auto&, auto&, auto&) {
     uxUtils_.showStatus(lang_.get("dailypuzzle_alreadycompleted"));
   };
   actions["dailyArchive"] = [this, &h](auto&, auto&, auto&) {
-    if (wired(bool(h.showAsOverlay), "showAsOverlay")) h.showAsOverlay("dailyArchive", "mainMenu", nullptr, true, 0.8);
+    uxUtils_.whenResourcesComplete([this, &h] {
+      if (wired(bool(h.showAsOverlay), "showAsOverlay"))
+        h.showAsOverlay("dailyArchive", "mainMenu", nullptr, true, 0.8);
+    });
   };
   actions["closeDailyArchive"] = [this, &h](auto&, auto&, auto&) {
     if (wired(bool(h.hideCurrentOverlay), "hideCurrentOverlay")) h.hideCurrentOverlay("dailyArchive");

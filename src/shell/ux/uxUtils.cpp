@@ -306,6 +306,27 @@ void UxUtils::loaderCycle() {
   }
 }
 
+void UxUtils::whenResourcesComplete(std::function<void()> then) {
+  if (!resourcesComplete || resourcesComplete()) {
+    then();
+    return;
+  }
+  utils_.log("loader", "waiting for the resources");
+  showLoader("resources");
+  // Looked at every 100 ms, on a timer that no screen change cancels.
+  auto poll = std::make_shared<TimerRecordPtr>();
+  *poll = tnt_.newTimer(
+      "resourcesArrivingTimer", 100,
+      [this, poll, then = std::move(then)] {
+        if (!resourcesComplete()) return;
+        tnt_.cancelTimer(*poll);
+        poll->reset();
+        hideLoader("resources");
+        then();
+      },
+      -1, true);
+}
+
 void UxUtils::hideLoader(const std::string& label) {
   utils_.log("loader", "try to hide!", label);
   if (!loader_ || !loader_->isOnStage()) return;

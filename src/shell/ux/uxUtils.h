@@ -15,6 +15,7 @@
 
 #include "engine/app/frameServices.h"
 #include "engine/display/displayObject.h"
+#include "engine/platform/browserStorage.h"
 #include "shell/tntManager.h"
 #include "shell/utils.h"
 #include "shell/ux/visualUtils.h"
@@ -56,7 +57,12 @@ class UxUtils {
   // texts are measured with `visualUtils`' measurer.
   UxUtils(Utils& utils, const engine::DisplayObjectPtr& stage, engine::FrameServices& frames, VisualUtils& visualUtils,
           TntManager& tnt)
-      : utils_(utils), stage_(stage), frames_(frames), visualUtils_(visualUtils), tnt_(tnt) {}
+      : resourcesComplete(engine::browser::resourcesComplete),
+        utils_(utils),
+        stage_(stage),
+        frames_(frames),
+        visualUtils_(visualUtils),
+        tnt_(tnt) {}
   ~UxUtils();
   UxUtils(const UxUtils&) = delete;
   UxUtils& operator=(const UxUtils&) = delete;
@@ -104,6 +110,12 @@ class UxUtils {
   void showLoader(const std::string& label);
   void hideLoader(const std::string& label);
   const engine::DisplayObjectPtr& loader() const { return loader_; }
+
+  // Runs `then` once every resource file is in place (at once where they always are): in a
+  // browser some arrive after the start, and what shows them waits behind the loader.
+  void whenResourcesComplete(std::function<void()> then);
+  // Whether they are (engine::browser::resourcesComplete; a test may replace it).
+  std::function<bool()> resourcesComplete;
 
   // A strip of text that slides down from the visible top edge for 2.5 s; a new one replaces
   // the current one at once.

@@ -6,6 +6,8 @@
 // empty-slice marks: read back before it is presented, it is matched against the same tree
 // drawn by the headless renderer (which decodes everything first) with and without each part,
 // seen through the cover, from the first frame whose cover lets a part be told from its absence.
+// Once the board is still, each of those faint parts must add to the window's frame what it adds
+// headless.
 // Skips only without a display.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -71,6 +73,13 @@ Picture drawnWhole(engine::render::Renderer& r, engine::Runtime& runtime) {
   }
   SDL_FreeSurface(s);
   return p;
+}
+
+void savePicture(const Picture& p, const std::string& path) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(p.argb.data()), p.width, p.height, 32,
+                                                      p.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (s) IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
 }
 
 // A presented frame: its pixels and the cover over the board (opacity 0 once it is gone).
@@ -186,6 +195,10 @@ class WindowFirstFrame : public testing::Test {
   // A drawn frame before it is presented: kept from the cover's first lifting on, to the first
   // frame without it.
   void submitted() {
+    if (grabbing_) {
+      latest_ = readBack(SDL_GetRenderer(window_));
+      return;
+    }
     if (!watching_ || (!seen_.empty() && seen_.back().coverAlpha == 0)) return;
     auto cover = findNamed(app_->shell().layers.top, "screenTransitionCover");
     const double alpha = cover && cover->isVisible ? cover->alpha : 0;
@@ -252,9 +265,94 @@ class WindowFirstFrame : public testing::Test {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<engine::render::Renderer> headless_;
   bool watching_ = false, coverWasWhole_ = false;
+  bool grabbing_ = false;  // every drawn frame kept in latest_
+  Picture latest_;
   std::vector<double> coverColour_ = {0, 0, 0};
   std::vector<Presented> seen_;
 };
+
+// A still board drawn by the window's GPU path against the same tree drawn headless, part by
+// part: the empty-slice marks (masked shapes in groups at a tenth of full opacity) and the veil
+// over the preview (a plain rectangle in a scaled group). What each part adds to the window's frame (drawn
+// with it and without it) must match what it adds headless: as strong (the least-squares fit of
+// the one on the other), and neither darker nor lighter on average. The two rasterisers differ
+// in ways this allows: the software one truncates every blend where GL rounds (a level, which at
+// the marks' contrast of about nine levels is a tenth of it), and it puts an upright quad on
+// whole pixels where GL samples pixel centres (an edge up to a pixel aside). With
+// ZV_WINDOW_SHOTS set to a folder, the four pictures of each part are saved there.
+TEST_F(WindowFirstFrame, AStillBoardDrawsItsPartsAsHeadlessDoes) {
+  auto params = shell::makeScreenParams();
+  params->levelId = 4;
+  app_->shell().screenManager->transition("gameScreen", "still", params);
+  grabbing_ = true;  // the latest frame drawn is the one the window shows
+  run(2500);
+  ASSERT_EQ(app_->shell().screenManager->getCurrentScreenName(), "gameScreen");
+  auto screen = app_->shell().screenManager->getCurrentScreen();
+  engine::Runtime& runtime = app_->runtime();
+  auto windowNow = [this] {
+    run(250);
+    return latest_;
+  };
+  auto preview = findNamed(screen, "nextMiddleGridObject");
+  ASSERT_TRUE(preview);
+  std::vector<engine::DisplayObjectPtr> marks, slices, veil;
+  collect(screen, "indicatorPiece_", marks);
+  collect(preview, "gridPiece_", slices);
+  for (const auto& c : preview->children()) {
+    if (c->kind == engine::DisplayObject::Kind::Rect) veil.push_back(c);
+  }
+  // Each part with what is taken away while it is checked: the veil is seen over the disc and
+  // the label, not over the slices.
+  struct Checked {
+    const char* what;
+    std::vector<engine::DisplayObjectPtr>* objects;
+    std::vector<engine::DisplayObjectPtr>* away;
+  };
+  std::vector<engine::DisplayObjectPtr> nothing;
+  const Checked parts[] = {{"the empty-slice marks", &marks, &nothing}, {"the preview's veil", &veil, &slices}};
+  for (const Checked& part : parts) {
+    SCOPED_TRACE(part.what);
+    ASSERT_FALSE(part.objects->empty());
+    for (const auto& o : *part.away) o->isVisible = false;
+    const Picture windowWhole = windowNow();
+    const Picture whole = drawnWhole(*headless_, runtime);
+    for (const auto& o : *part.objects) o->isVisible = false;
+    const Picture windowWithout = windowNow();
+    const Picture without = drawnWhole(*headless_, runtime);
+    for (const auto& o : *part.objects) o->isVisible = true;
+    for (const auto& o : *part.away) o->isVisible = true;
+    ASSERT_EQ(whole.width, windowWhole.width);
+    ASSERT_EQ(whole.height, windowWhole.height);
+    ASSERT_EQ(whole.width, windowWithout.width);
+    if (const char* dir = std::getenv("ZV_WINDOW_SHOTS")) {
+      const std::string n = std::string(dir) + "/" + std::to_string(&part - parts);
+      savePicture(windowWhole, n + "_window.png"), savePicture(whole, n + "_headless.png");
+      savePicture(windowWithout, n + "_windowWithout.png"), savePicture(without, n + "_headlessWithout.png");
+    }
+    const std::vector<std::pair<int, int>> pixels = partPixels(whole, without);
+    ASSERT_GE(pixels.size(), 200u);
+    // What the part adds in each path, fitted one on the other; and how much darker or lighter
+    // the window draws it on average (a pixel drawn half a pixel aside is lighter on one side
+    // of an edge and darker on the other: the two cancel, a dark fringe does not).
+    double fit = 0, norm = 0, lean = 0;
+    for (const auto& [x, y] : pixels) {
+      for (int c = 0; c < 3; ++c) {
+        const double headless = whole.channel(x, y, c) - without.channel(x, y, c);
+        const double window = windowWhole.channel(x, y, c) - windowWithout.channel(x, y, c);
+        fit += window * headless, norm += headless * headless, lean += window - headless;
+      }
+    }
+    const double contrast = std::sqrt(norm / (3.0 * static_cast<double>(pixels.size())));
+    const double shown = norm > 0 ? fit / norm : 0;
+    lean /= 3.0 * static_cast<double>(pixels.size());
+    std::printf("%s: %zu pixels, contrast %.2f, shown %.3f, lean %.2f\n", part.what, pixels.size(), contrast, shown,
+                lean);
+    // The two rasterisers round a blend differently by up to a level, and a label may stand a
+    // pixel aside.
+    EXPECT_NEAR(shown, 1.0, std::max(0.1, 1.5 / contrast));
+    EXPECT_LE(std::abs(lean), 1.5);
+  }
+}
 
 // From the menu to a level's board, then the same level again (its pictures already decoded).
 TEST_F(WindowFirstFrame, ANewBoardAndItsRestartShowTheirPiecesFromTheFirstVisibleFrame) {

@@ -5,11 +5,13 @@
 #include <exception>
 #include <vector>
 
+#include "engine/app/heap.h"
 #include "engine/input/touch.h"
 
 namespace engine {
 
 Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
+  keepLargeBlocksApart();
   if (options_.virtualTime) {
     auto vc = std::make_unique<VirtualClock>(options_.nowEpochSeconds);
     virtualClock_ = vc.get();

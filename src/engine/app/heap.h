@@ -9,8 +9,10 @@
 
 namespace engine {
 
-// Blocks of this size and over are mapped apart from the heap.
-constexpr size_t kLargeBlockBytes = 128 * 1024;
+// Blocks of this size and over are mapped apart from the heap. Not lower: the software GL
+// driver allocates and frees blocks of a little over 128 KiB every frame, which would then
+// cost a mapping and its page faults each time.
+constexpr size_t kLargeBlockBytes = 512 * 1024;
 
 // Sets it for the whole process (once is enough; again does no harm). Does nothing where the
 // C library has no such setting.

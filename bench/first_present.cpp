@@ -1,7 +1,8 @@
 // Start-up to the first presented frame as a whole process, for timing from outside with
 // farm-bench (loading, linking and the window included): `bench_first_present game DIR` starts
 // the shipped product in a 1080 × 1920 window with the documents folder DIR and exits at its
-// first present (the splash, while the rest of start-up would go on behind it);
+// first present (the splash, while the rest of start-up would go on behind it), with the
+// product's own options (sound on, the window's icon);
 // `bench_first_present bare` opens a bare SDL window of the same size with an accelerated
 // renderer, presents one cleared frame and exits.
 //
@@ -44,9 +45,11 @@ int game(const std::string& documents) {
   o.pixelWidth = kWidth, o.pixelHeight = kHeight;
   o.documentsDir = documents;
   o.resourceDir = ZV_RESOURCE_DIR;
+  o.withAudio = true;
   engine::Runtime runtime(o);
   engine::WindowOptions w;
   w.width = kWidth, w.height = kHeight;
+  w.iconPicture = "images/icon_" + flags.gameId + "_" + flags.gameMode + ".png";
   w.preloadPicture = shell::SplashScreenManager::imageName(flags);
   engine::WindowLoop loop;
   std::string error;

@@ -3,7 +3,10 @@
 // game-over screen, "no thanks…" after 3 s, the level again), and so on: a game-over every few
 // levels. Every frame is drawn by the window's rule (a frame that shows nothing new is not drawn;
 // headless on the software renderer). Reports the resident set after 200 and after the last
-// placement, and the renderer's held bytes; and, apart, ten game-over visits in a row.
+// placement, and the renderer's held bytes; and, apart, ten game-over visits in a row. The heap's
+// own figures (in use and free but kept by malloc) tell live memory from freed memory that stays.
+// The windowed session runs the virtual clock four frames' worth per frame: every frame the game
+// draws is still drawn, animations just take fewer of them, so 1,000 placements finish in minutes.
 //
 // Run each in a process of its own (the bare window after the game would count what the game
 // left):
@@ -12,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +43,19 @@ double residentMiB() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
+// The heap in use and the free memory malloc keeps (in its arenas, all threads'), in MiB.
+struct HeapFigures {
+  double inUse = 0, kept = 0;
+};
+HeapFigures heapFigures() {
+#if defined(__GLIBC__)
+  const struct mallinfo2 m = mallinfo2();
+  return {static_cast<double>(m.uordblks + m.hblkhd) / (1 << 20), static_cast<double>(m.fordblks) / (1 << 20)};
+#else
+  return {};
+#endif
+}
+
 const engine::DisplayObject* findShown(const engine::DisplayObject& o, const std::string& id) {
   if (!o.isVisible || !(o.alpha > 0)) return nullptr;
   const auto& c = o.children();
@@ -51,7 +68,8 @@ const engine::DisplayObject* findShown(const engine::DisplayObject& o, const std
 // The shipped game on the virtual clock, windowed (a real window and its loop) or headless (the
 // software renderer at the same size, drawing by the window's rule), after one earlier start.
 struct App {
-  explicit App(bool windowed) : windowed(windowed) {
+  // `clockSpeed` frames' worth of virtual time pass in each frame.
+  explicit App(bool windowed, int clockSpeed = 1) : windowed(windowed), clockSpeed(clockSpeed) {
     shell::BuildFlags flags{true, "quorrel", "pies", false};
     for (int start = 0; start < 2; ++start) {
       engine::RuntimeOptions o;
@@ -87,6 +105,9 @@ struct App {
     if (windowed) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
   void frame() {
+    if (clockSpeed > 1 && runtime->virtualClock()) {
+      runtime->virtualClock()->advance((clockSpeed - 1) * engine::Runtime::kFrameMs);
+    }
     if (loop) {
       loop->frame(*runtime);
       return;
@@ -99,6 +120,7 @@ struct App {
     lastDrawn = shown, everDrawn = true;
   }
   bool windowed;
+  int clockSpeed;
   bench_support::BenchFolder folder;
   std::unique_ptr<engine::Runtime> runtime;
   std::unique_ptr<engine::WindowLoop> loop;
@@ -115,6 +137,8 @@ struct Player {
   bench_support::ScriptedPlayer play{*app.shell, *app.runtime, [this] { app.frame(); }};
   int gameOvers = 0;
 
+  // Waits `frames` frames' worth of virtual time (fewer frames when the clock runs fast).
+  void wait(int frames) { play.frames((frames + app.clockSpeed - 1) / app.clockSpeed); }
   bool screenIs(const char* name) const { return app.shell->screenManager->getCurrentScreenName() == name; }
   void press(const char* id) {
     const auto* o = findShown(*app.runtime->stage(), id);
@@ -125,9 +149,9 @@ struct Player {
   // Leaves a game-over screen the way a player who gives up does.
   void giveUp() {
     ++gameOvers;
-    play.frames(200);
+    wait(200);
     press("backToMainMenu");
-    play.frames(30);
+    wait(30);
   }
   // False also when a game-over screen shows and `giveUpAtGameOver` is not set.
   bool place(bool losing, bool giveUpAtGameOver = true) {
@@ -156,7 +180,7 @@ struct Player {
         if (!pick) pick = board->sideGridObjects.front().get();
         engine::Bounds b = pick->view->contentBounds();
         play.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-        play.frames(25);
+        wait(25);
         return true;
       }
       app.frame();
@@ -171,26 +195,29 @@ struct Player {
   }
 };
 
-// Arguments: placements, windowed (1) or headless (0).
+// Arguments: placements, windowed (1) or headless (0), clock speed (frames' worth of virtual
+// time per frame). The resident set is read after 1, 100, 200, 500 and the last placement.
 void BM_MemoryOverPlacements(benchmark::State& state) {
   for (auto _ : state) {
-    App app(state.range(1) != 0);
+    App app(state.range(1) != 0, static_cast<int>(state.range(2)));
     if (!app.opened) {
       state.SkipWithError("no window");
       return;
     }
     Player player{app};
-    player.play.frames(120);
+    player.wait(120);
     player.press("play");
-    player.play.frames(60);
+    player.wait(60);
     double at200 = 0;
     uint64_t held200 = 0;
     int done = 0;
     for (int i = 1; i <= state.range(0) && player.placeInSession(); ++i) {
       done = i;
+      if (i == 1 || i == 100 || i == 500) state.counters["rss" + std::to_string(i) + "MiB"] = residentMiB();
       if (i == 200) at200 = residentMiB(), held200 = app.runtime->renderer()->stats().heldBytes;
     }
     const double end = residentMiB();
+    const HeapFigures heap = heapFigures();
     state.counters["placements"] = done;
     state.counters["won"] = player.play.events("win");
     state.counters["lost"] = player.play.events("die");
@@ -201,12 +228,14 @@ void BM_MemoryOverPlacements(benchmark::State& state) {
     state.counters["held200MiB"] = static_cast<double>(held200) / (1 << 20);
     state.counters["heldEndMiB"] = static_cast<double>(app.runtime->renderer()->stats().heldBytes) / (1 << 20);
     state.counters["textureEndMiB"] = static_cast<double>(app.runtime->renderer()->stats().textureBytes) / (1 << 20);
+    state.counters["heapInUseEndMiB"] = heap.inUse;
+    state.counters["heapKeptFreeEndMiB"] = heap.kept;
   }
 }
 BENCHMARK(BM_MemoryOverPlacements)
-    ->ArgNames({"placements", "windowed"})
-    ->Args({1000, 0})
-    ->Args({1000, 1})
+    ->ArgNames({"placements", "windowed", "clockSpeed"})
+    ->Args({1000, 0, 1})
+    ->Args({1000, 1, 4})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
@@ -232,6 +261,9 @@ void BM_TenGameOvers(benchmark::State& state) {
       state.counters["rss" + std::to_string(visit) + "MiB"] = residentMiB();
       state.counters["held" + std::to_string(visit) + "MiB"] =
           static_cast<double>(app.runtime->renderer()->stats().heldBytes) / (1 << 20);
+      const HeapFigures heap = heapFigures();
+      state.counters["heapInUse" + std::to_string(visit) + "MiB"] = heap.inUse;
+      state.counters["heapKeptFree" + std::to_string(visit) + "MiB"] = heap.kept;
       player.giveUp();
     }
   }

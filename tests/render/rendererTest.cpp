@@ -661,6 +661,30 @@ TEST(Text, EachRuntimeMeasuresWithItsOwnFonts) {
   std::filesystem::remove_all(emptyTree);
 }
 
+// A text whose size moves opens a font for every size it passes through: only the most recently
+// used few dozen stay open, and one that was closed opens again and measures as before.
+TEST(Text, OnlyTheRecentlyUsedFontsStayOpen) {
+  if (!haveFont()) GTEST_SKIP() << "no font on this machine";
+  render::FontLibrary fonts(fixtures());
+  auto text = newText(nullptr, nullptr, "Hello there", 0, 0, "SourceSansPro-Regular", 10);
+  render::TextLayout first;
+  ASSERT_TRUE(render::layoutText(fonts, *text, first));
+  const std::string& path = fonts.resolve("SourceSansPro-Regular");
+  TTF_Font* kept = nullptr;
+  for (int size = 1; size <= 200; ++size) {
+    ASSERT_NE(fonts.open(path, size), nullptr);
+    kept = fonts.open(path, 100);  // in use throughout: never the one closed
+    EXPECT_LE(fonts.openFonts(), render::FontLibrary::kMaxOpenFonts);
+  }
+  EXPECT_EQ(fonts.openFonts(), render::FontLibrary::kMaxOpenFonts);
+  EXPECT_EQ(fonts.open(path, 100), kept);
+  render::TextLayout again;
+  ASSERT_TRUE(render::layoutText(fonts, *text, again));
+  EXPECT_EQ(again.lines, first.lines);
+  EXPECT_DOUBLE_EQ(again.width, first.width);
+  EXPECT_DOUBLE_EQ(again.height, first.height);
+}
+
 }  // namespace
 
 namespace {

@@ -5,11 +5,13 @@
 #include <exception>
 #include <vector>
 
+#include "engine/app/heap.h"
 #include "engine/input/touch.h"
 
 namespace engine {
 
 Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
+  keepLargeBlocksApart();
   if (options_.virtualTime) {
     auto vc = std::make_unique<VirtualClock>(options_.nowEpochSeconds);
     virtualClock_ = vc.get();
@@ -42,8 +44,6 @@ Runtime::Runtime(const RuntimeOptions& options) : options_(options) {
     suspended_ = false;
     clock_->release();
   });
-  if (options_.withAudio) audio_ = createAudio(options_.resourceDir);
-  if (audio_) audio_->onError = [this](const std::string& what) { reportUnhandledError(what); };
   if (options_.withRenderer && options_.headless) {
     renderer_ = render::createHeadlessRenderer(options_.pixelWidth, options_.pixelHeight, options_.resourceDir);
   }
@@ -54,6 +54,14 @@ Runtime::~Runtime() {
   frameListeners_.clear();
   frameEndListeners_.clear();
   stage_->removeAllChildren();
+}
+
+Audio* Runtime::audio() {
+  if (!audio_ && options_.withAudio) {
+    audio_ = createAudio(options_.resourceDir);
+    if (audio_) audio_->onError = [this](const std::string& what) { reportUnhandledError(what); };
+  }
+  return audio_.get();
 }
 
 void Runtime::setScreenSize(int w, int h) {

@@ -36,7 +36,7 @@ struct RuntimeOptions {
   std::string preferenceApplication = "Zolvane";  // each product its own
   bool device = false;                            // report a device instead of the simulator
   std::string platformName = "Linux";
-  bool withAudio = false;     // open the mixer (dummy driver when headless)
+  bool withAudio = false;     // open the mixer at the first ask for it (dummy driver when headless)
   bool withRenderer = false;  // create the headless renderer (window runs bring their own)
 };
 
@@ -111,8 +111,10 @@ class Runtime : public FrameServices {
   Environment& environment() { return environment_; }
   Documents& documents() { return *documents_; }
 
-  // Optional services: null when not opened.
-  Audio* audio() { return audio_.get(); }
+  // Optional services: null when not opened. The mixer opens at the first ask (with `withAudio`),
+  // not with the runtime: the sound device, and the wait for a missing one, come after the first
+  // frame is on screen.
+  Audio* audio();
   render::Renderer* renderer() { return renderer_.get(); }
   void setRenderer(std::unique_ptr<render::Renderer> renderer) { renderer_ = std::move(renderer); }
 

@@ -124,8 +124,8 @@ FontLibrary::FontLibrary(std::string resourceDir) : resourceDir_(std::move(resou
 }
 
 FontLibrary::~FontLibrary() {
-  for (auto& [key, font] : fonts_) {
-    if (font) TTF_CloseFont(font);
+  for (auto& [key, open] : fonts_) {
+    if (open.font) TTF_CloseFont(open.font);
   }
   if (ttfReady_) TTF_Quit();
 }
@@ -181,10 +181,21 @@ TTF_Font* FontLibrary::open(const std::string& path, int pixelSize) {
   pixelSize = std::max(1, pixelSize);
   auto key = std::make_pair(path, pixelSize);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
+  if (it != fonts_.end()) {
+    it->second.lastUse = ++uses_;
+    return it->second.font;
+  }
+  if (fonts_.size() >= kMaxOpenFonts) {
+    auto oldest = fonts_.begin();
+    for (auto f = fonts_.begin(); f != fonts_.end(); ++f) {
+      if (f->second.lastUse < oldest->second.lastUse) oldest = f;
+    }
+    if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+    fonts_.erase(oldest);
+  }
   TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
   if (!font) SDL_Log("font %s: %s", path.c_str(), TTF_GetError());
-  fonts_.emplace(key, font);
+  fonts_.emplace(key, OpenFont{font, ++uses_});
   return font;
 }
 

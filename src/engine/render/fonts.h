@@ -4,6 +4,8 @@
 // the screen, so that measuring a text and drawing it at any device scale agree on the lines.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -30,13 +32,22 @@ class FontLibrary {
   // font found in that folder, else a system DejaVu Sans; empty when there is no font at all.
   // `fellBack` tells whether the named file itself was missing.
   const std::string& resolve(const std::string& name, bool* fellBack = nullptr);
-  // An open font of `pixelSize`, kept until the library goes; null when it cannot be opened.
+  // An open font of `pixelSize`; null when it cannot be opened. It stays valid until the
+  // library opens another (the least recently used font is closed past a few dozen: each holds
+  // its glyph images, and a text whose size moves would otherwise open one for every size).
   TTF_Font* open(const std::string& path, int pixelSize);
+  static constexpr size_t kMaxOpenFonts = 32;
+  size_t openFonts() const { return fonts_.size(); }
 
  private:
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    uint64_t lastUse = 0;
+  };
   std::string resourceDir_;
   std::map<std::string, std::pair<std::string, bool>> resolved_;
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  std::map<std::pair<std::string, int>, OpenFont> fonts_;
+  uint64_t uses_ = 0;
   bool ttfReady_ = false;
 };
 

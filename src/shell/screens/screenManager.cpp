@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "engine/app/heap.h"
+
 namespace shell {
 
 namespace {
@@ -165,6 +167,9 @@ void ScreenManager::transition(const std::string& name, const ShowEvent& event, 
   std::weak_ptr<engine::DisplayObject> weakCover = cover;
   out.onComplete = [weakCover]() {
     if (auto c = weakCover.lock()) c->removeSelf();
+    // The screen that was left is gone by now: what it freed goes back to the system rather
+    // than staying in the heap's free lists (where it would only be found again in pieces).
+    engine::returnFreedMemory();
   };
   *fadeOut = tnt_.newTransition("screenChangeFlashOut", cover, std::move(out), true)->transition;
 }

@@ -390,6 +390,40 @@ TEST(Masks, RecomposedOnlyWhenMaskOrContentChanges) {
   EXPECT_TRUE(near(p.atContent(m, 75, 259), {0, 0, 0}));
 }
 
+// A composite reaches only as far as its mask lets anything through: a quarter slice's is about
+// a quarter of a whole disk's, wherever the slice is turned, and shows the same pixels.
+TEST(Masks, CompositeCoversOnlyWhatTheMaskLetsThrough) {
+  auto m = metrics(320, 568);
+  auto compositeBytes = [&](const char* mask, double scale, double rotation, Picture* shown) {
+    auto stage = makeStage();
+    auto r = render::createHeadlessRenderer(320, 568, fixtures());
+    auto pie = newGroup(stage);
+    pie->x = 160, pie->y = 284;
+    newImageRect(pie, "images/quadrants.png", 120, 120);
+    frame(*r, *stage, m, "composite_area_plain");
+    const uint64_t before = r->stats().textureBytes;
+    pie->mask = Mask{mask, 0, 0, scale, scale, rotation};
+    Picture p = frame(*r, *stage, m, "composite_area_masked");
+    if (shown) *shown = p;
+    EXPECT_EQ(r->stats().maskCompositions, 1u);
+    // Besides the composite, the composition's own context holds the picture's 64 x 64 texels.
+    return r->stats().textureBytes - before - 64u * 64u * 4u;
+  };
+  // Both masks are as wide as the picture: the disk's composite covers all of it.
+  const uint64_t disk = compositeBytes("masks/disk.png", 2, 0, nullptr);
+  Picture upright, turned;
+  const uint64_t slice = compositeBytes("masks/slice.png", 1, 0, &upright);
+  const uint64_t turnedSlice = compositeBytes("masks/slice.png", 1, 90, &turned);
+  EXPECT_GT(slice, 0u);
+  EXPECT_LT(slice, disk * 35 / 100);
+  EXPECT_LT(turnedSlice, disk * 35 / 100);
+  // The top-right quarter shows, and the turned one lies bottom-right, as the whole area would.
+  EXPECT_TRUE(near(upright.atContent(m, 185, 259), {40, 200, 60}));
+  EXPECT_TRUE(near(upright.atContent(m, 135, 259), {0, 0, 0}));
+  EXPECT_TRUE(near(turned.atContent(m, 185, 309), {240, 210, 30}));
+  EXPECT_TRUE(near(turned.atContent(m, 185, 259), {0, 0, 0}));
+}
+
 // The figures follow what the renderer holds: a picture's texture and pixels, then a composed
 // mask on top; everything together stays within the budget.
 TEST(TextureMemory, CountsWhatTheCachesHold) {
@@ -429,15 +463,15 @@ TEST(TextureMemory, LeastRecentlyDrawnGoesFirstAndComesBack) {
   pie->mask = Mask{"masks/slice.png", 0, 0, 2.2, 2.2};
   Picture before = frame(*r, *stage, m, "budget_first");
   const uint64_t budget = r->stats().budgetBytes;
-  uint64_t composites = 0, peak = 0;
+  uint64_t composites = 0, over = 0;
   for (int i = 1; i <= 80; ++i) {
-    pie->mask->rotation = i;  // a new picture every frame
+    pie->mask->rotation = i;  // a new picture every frame (its size follows the turned slice)
     r->drawFrame(*stage, m);
-    peak = std::max(peak, r->stats().heldBytes);
+    over += r->stats().heldBytes > r->stats().budgetBytes;
     composites += r->stats().heldBytes > budget / 2;
   }
   EXPECT_EQ(r->stats().maskCompositions, 81u);
-  EXPECT_LE(peak, r->stats().budgetBytes);
+  EXPECT_EQ(over, 0u) << "frames that left more held than their budget";
   EXPECT_GT(composites, 0u) << "the budget was reached";
   pie->mask->rotation = 0;
   Picture after = frame(*r, *stage, m, "budget_again");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace engine::render::sdl {
 
@@ -183,6 +184,28 @@ bool Compositor::compositeArea(const DisplayObject& o, double& s, const Luminanc
   if (longest > kMaxCompositeSide) s *= kMaxCompositeSide / longest;
   w = std::max(1, static_cast<int>(std::ceil(area.width() * s)));
   h = std::max(1, static_cast<int>(std::ceil(area.height() * s)));
+  if (!lum.outlined) return true;
+  // Only as far as the mask lets anything through (a slice's mask is mostly shut): whole texels
+  // of the same grid, so that what is kept is texel for texel what the whole area would hold.
+  if (lum.outline.empty()) return false;
+  Bounds open{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+              std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+  for (const Point& corner : lum.outline) {
+    const Point p = maskToLocal.apply(corner);
+    open.xMin = std::min(open.xMin, p.x), open.yMin = std::min(open.yMin, p.y);
+    open.xMax = std::max(open.xMax, p.x), open.yMax = std::max(open.yMax, p.y);
+  }
+  const double slack = 2.0 / s;
+  auto texel = [&](double v, double from, int most, bool up) {
+    const double at = (v - from) * s;
+    return std::clamp(static_cast<int>(up ? std::ceil(at) : std::floor(at)), 0, most);
+  };
+  const int x0 = texel(open.xMin - slack, area.xMin, w, false), x1 = texel(open.xMax + slack, area.xMin, w, true);
+  const int y0 = texel(open.yMin - slack, area.yMin, h, false), y1 = texel(open.yMax + slack, area.yMin, h, true);
+  if (x1 <= x0 || y1 <= y0) return false;
+  area.xMin += x0 / s, area.yMin += y0 / s;
+  area.xMax = area.xMin + (x1 - x0) / s, area.yMax = area.yMin + (y1 - y0) / s;
+  w = x1 - x0, h = y1 - y0;
   return true;
 }
 

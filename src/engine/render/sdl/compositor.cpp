@@ -19,6 +19,8 @@ constexpr double kCompositionBudgetMs = 4.5;
 // In a window, a composite of the same picture up to this many steps finer serves as well (drawn
 // a little smaller): a piece that shrinks on its way to a slot composes nothing new.
 constexpr int kFinerSteps = 3;
+// A new composite in a window is made this many steps finer than it is drawn (see growthScale).
+constexpr int kGrowthSteps = 2;
 
 double widestStroke(const DisplayObject& o) {
   double w = o.kind == Kind::Group ? 0 : o.strokeWidth;
@@ -75,6 +77,19 @@ double Compositor::compositeScale(double s) const {
   return std::exp2(std::ceil(std::log2(s) * 8 - 1e-9) / 8);
 }
 
+// The scale a window makes a new composite at, for an object drawn at device scale `s`: as if
+// every ancestor scaled below 1 were at 1 (a piece arriving grows from nothing into place), and
+// a couple of steps finer (one lifted grows a little past its place), so that a growing object
+// composes once, not once per step of the ladder. Smaller sizes are drawn from it.
+double Compositor::growthScale(const DisplayObject& o, double s) const {
+  double shrunk = 1;
+  for (const DisplayObject* p = &o; p; p = p->parent()) {
+    shrunk *= std::min(1.0, std::sqrt(std::abs(p->xScale * p->yScale)));
+  }
+  const double natural = shrunk > 1e-6 ? s / shrunk : s;
+  return finerScale(compositeScale(std::max(s, natural)), kGrowthSteps);
+}
+
 // The composite of a masked object, keyed by what it shows at the scale it is drawn at: made
 // when no object showed that picture yet, shared by every object that shows the same. Null
 // when nothing of it shows.
@@ -91,8 +106,15 @@ ShownComposite Compositor::prepare(Frame& f, Context& ctx, int depth, const Disp
     auto finer = ctx.composites.find(compositeKey(shown, finerScale(scale, step)));
     if (finer != ctx.composites.end() && finer->second.valid) found = finer, key = finer->first;
   }
+  // In a window a new composite is made at the size the object grows to (see growthScale), and
+  // serves every step of the growth.
+  const double grown = windowed_ ? growthScale(o, s) : scale;
+  if ((found == ctx.composites.end() || !found->second.valid) && grown != scale) {
+    auto ahead = ctx.composites.find(compositeKey(shown, grown));
+    if (ahead != ctx.composites.end() && ahead->second.valid) found = ahead, key = ahead->first;
+  }
   if (found == ctx.composites.end() || !found->second.valid) {
-    key = compositeKey(shown, scale);
+    key = compositeKey(shown, grown);
     // Over the frame's budget (only the screen's own masks count; one inside a composition
     // is part of it): left for the next frame, showing what it showed so far.
     // One that would likely end past the budget waits too (a composition on the CPU takes
@@ -109,8 +131,8 @@ ShownComposite Compositor::prepare(Frame& f, Context& ctx, int depth, const Disp
     }
     Composite& c = ctx.composites[key];
     const Uint64 started = SDL_GetPerformanceCounter();
-    const bool pending = gpu_ && !isOffscreen(ctx) ? composeOnGpu(f, ctx, depth, o, scale, lum, c)
-                                                   : compose(f, ctx, depth, o, scale, lum, c);
+    const bool pending = gpu_ && !isOffscreen(ctx) ? composeOnGpu(f, ctx, depth, o, grown, lum, c)
+                                                   : compose(f, ctx, depth, o, grown, lum, c);
     if (!isOffscreen(ctx)) {
       ++f.composed;
       compositionMs_ = 0.8 * compositionMs_ + 0.2 * msSince(started);

@@ -76,6 +76,7 @@ class Compositor {
   bool isOffscreen(const Context& ctx) const;
   Context* offscreenContext(int depth, int w, int h);
   double compositeScale(double s) const;
+  double growthScale(const DisplayObject& o, double s) const;
   bool compositeArea(const DisplayObject& o, double& s, const Luminance& lum, const Affine& maskToLocal, Bounds& area,
                      int& w, int& h);
   bool startComposite(int depth, const DisplayObject& o, double s, const Luminance& lum, Affine& maskToLocal,

@@ -30,7 +30,9 @@ double widestStroke(const DisplayObject& o) {
   return w;
 }
 
-double finerScale(double scale, int steps) { return std::exp2((std::round(std::log2(scale) * 8) + steps) / 8); }
+// Window composites are made on a ladder of scales, step n at 2^(n/8).
+int ladderStep(double scale) { return static_cast<int>(std::lround(std::log2(scale) * 8)); }
+double finerScale(double scale, int steps) { return std::exp2((ladderStep(scale) + steps) / 8.0); }
 
 uint64_t compositeKey(uint64_t shown, double scale) {
   uint64_t bits = 0;
@@ -101,17 +103,15 @@ ShownComposite Compositor::prepare(Frame& f, Context& ctx, int depth, const Disp
   const uint64_t shown = shownContentHash(o);
   uint64_t key = compositeKey(shown, scale);
   auto found = ctx.composites.find(key);
-  for (int step = 1; windowed_ && step <= kFinerSteps && (found == ctx.composites.end() || !found->second.valid);
-       ++step) {
-    auto finer = ctx.composites.find(compositeKey(shown, finerScale(scale, step)));
-    if (finer != ctx.composites.end() && finer->second.valid) found = finer, key = finer->first;
-  }
-  // In a window a new composite is made at the size the object grows to (see growthScale), and
-  // serves every step of the growth.
+  // In a window a composite a few steps finer serves as well (drawn a little smaller), and so
+  // does one made for the size the object grows to (see growthScale).
   const double grown = windowed_ ? growthScale(o, s) : scale;
-  if ((found == ctx.composites.end() || !found->second.valid) && grown != scale) {
-    auto ahead = ctx.composites.find(compositeKey(shown, grown));
-    if (ahead != ctx.composites.end() && ahead->second.valid) found = ahead, key = ahead->first;
+  if (windowed_ && (found == ctx.composites.end() || !found->second.valid)) {
+    const int from = ladderStep(scale), to = std::max(from, ladderStep(grown)) + kFinerSteps;
+    for (int step = from + 1; step <= to && (found == ctx.composites.end() || !found->second.valid); ++step) {
+      auto finer = ctx.composites.find(compositeKey(shown, std::exp2(step / 8.0)));
+      if (finer != ctx.composites.end() && finer->second.valid) found = finer, key = finer->first;
+    }
   }
   if (found == ctx.composites.end() || !found->second.valid) {
     key = compositeKey(shown, grown);

@@ -717,6 +717,46 @@ TEST(Window, DrawsAndSavesAtTheDrawableSize) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// In a window a masked object that grows into place (its parent scaled up from a tenth) and is
+// then lifted a little past it composes once, and draws its picture at every size.
+TEST(Window, AGrowingMaskedObjectComposesOnce) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto stage = makeStage();
+    auto piece = newGroup(stage);
+    piece->x = 160, piece->y = 284;
+    auto pie = newGroup(piece);
+    newImageRect(pie, "images/quadrants.png", 120, 120);
+    pie->mask = Mask{"masks/slice.png"};
+    auto r = render::createWindowRenderer(window, fixtures());
+    ASSERT_TRUE(r);
+    r->setCompositionBudgetMs(1e9);
+    auto m = metrics(r->pixelWidth(), r->pixelHeight());
+    piece->xScale = piece->yScale = 0.1;
+    startDecoding(*r, *stage, m);
+    for (int i = 1; i <= 10; ++i) {
+      piece->xScale = piece->yScale = 0.1 * i;
+      r->drawFrame(*stage, m);
+    }
+    Picture p = frame(*r, *stage, m, "grown");
+    EXPECT_TRUE(near(p.atContent(m, 185, 259), {40, 200, 60})) << str(p.atContent(m, 185, 259));
+    EXPECT_TRUE(near(p.atContent(m, 135, 259), {0, 0, 0}));
+    for (double lifted : {1.05, 1.1, 1.15}) {
+      pie->xScale = pie->yScale = lifted;
+      r->drawFrame(*stage, m);
+    }
+    EXPECT_EQ(r->stats().maskCompositions, 1u);
+    pie->xScale = pie->yScale = 1;
+    p = frame(*r, *stage, m, "grown_again");
+    EXPECT_TRUE(near(p.atContent(m, 185, 259), {40, 200, 60})) << str(p.atContent(m, 185, 259));
+    EXPECT_EQ(r->stats().maskCompositions, 1u);
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // A window's frame composes masks only within its budget (at least one a frame): the rest are
 // left out, then composed in the next frames, until the frame is the one drawn all at once; a
 // changed mask shows its previous picture meanwhile. A capture composes everything at once.

@@ -424,6 +424,25 @@ TEST(Masks, CompositeCoversOnlyWhatTheMaskLetsThrough) {
   EXPECT_TRUE(near(turned.atContent(m, 185, 259), {0, 0, 0}));
 }
 
+// A masked object wider than the largest texture side is composed at a lower scale, and its
+// composite still covers all of it: here only the band's far end is on the screen.
+TEST(Masks, ACompositeLargerThanATextureStillCoversItsObject) {
+  auto stage = makeStage();
+  auto band = newGroup(stage);
+  band->x = 160 - 2900, band->y = 284;
+  newRect(band, 0, 0, 6000, 40)->fill = {0.9, 0.2, 0.2, 1};
+  band->mask = Mask{"masks/disk.png", 0, 0, 250, 250};  // a disk over all of the band
+  auto m = metrics(320, 568);
+  auto r = render::createHeadlessRenderer(320, 568, fixtures());
+  Picture p = frame(*r, *stage, m, "mask_wide");
+  EXPECT_EQ(r->stats().maskCompositions, 1u);
+  for (double x : {5.0, 160.0, 250.0}) {
+    EXPECT_TRUE(near(p.atContent(m, x, 284), {230, 51, 51})) << x << ": " << str(p.atContent(m, x, 284));
+  }
+  EXPECT_TRUE(near(p.atContent(m, 290, 284), {0, 0, 0}));  // past the band's end
+  EXPECT_TRUE(near(p.atContent(m, 160, 250), {0, 0, 0}));  // above it
+}
+
 // The figures follow what the renderer holds: a picture's texture and pixels, then a composed
 // mask on top; everything together stays within the budget.
 TEST(TextureMemory, CountsWhatTheCachesHold) {

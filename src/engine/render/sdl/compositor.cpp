@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace engine::render::sdl {
 
@@ -191,44 +192,53 @@ void Compositor::drawComposite(Context& ctx, const DisplayObject& o, const Affin
   }
 }
 
-// The part of the object's local space a composite covers, and its size in texels at scale
-// `s` (lowered for a picture that would be too large). False when nothing would show.
-bool Compositor::compositeArea(const DisplayObject& o, double& s, const Luminance& lum, const Affine& maskToLocal,
-                               Bounds& area, int& w, int& h) {
-  Bounds maskArea = transformedRect(0, 0, lum.width, lum.height, maskToLocal);
-  area = o.localBounds();
-  if (area.empty()) return false;
+// Where a composite of `o` at scale `s` lies: the mask's placement in the object's space, the
+// part of that space it covers, and its size in texels (the scale lowered for a picture that
+// would be too large). None when there is nothing to compose (nested too deep, or an empty area).
+std::optional<CompositeArea> Compositor::compositeArea(int depth, const DisplayObject& o, double s,
+                                                       const Luminance& lum) {
+  if (depth + 1 >= kMaxMaskDepth) return std::nullopt;
+  CompositeArea out;
+  out.maskToLocal = maskTransform(*o.mask, lum.width, lum.height);
+  Bounds maskArea = transformedRect(0, 0, lum.width, lum.height, out.maskToLocal);
+  Bounds area = o.localBounds();
+  if (area.empty()) return std::nullopt;
   double margin = widestStroke(o) + 2.0 / s;
   area = {std::max(area.xMin - margin, maskArea.xMin), std::max(area.yMin - margin, maskArea.yMin),
           std::min(area.xMax + margin, maskArea.xMax), std::min(area.yMax + margin, maskArea.yMax)};
-  if (!(area.xMax > area.xMin && area.yMax > area.yMin)) return false;
+  if (!(area.xMax > area.xMin && area.yMax > area.yMin)) return std::nullopt;
   double longest = std::max(area.width(), area.height()) * s;
   if (longest > kMaxCompositeSide) s *= kMaxCompositeSide / longest;
-  w = std::max(1, static_cast<int>(std::ceil(area.width() * s)));
-  h = std::max(1, static_cast<int>(std::ceil(area.height() * s)));
-  if (!lum.outlined) return true;
-  // Only as far as the mask lets anything through (a slice's mask is mostly shut): whole texels
-  // of the same grid, so that what is kept is texel for texel what the whole area would hold.
-  if (lum.outline.empty()) return false;
-  Bounds open{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-              std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
-  for (const Point& corner : lum.outline) {
-    const Point p = maskToLocal.apply(corner);
-    open.xMin = std::min(open.xMin, p.x), open.yMin = std::min(open.yMin, p.y);
-    open.xMax = std::max(open.xMax, p.x), open.yMax = std::max(open.yMax, p.y);
+  int w = std::max(1, static_cast<int>(std::ceil(area.width() * s)));
+  int h = std::max(1, static_cast<int>(std::ceil(area.height() * s)));
+  if (lum.outlined) {
+    // Only as far as the mask lets anything through (a slice's mask is mostly shut): whole
+    // texels of the same grid, so that what is kept is texel for texel what the whole area holds.
+    if (lum.outline.empty()) return std::nullopt;
+    Bounds open{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+    for (const Point& corner : lum.outline) {
+      const Point p = out.maskToLocal.apply(corner);
+      open.xMin = std::min(open.xMin, p.x), open.yMin = std::min(open.yMin, p.y);
+      open.xMax = std::max(open.xMax, p.x), open.yMax = std::max(open.yMax, p.y);
+    }
+    const double slack = 2.0 / s;
+    auto texel = [&](double v, double from, int most, bool up) {
+      const double at = (v - from) * s;
+      return std::clamp(static_cast<int>(up ? std::ceil(at) : std::floor(at)), 0, most);
+    };
+    const int x0 = texel(open.xMin - slack, area.xMin, w, false), x1 = texel(open.xMax + slack, area.xMin, w, true);
+    const int y0 = texel(open.yMin - slack, area.yMin, h, false), y1 = texel(open.yMax + slack, area.yMin, h, true);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    area.xMin += x0 / s, area.yMin += y0 / s;
+    area.xMax = area.xMin + (x1 - x0) / s, area.yMax = area.yMin + (y1 - y0) / s;
+    w = x1 - x0, h = y1 - y0;
   }
-  const double slack = 2.0 / s;
-  auto texel = [&](double v, double from, int most, bool up) {
-    const double at = (v - from) * s;
-    return std::clamp(static_cast<int>(up ? std::ceil(at) : std::floor(at)), 0, most);
-  };
-  const int x0 = texel(open.xMin - slack, area.xMin, w, false), x1 = texel(open.xMax + slack, area.xMin, w, true);
-  const int y0 = texel(open.yMin - slack, area.yMin, h, false), y1 = texel(open.yMax + slack, area.yMin, h, true);
-  if (x1 <= x0 || y1 <= y0) return false;
-  area.xMin += x0 / s, area.yMin += y0 / s;
-  area.xMax = area.xMin + (x1 - x0) / s, area.yMax = area.yMin + (y1 - y0) / s;
-  w = x1 - x0, h = y1 - y0;
-  return true;
+  out.area = area;
+  out.scale = s;
+  out.width = w;
+  out.height = h;
+  return out;
 }
 
 // The mask picture's luminance as the alpha of a white texture.
@@ -273,16 +283,6 @@ SDL_Texture* Compositor::scratchTarget(Context& ctx, int depth, int w, int h, ui
   return t;
 }
 
-// What both compositions start from: the mask's placement in the object's space and the
-// texel area of the composite. False when there is nothing to compose (nested too deep, or an
-// empty area).
-bool Compositor::startComposite(int depth, const DisplayObject& o, double s, const Luminance& lum, Affine& maskToLocal,
-                                Bounds& area, int& w, int& h) {
-  if (depth + 1 >= kMaxMaskDepth) return false;
-  maskToLocal = maskTransform(*o.mask, lum.width, lum.height);
-  return compositeArea(o, s, lum, maskToLocal, area, w, h);
-}
-
 // A composite's texture of w × h texels with `access` (a render target, or static pixels from the
 // CPU): the one it has when that fits, else a new one.
 SDL_Texture* Compositor::compositeTexture(Context& ctx, Composite& c, int w, int h, int access) {
@@ -305,12 +305,13 @@ SDL_Texture* Compositor::compositeTexture(Context& ctx, Composite& c, int w, int
 }
 
 // What a finished composite covers, in the masked object's local space, and where it lives.
-static void place(Composite& c, const Bounds& area, int w, int h, bool onGpu) {
+static void place(Composite& c, const CompositeArea& a, bool onGpu) {
   c.onGpu = onGpu;
-  c.x0 = area.xMin;
-  c.y0 = area.yMin;
-  c.width = w;
-  c.height = h;
+  c.scale = a.scale;
+  c.x0 = a.area.xMin;
+  c.y0 = a.area.yMin;
+  c.width = a.width;
+  c.height = a.height;
 }
 
 // The same picture as compose(), drawn by the GPU: the object into a scratch target, the mask's
@@ -320,10 +321,9 @@ bool Compositor::composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayOb
                               Composite& c) {
   c.width = c.height = 0;
   c.scale = s;
-  Affine maskToLocal;
-  Bounds area;
-  int w = 0, h = 0;
-  if (!startComposite(depth, o, s, lum, maskToLocal, area, w, h)) return false;
+  const std::optional<CompositeArea> placed = compositeArea(depth, o, s, lum);
+  if (!placed) return false;
+  const int w = placed->width, h = placed->height;
   SDL_Texture* maskTex = maskTexture(ctx, o.mask->image, lum, f.number);
   SDL_Texture* scratch = scratchTarget(ctx, depth + 1, w, h, f.number);
   if (!maskTex || !scratch) return false;
@@ -332,7 +332,7 @@ bool Compositor::composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayOb
   SDL_Renderer* r = ctx.renderer;
   ctx.flush();  // what is queued belongs to the target in use
   SDL_Texture* previous = SDL_GetRenderTarget(r);
-  Affine toTexels{s, 0, 0, s, -area.xMin * s, -area.yMin * s};
+  const Affine toTexels = placed->toTexels();
 
   ctx.setTarget(scratch);
   clearTarget(r);
@@ -341,7 +341,8 @@ bool Compositor::composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayOb
 
   ctx.setTarget(target);
   clearTarget(r);
-  ctx.pushQuad(maskTex, SDL_BLENDMODE_NONE, toTexels * maskToLocal, 0, 0, lum.width, lum.height, {255, 255, 255, 255});
+  ctx.pushQuad(maskTex, SDL_BLENDMODE_NONE, toTexels * placed->maskToLocal, 0, 0, lum.width, lum.height,
+               {255, 255, 255, 255});
   ctx.flush();
   int sw = 1, sh = 1;
   SDL_QueryTexture(scratch, nullptr, nullptr, &sw, &sh);
@@ -350,7 +351,7 @@ bool Compositor::composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayOb
   ctx.flush();
   ctx.setTarget(previous);
 
-  place(c, area, w, h, true);
+  place(c, *placed, true);
   return pending;
 }
 
@@ -358,10 +359,9 @@ bool Compositor::compose(Frame& f, Context& ctx, int depth, const DisplayObject&
                          Composite& c) {
   c.width = c.height = 0;
   c.scale = s;
-  Affine maskToLocal;
-  Bounds area;
-  int w = 0, h = 0;
-  if (!startComposite(depth, o, s, lum, maskToLocal, area, w, h)) return false;
+  const std::optional<CompositeArea> placed = compositeArea(depth, o, s, lum);
+  if (!placed) return false;
+  const int w = placed->width, h = placed->height;
   Context* off = offscreenContext(depth + 1, w, h);
   if (!off) return false;
 
@@ -370,21 +370,21 @@ bool Compositor::compose(Frame& f, Context& ctx, int depth, const DisplayObject&
   SDL_SetRenderDrawBlendMode(off->renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(off->renderer, 0, 0, 0, 0);
   SDL_RenderFillRect(off->renderer, &all);
-  Affine toTexels{s, 0, 0, s, -area.xMin * s, -area.yMin * s};
+  const Affine toTexels = placed->toTexels();
   const bool pending = drawContent_(f, *off, depth + 1, o, toTexels);
   off->flush();
   SDL_RenderFlush(off->renderer);
 
   pixels_.resize(static_cast<size_t>(w) * h);
   applyMask(static_cast<const uint32_t*>(off->surface->pixels), off->surface->pitch, w, h, toTexels.inverse(), lum,
-            maskToLocal, pixels_.data());
+            placed->maskToLocal, pixels_.data());
 
   SDL_Texture* texture = compositeTexture(ctx, c, w, h, SDL_TEXTUREACCESS_STATIC);
   if (!texture) return pending;
   // A texture still queued in the batch must not change under it.
   if (ctx.batch.texture == texture) ctx.flush();
   SDL_UpdateTexture(texture, nullptr, pixels_.data(), w * 4);
-  place(c, area, w, h, false);
+  place(c, *placed, false);
   return pending;
 }
 // A GPU's first composition pays for setting up its drawing states (a software rasteriser
@@ -420,6 +420,17 @@ void Compositor::warm(Context& ctx, const std::string& maskName, uint64_t frame)
     ctx.flush();
   }
   if (target) SDL_DestroyTexture(target);
+}
+
+bool Compositor::canComposeOnGpu(SDL_Renderer* r) {
+  if (!SDL_RenderTargetSupported(r)) return false;
+  SDL_Texture* probe = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+  if (!probe) return false;
+  bool ok = SDL_SetTextureBlendMode(probe, multiplyByTargetAlpha()) == 0 &&
+            SDL_SetTextureBlendMode(probe, premultipliedBlend(BlendMode::Normal)) == 0 &&
+            SDL_SetTextureBlendMode(probe, premultipliedBlend(BlendMode::Add)) == 0;
+  SDL_DestroyTexture(probe);
+  return ok;
 }
 
 }  // namespace engine::render::sdl

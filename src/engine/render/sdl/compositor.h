@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,17 @@ struct ShownComposite {
   bool pending = false;
 };
 
+// Where a composite lies: the mask's placement in the masked object's local space, the part of
+// that space the composite covers, and its texels at `scale` texels per local unit.
+struct CompositeArea {
+  Affine maskToLocal;
+  Bounds area;
+  double scale = 1;
+  int width = 0, height = 0;
+  // Local units to the composite's texels.
+  Affine toTexels() const { return {scale, 0, 0, scale, -area.xMin * scale, -area.yMin * scale}; }
+};
+
 class Compositor {
  public:
   // Draws a masked object's content (without its mask, opacity or blend mode) into `ctx` under
@@ -39,6 +51,9 @@ class Compositor {
   // `windowed`: composites are made on a ladder of scales (a window draws many frames of one).
   Compositor(bool windowed, DrawContent drawContent);
 
+  // Whether `r` has render targets and the two blend modes of GPU composition (the software
+  // renderer has neither custom blend modes nor a use for them).
+  static bool canComposeOnGpu(SDL_Renderer* r);
   // Compose on the GPU in the screen's context (its backend can), or on the CPU.
   void setGpu(bool gpu) { gpu_ = gpu; }
   bool onGpu() const { return gpu_; }
@@ -77,10 +92,7 @@ class Compositor {
   Context* offscreenContext(int depth, int w, int h);
   double compositeScale(double s) const;
   double growthScale(const DisplayObject& o, double s) const;
-  bool compositeArea(const DisplayObject& o, double& s, const Luminance& lum, const Affine& maskToLocal, Bounds& area,
-                     int& w, int& h);
-  bool startComposite(int depth, const DisplayObject& o, double s, const Luminance& lum, Affine& maskToLocal,
-                      Bounds& area, int& w, int& h);
+  std::optional<CompositeArea> compositeArea(int depth, const DisplayObject& o, double s, const Luminance& lum);
   SDL_Texture* scratchTarget(Context& ctx, int depth, int w, int h, uint64_t frame);
   SDL_Texture* compositeTexture(Context& ctx, Composite& c, int w, int h, int access);
   bool composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum,

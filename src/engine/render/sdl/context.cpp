@@ -81,4 +81,37 @@ SDL_Renderer* windowSdlRenderer(SDL_Window* window) {
   return r;
 }
 
+HeldList Context::held() {
+  HeldList all;
+  for (auto& [k, t] : textures) {
+    all.add(t.bytes, t.lastUsed, [this, key = k] {
+      textures[key].release();
+      textures.erase(key);
+      std::erase_if(images, [&](const auto& slot) { return slot.second.file == key; });
+    });
+  }
+  for (auto& [k, t] : texts) {
+    all.add(t.bytes, t.lastUsed, [this, key = k] {
+      texts[key].release();
+      texts.erase(key);
+    });
+  }
+  for (auto& [k, c] : composites) {
+    all.add(c.held.bytes, c.held.lastUsed, [this, key = k] {
+      composites[key].held.release();
+      composites.erase(key);
+    });
+  }
+  for (auto& [k, t] : maskTextures) {
+    all.add(t.bytes, t.lastUsed, [this, key = k] {
+      maskTextures[key].release();
+      maskTextures.erase(key);
+    });
+  }
+  for (auto& t : scratch) {
+    all.add(t.bytes, t.lastUsed, [held = &t] { held->release(); });
+  }
+  return all;
+}
+
 }  // namespace engine::render::sdl

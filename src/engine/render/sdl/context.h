@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/display/displayObject.h"
+#include "engine/render/sdl/budget.h"
 
 namespace engine::render::sdl {
 
@@ -151,6 +152,8 @@ struct Context {
                   SDL_Color color, float u0, float v0, float u1, float v1);
   // Draws into `target` from now on (null: the output), counted when it changes.
   void setTarget(SDL_Texture* target);
+  // Its textures under the memory budget, each let go with what names it.
+  HeldList held();
   uint64_t heldTextureBytes() const {
     uint64_t bytes = 0;
     for (const auto& [k, t] : textures) bytes += t.bytes;

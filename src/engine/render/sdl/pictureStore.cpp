@@ -151,4 +151,22 @@ std::string PictureStore::variantFile(const std::string& name, double contentSca
     return fs::is_regular_file(fullPath(candidate), ec);
   });
 }
+HeldList PictureStore::heldPictures() {
+  HeldList all;
+  for (auto& [k, p] : surfaces) {
+    if (!p.surface) continue;
+    all.add(static_cast<uint64_t>(p.surface->pitch) * p.surface->h, p.lastUsed, [this, key = k] {
+      SDL_FreeSurface(surfaces[key].surface);
+      surfaces.erase(key);
+    });
+  }
+  return all;
+}
+
+HeldList PictureStore::heldLuminances(uint64_t frame) const {
+  HeldList all;
+  for (const auto& [k, lum] : lumas) all.add(lum.values.size(), frame, nullptr);
+  return all;
+}
+
 }  // namespace engine::render::sdl

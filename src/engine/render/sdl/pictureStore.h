@@ -16,6 +16,7 @@
 
 #include "engine/render/masks.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sdl/budget.h"
 #include "engine/render/sdl/frame.h"
 #include "engine/render/sdl/pictures.h"
 
@@ -75,6 +76,10 @@ class PictureStore {
   void keepSurface(const std::string& name, SDL_Surface* s, uint64_t frame);
   SDL_Surface* adoptPicture(const std::string& name, Decoding& job, uint64_t frame);
   PictureSurface surfaceFor(const Frame& f, const std::string& name);
+  // The decoded pictures under the memory budget (a file that could not be read stays known as
+  // missing), and the mask luminances (kept: one per mask picture, counted as used in `frame`).
+  HeldList heldPictures();
+  HeldList heldLuminances(uint64_t frame) const;
   // The file an image name draws from at content scale `contentScale`.
   std::string variantFile(const std::string& name, double contentScale);
 

@@ -936,6 +936,47 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
   }
 }
 
+// In a window the capture's target is made ahead, in a frame of its own: the capture then draws
+// into it (nothing more is held than before it) and shows as a picture.
+TEST(Window, GpuCaptureDrawsIntoTheTargetMadeAhead) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display";
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+  struct DriverBack {
+    ~DriverBack() { SDL_ResetHint(SDL_HINT_VIDEODRIVER); }
+  } driverBack;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto r = render::createWindowRenderer(window, fixtures());
+    ASSERT_TRUE(r);
+    auto stage = makeStage();
+    newRect(stage, 160, 142, 320, 284)->fill = {1, 0, 0, 1};
+    newRect(stage, 160, 426, 320, 284)->fill = {0, 0, 1, 1};
+    auto m = metrics(r->pixelWidth(), r->pixelHeight());
+    r->drawFrame(*stage, m);
+    const uint64_t drawn = r->stats().textureBytes;
+    const uint64_t screen = static_cast<uint64_t>(r->pixelWidth()) * r->pixelHeight() * 4;
+    r->prepareCapture();
+    r->prepareCapture();  // once is enough
+    EXPECT_EQ(r->stats().textureBytes, drawn + screen);
+    const std::string name = r->captureScreen(*stage, m);
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(r->stats().textureBytes, drawn + screen) << "the capture drew into the target made ahead";
+    stage->removeAllChildren();
+    auto shot = newImageRect(stage, name, 160, 284);
+    shot->x = 160, shot->y = 284, shot->rotation = 180;
+    Picture p = frame(*r, *stage, m, "window_capture_ahead");
+    EXPECT_TRUE(near(p.atContent(m, 160, 284 + 70), {255, 0, 0})) << str(p.atContent(m, 160, 284 + 70));
+    EXPECT_TRUE(near(p.atContent(m, 160, 284 - 70), {0, 0, 255}));
+    const std::string next = r->captureScreen(*stage, m);  // nothing made ahead: a target of its own
+    EXPECT_FALSE(next.empty());
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // Readying a subtree ahead: false while its pictures decode, true once a frame drawn now would
 // show all of it, and that frame is complete and composes nothing more. Headless, always true.
 TEST(Window, PrepareSaysWhenASubtreeWouldShowWhole) {

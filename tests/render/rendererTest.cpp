@@ -390,6 +390,40 @@ TEST(Masks, RecomposedOnlyWhenMaskOrContentChanges) {
   EXPECT_TRUE(near(p.atContent(m, 75, 259), {0, 0, 0}));
 }
 
+// A composite reaches only as far as its mask lets anything through: a quarter slice's is about
+// a quarter of a whole disk's, wherever the slice is turned, and shows the same pixels.
+TEST(Masks, CompositeCoversOnlyWhatTheMaskLetsThrough) {
+  auto m = metrics(320, 568);
+  auto compositeBytes = [&](const char* mask, double scale, double rotation, Picture* shown) {
+    auto stage = makeStage();
+    auto r = render::createHeadlessRenderer(320, 568, fixtures());
+    auto pie = newGroup(stage);
+    pie->x = 160, pie->y = 284;
+    newImageRect(pie, "images/quadrants.png", 120, 120);
+    frame(*r, *stage, m, "composite_area_plain");
+    const uint64_t before = r->stats().textureBytes;
+    pie->mask = Mask{mask, 0, 0, scale, scale, rotation};
+    Picture p = frame(*r, *stage, m, "composite_area_masked");
+    if (shown) *shown = p;
+    EXPECT_EQ(r->stats().maskCompositions, 1u);
+    // Besides the composite, the composition's own context holds the picture's 64 x 64 texels.
+    return r->stats().textureBytes - before - 64u * 64u * 4u;
+  };
+  // Both masks are as wide as the picture: the disk's composite covers all of it.
+  const uint64_t disk = compositeBytes("masks/disk.png", 2, 0, nullptr);
+  Picture upright, turned;
+  const uint64_t slice = compositeBytes("masks/slice.png", 1, 0, &upright);
+  const uint64_t turnedSlice = compositeBytes("masks/slice.png", 1, 90, &turned);
+  EXPECT_GT(slice, 0u);
+  EXPECT_LT(slice, disk * 35 / 100);
+  EXPECT_LT(turnedSlice, disk * 35 / 100);
+  // The top-right quarter shows, and the turned one lies bottom-right, as the whole area would.
+  EXPECT_TRUE(near(upright.atContent(m, 185, 259), {40, 200, 60}));
+  EXPECT_TRUE(near(upright.atContent(m, 135, 259), {0, 0, 0}));
+  EXPECT_TRUE(near(turned.atContent(m, 185, 309), {240, 210, 30}));
+  EXPECT_TRUE(near(turned.atContent(m, 185, 259), {0, 0, 0}));
+}
+
 // A masked object wider than the largest texture side is composed at a lower scale, and its
 // composite still covers all of it: here only the band's far end is on the screen.
 TEST(Masks, ACompositeLargerThanATextureStillCoversItsObject) {
@@ -448,15 +482,15 @@ TEST(TextureMemory, LeastRecentlyDrawnGoesFirstAndComesBack) {
   pie->mask = Mask{"masks/slice.png", 0, 0, 2.2, 2.2};
   Picture before = frame(*r, *stage, m, "budget_first");
   const uint64_t budget = r->stats().budgetBytes;
-  uint64_t composites = 0, peak = 0;
+  uint64_t composites = 0, over = 0;
   for (int i = 1; i <= 80; ++i) {
-    pie->mask->rotation = i;  // a new picture every frame
+    pie->mask->rotation = i;  // a new picture every frame (its size follows the turned slice)
     r->drawFrame(*stage, m);
-    peak = std::max(peak, r->stats().heldBytes);
+    over += r->stats().heldBytes > r->stats().budgetBytes;
     composites += r->stats().heldBytes > budget / 2;
   }
   EXPECT_EQ(r->stats().maskCompositions, 81u);
-  EXPECT_LE(peak, r->stats().budgetBytes);
+  EXPECT_EQ(over, 0u) << "frames that left more held than their budget";
   EXPECT_GT(composites, 0u) << "the budget was reached";
   pie->mask->rotation = 0;
   Picture after = frame(*r, *stage, m, "budget_again");
@@ -726,6 +760,46 @@ TEST(Window, DrawsAndSavesAtTheDrawableSize) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// In a window a masked object that grows into place (its parent scaled up from a tenth) and is
+// then lifted a little past it composes once, and draws its picture at every size.
+TEST(Window, AGrowingMaskedObjectComposesOnce) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto stage = makeStage();
+    auto piece = newGroup(stage);
+    piece->x = 160, piece->y = 284;
+    auto pie = newGroup(piece);
+    newImageRect(pie, "images/quadrants.png", 120, 120);
+    pie->mask = Mask{"masks/slice.png"};
+    auto r = render::createWindowRenderer(window, fixtures());
+    ASSERT_TRUE(r);
+    r->setCompositionBudgetMs(1e9);
+    auto m = metrics(r->pixelWidth(), r->pixelHeight());
+    piece->xScale = piece->yScale = 0.1;
+    startDecoding(*r, *stage, m);
+    for (int i = 1; i <= 10; ++i) {
+      piece->xScale = piece->yScale = 0.1 * i;
+      r->drawFrame(*stage, m);
+    }
+    Picture p = frame(*r, *stage, m, "grown");
+    EXPECT_TRUE(near(p.atContent(m, 185, 259), {40, 200, 60})) << str(p.atContent(m, 185, 259));
+    EXPECT_TRUE(near(p.atContent(m, 135, 259), {0, 0, 0}));
+    for (double lifted : {1.05, 1.1, 1.15}) {
+      pie->xScale = pie->yScale = lifted;
+      r->drawFrame(*stage, m);
+    }
+    EXPECT_EQ(r->stats().maskCompositions, 1u);
+    pie->xScale = pie->yScale = 1;
+    p = frame(*r, *stage, m, "grown_again");
+    EXPECT_TRUE(near(p.atContent(m, 185, 259), {40, 200, 60})) << str(p.atContent(m, 185, 259));
+    EXPECT_EQ(r->stats().maskCompositions, 1u);
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // A window's frame composes masks only within its budget (at least one a frame): the rest are
 // left out, then composed in the next frames, until the frame is the one drawn all at once; a
 // changed mask shows its previous picture meanwhile. A capture composes everything at once.
@@ -884,6 +958,47 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
     Rgb a = fadedPictures[1].atContent(m, x, y), b = fadedPictures[0].atContent(m, x, y);
     EXPECT_TRUE(near(a, b, 8)) << x << "," << y << ": cpu " << str(b) << ", gpu " << str(a);
   }
+}
+
+// In a window the capture's target is made ahead, in a frame of its own: the capture then draws
+// into it (nothing more is held than before it) and shows as a picture.
+TEST(Window, GpuCaptureDrawsIntoTheTargetMadeAhead) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display";
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+  struct DriverBack {
+    ~DriverBack() { SDL_ResetHint(SDL_HINT_VIDEODRIVER); }
+  } driverBack;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto r = render::createWindowRenderer(window, fixtures());
+    ASSERT_TRUE(r);
+    auto stage = makeStage();
+    newRect(stage, 160, 142, 320, 284)->fill = {1, 0, 0, 1};
+    newRect(stage, 160, 426, 320, 284)->fill = {0, 0, 1, 1};
+    auto m = metrics(r->pixelWidth(), r->pixelHeight());
+    r->drawFrame(*stage, m);
+    const uint64_t drawn = r->stats().textureBytes;
+    const uint64_t screen = static_cast<uint64_t>(r->pixelWidth()) * r->pixelHeight() * 4;
+    r->prepareCapture();
+    r->prepareCapture();  // once is enough
+    EXPECT_EQ(r->stats().textureBytes, drawn + screen);
+    const std::string name = r->captureScreen(*stage, m);
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(r->stats().textureBytes, drawn + screen) << "the capture drew into the target made ahead";
+    stage->removeAllChildren();
+    auto shot = newImageRect(stage, name, 160, 284);
+    shot->x = 160, shot->y = 284, shot->rotation = 180;
+    Picture p = frame(*r, *stage, m, "window_capture_ahead");
+    EXPECT_TRUE(near(p.atContent(m, 160, 284 + 70), {255, 0, 0})) << str(p.atContent(m, 160, 284 + 70));
+    EXPECT_TRUE(near(p.atContent(m, 160, 284 - 70), {0, 0, 255}));
+    const std::string next = r->captureScreen(*stage, m);  // nothing made ahead: a target of its own
+    EXPECT_FALSE(next.empty());
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // Readying a subtree ahead: false while its pictures decode, true once a frame drawn now would

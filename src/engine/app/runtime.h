@@ -136,6 +136,10 @@ class Runtime : public FrameServices {
   bool screenshot(const std::string& path);
   // Captures the current frame as a picture name for an Image object; empty without a renderer.
   std::string captureScreen();
+  // A capture follows soon (see Renderer::prepareCapture).
+  void prepareCapture() {
+    if (renderer_) renderer_->prepareCapture();
+  }
 
  private:
   void keepOnScreen(double& x, double& y) const;

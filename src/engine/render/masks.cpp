@@ -25,7 +25,47 @@ Luminance luminanceOf(const SDL_Surface& picture) {
     }
   }
   SDL_FreeSurface(argb);
+  out.outline = outlineOf(out);
+  out.outlined = true;
   return out;
+}
+
+std::vector<Point> outlineOf(const Luminance& lum) {
+  // Each row's first and last pixel let through, widened by a pixel (a filtered sample reaches
+  // that far), then the hull of those corners (Andrew's monotone chain).
+  std::vector<Point> corners;
+  for (int y = 0; y < lum.height; ++y) {
+    const uint8_t* row = lum.values.data() + static_cast<size_t>(y) * lum.width;
+    int first = -1, last = -1;
+    for (int x = 0; x < lum.width; ++x) {
+      if (row[x] != 0) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+    if (first < 0) continue;
+    const double x0 = std::max(0, first - 1), x1 = std::min(lum.width, last + 2);
+    const double y0 = std::max(0, y - 1), y1 = std::min(lum.height, y + 2);
+    corners.insert(corners.end(), {{x0, y0}, {x0, y1}, {x1, y0}, {x1, y1}});
+  }
+  if (corners.empty()) return {};
+  std::sort(corners.begin(), corners.end(),
+            [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto cross = [](const Point& o, const Point& a, const Point& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  std::vector<Point> hull(2 * corners.size());
+  size_t k = 0;
+  for (const Point& p : corners) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
+    hull[k++] = p;
+  }
+  for (size_t i = corners.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0) --k;
+    hull[k++] = corners[i];
+  }
+  hull.resize(k > 1 ? k - 1 : k);
+  return hull;
 }
 
 Affine maskTransform(const Mask& m, int w, int h) {

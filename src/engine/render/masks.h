@@ -11,11 +11,18 @@ struct SDL_Surface;
 
 namespace engine::render {
 
-// Luminance (times alpha) of a mask picture, one byte per pixel.
+// Luminance (times alpha) of a mask picture, one byte per pixel, and the convex outline of its
+// pixels that let anything through (`outlined`: known; a picture's corners, in its pixels, with
+// a pixel of slack around each), which a composite need not reach beyond.
 struct Luminance {
   int width = 0, height = 0;
   std::vector<uint8_t> values;
+  bool outlined = false;
+  std::vector<Point> outline;  // counter-clockwise; empty when nothing gets through
 };
+
+// The convex outline of the pixels of `lum` above zero (see Luminance).
+std::vector<Point> outlineOf(const Luminance& lum);
 
 Luminance luminanceOf(const SDL_Surface& picture);
 

@@ -247,7 +247,7 @@ class SdlRenderer final : public Renderer {
     const std::string name = captures_.nextName();
     if (window_) {
       auto [w, h] = outputSize();
-      SDL_Texture* target = Captures::target(*main_, w, h);
+      SDL_Texture* target = Captures::takeTarget(*main_, w, h);
       if (!target) return {};
       SDL_Texture* previous = SDL_GetRenderTarget(main_->renderer);
       main_->setTarget(target);
@@ -262,6 +262,12 @@ class SdlRenderer final : public Renderer {
     }
     keepToBudget();
     return name;
+  }
+
+  void prepareCapture() override {
+    if (!window_ || !main_->renderer) return;
+    auto [w, h] = outputSize();
+    Captures::prepareTarget(*main_, w, h, frame_);
   }
 
   int pixelWidth() const override { return outputSize().first; }

@@ -38,8 +38,10 @@ void GameEvent::ownEffects(const std::string& name, Board* board, const shell::S
   } else if (name == "dieAnimation") {
     if (!restart) {
       host_.preloadRewardedVideo("gameOver");
-      // The game-over screen follows the overlay: its countdown's mask decodes meanwhile.
+      // The game-over screen follows the overlay: its countdown's mask decodes meanwhile, and
+      // the target of the screen capture it shows is made.
       host_.preloadScreen("gameOver");
+      host_.prepareCapture();
     }
     host_.vibrate("dieAnimation");
     utils.playSound("7_wrong_word_3");

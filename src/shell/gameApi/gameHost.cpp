@@ -47,6 +47,8 @@ engine::DisplayObjectPtr GameHost::captureScreen() {
   return image;
 }
 
+void GameHost::prepareCapture() { runtime_.prepareCapture(); }
+
 std::string GameHost::localize(const std::string& key) const { return lang_.get(key); }
 
 void GameHost::playSound(const std::string& path, std::optional<double> delayMs) { sound_.playSound(path, delayMs); }

@@ -70,6 +70,8 @@ class GameHost {
   const engine::ScreenMetrics& screen() const { return runtime_.screen(); }
   // The current frame as a picture object covering the visible screen; null without a renderer.
   engine::DisplayObjectPtr captureScreen();
+  // A capture follows soon: its drawing target is made ahead.
+  void prepareCapture();
   // The localised text of a key.
   std::string localize(const std::string& key) const;
 

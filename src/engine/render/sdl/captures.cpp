@@ -20,6 +20,41 @@ SDL_Texture* Captures::target(Context& screen, int w, int h) {
   return t;
 }
 
+namespace {
+
+const std::string kAhead = std::string(kCapturePrefix) + "ahead";
+
+bool hasSize(SDL_Texture* t, int w, int h) {
+  int tw = 0, th = 0;
+  return t && SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) == 0 && tw == w && th == h;
+}
+
+}  // namespace
+
+void Captures::prepareTarget(Context& screen, int w, int h, uint64_t frame) {
+  auto ahead = screen.textures.find(kAhead);
+  if (ahead != screen.textures.end() && hasSize(ahead->second.texture, w, h)) {
+    ahead->second.lastUsed = frame;
+    return;
+  }
+  if (ahead != screen.textures.end()) {
+    ahead->second.release();
+    screen.textures.erase(ahead);
+  }
+  if (SDL_Texture* t = target(screen, w, h)) screen.textures.emplace(kAhead, HeldTexture(t, frame));
+}
+
+SDL_Texture* Captures::takeTarget(Context& screen, int w, int h) {
+  auto ahead = screen.textures.find(kAhead);
+  if (ahead != screen.textures.end()) {
+    SDL_Texture* t = ahead->second.texture;
+    screen.textures.erase(ahead);  // the texture is the capture's from now on
+    if (hasSize(t, w, h)) return t;
+    if (t) SDL_DestroyTexture(t);
+  }
+  return target(screen, w, h);
+}
+
 void Captures::keepTexture(Context& screen, const std::string& name, SDL_Texture* texture, uint64_t frame) {
   screen.textures[name] = HeldTexture(texture, frame);
   latest_ = name;

@@ -24,6 +24,12 @@ class Captures {
   std::string nextName() { return kCapturePrefix + std::to_string(next_++); }
   // A drawing target of the output's size for a window's capture; null when none can be made.
   static SDL_Texture* target(Context& screen, int w, int h);
+  // A window's capture target of w × h made ahead, in a frame before the capture's (see
+  // Renderer::prepareCapture): kept with the screen's textures, under the memory budget.
+  static void prepareTarget(Context& screen, int w, int h, uint64_t frame);
+  // The target made ahead when it has the output's size, else a new one; null when none can be
+  // made.
+  static SDL_Texture* takeTarget(Context& screen, int w, int h);
   // Keeps a window's capture texture (drawn in `frame`), as the latest drawing.
   void keepTexture(Context& screen, const std::string& name, SDL_Texture* texture, uint64_t frame);
   // Keeps a headless capture's pixels (owned from now on).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace engine::render::sdl {
@@ -19,6 +20,8 @@ constexpr double kCompositionBudgetMs = 4.5;
 // In a window, a composite of the same picture up to this many steps finer serves as well (drawn
 // a little smaller): a piece that shrinks on its way to a slot composes nothing new.
 constexpr int kFinerSteps = 3;
+// A new composite in a window is made this many steps finer than it is drawn (see growthScale).
+constexpr int kGrowthSteps = 2;
 
 double widestStroke(const DisplayObject& o) {
   double w = o.kind == Kind::Group ? 0 : o.strokeWidth;
@@ -28,7 +31,9 @@ double widestStroke(const DisplayObject& o) {
   return w;
 }
 
-double finerScale(double scale, int steps) { return std::exp2((std::round(std::log2(scale) * 8) + steps) / 8); }
+// Window composites are made on a ladder of scales, step n at 2^(n/8).
+int ladderStep(double scale) { return static_cast<int>(std::lround(std::log2(scale) * 8)); }
+double finerScale(double scale, int steps) { return std::exp2((ladderStep(scale) + steps) / 8.0); }
 
 uint64_t compositeKey(uint64_t shown, double scale) {
   uint64_t bits = 0;
@@ -75,6 +80,19 @@ double Compositor::compositeScale(double s) const {
   return std::exp2(std::ceil(std::log2(s) * 8 - 1e-9) / 8);
 }
 
+// The scale a window makes a new composite at, for an object drawn at device scale `s`: as if
+// every ancestor scaled below 1 were at 1 (a piece arriving grows from nothing into place), and
+// a couple of steps finer (one lifted grows a little past its place), so that a growing object
+// composes once, not once per step of the ladder. Smaller sizes are drawn from it.
+double Compositor::growthScale(const DisplayObject& o, double s) const {
+  double shrunk = 1;
+  for (const DisplayObject* p = &o; p; p = p->parent()) {
+    shrunk *= std::min(1.0, std::sqrt(std::abs(p->xScale * p->yScale)));
+  }
+  const double natural = shrunk > 1e-6 ? s / shrunk : s;
+  return finerScale(compositeScale(std::max(s, natural)), kGrowthSteps);
+}
+
 // The composite of a masked object, keyed by what it shows at the scale it is drawn at: made
 // when no object showed that picture yet, shared by every object that shows the same. Null
 // when nothing of it shows.
@@ -86,13 +104,18 @@ ShownComposite Compositor::prepare(Frame& f, Context& ctx, int depth, const Disp
   const uint64_t shown = shownContentHash(o);
   uint64_t key = compositeKey(shown, scale);
   auto found = ctx.composites.find(key);
-  for (int step = 1; windowed_ && step <= kFinerSteps && (found == ctx.composites.end() || !found->second.valid);
-       ++step) {
-    auto finer = ctx.composites.find(compositeKey(shown, finerScale(scale, step)));
-    if (finer != ctx.composites.end() && finer->second.valid) found = finer, key = finer->first;
+  // In a window a composite a few steps finer serves as well (drawn a little smaller), and so
+  // does one made for the size the object grows to (see growthScale).
+  const double grown = windowed_ ? growthScale(o, s) : scale;
+  if (windowed_ && (found == ctx.composites.end() || !found->second.valid)) {
+    const int from = ladderStep(scale), to = std::max(from, ladderStep(grown)) + kFinerSteps;
+    for (int step = from + 1; step <= to && (found == ctx.composites.end() || !found->second.valid); ++step) {
+      auto finer = ctx.composites.find(compositeKey(shown, std::exp2(step / 8.0)));
+      if (finer != ctx.composites.end() && finer->second.valid) found = finer, key = finer->first;
+    }
   }
   if (found == ctx.composites.end() || !found->second.valid) {
-    key = compositeKey(shown, scale);
+    key = compositeKey(shown, grown);
     // Over the frame's budget (only the screen's own masks count; one inside a composition
     // is part of it): left for the next frame, showing what it showed so far.
     // One that would likely end past the budget waits too (a composition on the CPU takes
@@ -109,8 +132,8 @@ ShownComposite Compositor::prepare(Frame& f, Context& ctx, int depth, const Disp
     }
     Composite& c = ctx.composites[key];
     const Uint64 started = SDL_GetPerformanceCounter();
-    const bool pending = gpu_ && !isOffscreen(ctx) ? composeOnGpu(f, ctx, depth, o, scale, lum, c)
-                                                   : compose(f, ctx, depth, o, scale, lum, c);
+    const bool pending = gpu_ && !isOffscreen(ctx) ? composeOnGpu(f, ctx, depth, o, grown, lum, c)
+                                                   : compose(f, ctx, depth, o, grown, lum, c);
     if (!isOffscreen(ctx)) {
       ++f.composed;
       compositionMs_ = 0.8 * compositionMs_ + 0.2 * msSince(started);
@@ -186,10 +209,35 @@ std::optional<CompositeArea> Compositor::compositeArea(int depth, const DisplayO
   if (!(area.xMax > area.xMin && area.yMax > area.yMin)) return std::nullopt;
   double longest = std::max(area.width(), area.height()) * s;
   if (longest > kMaxCompositeSide) s *= kMaxCompositeSide / longest;
+  int w = std::max(1, static_cast<int>(std::ceil(area.width() * s)));
+  int h = std::max(1, static_cast<int>(std::ceil(area.height() * s)));
+  if (lum.outlined) {
+    // Only as far as the mask lets anything through (a slice's mask is mostly shut): whole
+    // texels of the same grid, so that what is kept is texel for texel what the whole area holds.
+    if (lum.outline.empty()) return std::nullopt;
+    Bounds open{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+    for (const Point& corner : lum.outline) {
+      const Point p = out.maskToLocal.apply(corner);
+      open.xMin = std::min(open.xMin, p.x), open.yMin = std::min(open.yMin, p.y);
+      open.xMax = std::max(open.xMax, p.x), open.yMax = std::max(open.yMax, p.y);
+    }
+    const double slack = 2.0 / s;
+    auto texel = [&](double v, double from, int most, bool up) {
+      const double at = (v - from) * s;
+      return std::clamp(static_cast<int>(up ? std::ceil(at) : std::floor(at)), 0, most);
+    };
+    const int x0 = texel(open.xMin - slack, area.xMin, w, false), x1 = texel(open.xMax + slack, area.xMin, w, true);
+    const int y0 = texel(open.yMin - slack, area.yMin, h, false), y1 = texel(open.yMax + slack, area.yMin, h, true);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    area.xMin += x0 / s, area.yMin += y0 / s;
+    area.xMax = area.xMin + (x1 - x0) / s, area.yMax = area.yMin + (y1 - y0) / s;
+    w = x1 - x0, h = y1 - y0;
+  }
   out.area = area;
   out.scale = s;
-  out.width = std::max(1, static_cast<int>(std::ceil(area.width() * s)));
-  out.height = std::max(1, static_cast<int>(std::ceil(area.height() * s)));
+  out.width = w;
+  out.height = h;
   return out;
 }
 

@@ -91,6 +91,7 @@ class Compositor {
   bool isOffscreen(const Context& ctx) const;
   Context* offscreenContext(int depth, int w, int h);
   double compositeScale(double s) const;
+  double growthScale(const DisplayObject& o, double s) const;
   std::optional<CompositeArea> compositeArea(int depth, const DisplayObject& o, double s, const Luminance& lum);
   SDL_Texture* scratchTarget(Context& ctx, int depth, int w, int h, uint64_t frame);
   SDL_Texture* compositeTexture(Context& ctx, Composite& c, int w, int h, int access);

@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +55,8 @@ Picture readBack(SDL_Renderer* r) {
 // The stage as the headless renderer draws it: every picture decoded first.
 Picture drawnWhole(engine::render::Renderer& r, engine::Runtime& runtime) {
   r.drawFrame(*runtime.stage(), runtime.screen());
-  const std::string path = testing::TempDir() + "windowFirstFrame_whole.png";
+  // One file per process: copies of this test may run at once.
+  const std::string path = testing::TempDir() + "windowFirstFrame_whole_" + std::to_string(::getpid()) + ".png";
   Picture p;
   if (!r.savePng(path)) return p;
   SDL_Surface* loaded = IMG_Load(path.c_str());

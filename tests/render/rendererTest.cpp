@@ -960,6 +960,56 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
   }
 }
 
+// On a GPU a masked object inside a masked one is composed in the screen's own context, as part
+// of the outer composition: the frame's budget holds the outer one back whole, never one of the
+// masks inside it (which would leave the outer composite without it for good). With no budget
+// at all, the frames come out as the frame drawn at once.
+TEST(Window, GpuNestedMasksAreComposedWholeWhateverTheBudget) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display";
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+  struct DriverBack {
+    ~DriverBack() { SDL_ResetHint(SDL_HINT_VIDEODRIVER); }
+  } driverBack;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  auto stage = makeStage();
+  auto outer = newGroup(stage);
+  outer->x = 160, outer->y = 284;
+  outer->mask = Mask{"masks/disk.png", 0, 0, 2.5, 2.5};
+  for (int i = 0; i < 2; ++i) {
+    auto inner = newGroup(outer);
+    inner->x = i ? 40 : -40;
+    newImageRect(inner, "images/quadrants.png", 120, 120);
+    inner->mask = Mask{"masks/slice.png", 0, 0, 1 - 0.1 * i, 1 - 0.1 * i};
+  }
+  const auto m = metrics(320, 568);
+  Picture whole, budgeted;
+  bool accelerated = true;
+  for (double budget : {1e9, 0.0}) {
+    auto r = render::createWindowRenderer(window, fixtures(), true);
+    ASSERT_TRUE(r);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(SDL_GetRenderer(window), &info);
+    accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    if (!accelerated) break;
+    r->setCompositionBudgetMs(budget);
+    startDecoding(*r, *stage, m);
+    Picture p;
+    for (int n = 0; n < 8 && (n == 0 || r->frameIncomplete()); ++n) p = frame(*r, *stage, m, "window_gpu_nested");
+    EXPECT_FALSE(r->frameIncomplete()) << budget;
+    (budget > 0 ? whole : budgeted) = p;
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ASSERT_TRUE(accelerated) << "a display without a GPU renderer";
+  ASSERT_EQ(budgeted.width, whole.width);
+  size_t differ = 0;
+  for (size_t i = 0; i < whole.argb.size(); ++i) differ += whole.argb[i] != budgeted.argb[i];
+  EXPECT_EQ(differ, 0u);
+}
+
 // In a window the capture's target is made ahead, in a frame of its own: the capture then draws
 // into it (nothing more is held than before it) and shows as a picture.
 TEST(Window, GpuCaptureDrawsIntoTheTargetMadeAhead) {

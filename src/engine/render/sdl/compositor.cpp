@@ -117,10 +117,12 @@ ShownComposite Compositor::prepare(Frame& f, Context& ctx, int depth, const Disp
   if (found == ctx.composites.end() || !found->second.valid) {
     key = compositeKey(shown, grown);
     // Over the frame's budget (only the screen's own masks count; one inside a composition
-    // is part of it): left for the next frame, showing what it showed so far.
+    // is part of it, and on the GPU it is composed in the screen's context too): left for the
+    // next frame, showing what it showed so far.
     // One that would likely end past the budget waits too (a composition on the CPU takes
     // milliseconds).
-    if (f.budgeted && !isOffscreen(ctx) && f.composed > 0 && msSince(f.started) + compositionMs_ >= budgetMs_) {
+    const bool onScreen = depth == 0 && !isOffscreen(ctx);
+    if (f.budgeted && onScreen && f.composed > 0 && msSince(f.started) + compositionMs_ >= budgetMs_) {
       f.incomplete = true;
       auto before = ctx.shownBefore.find(&o);
       if (before == ctx.shownBefore.end()) return {};
@@ -134,7 +136,7 @@ ShownComposite Compositor::prepare(Frame& f, Context& ctx, int depth, const Disp
     const Uint64 started = SDL_GetPerformanceCounter();
     const bool pending = gpu_ && !isOffscreen(ctx) ? composeOnGpu(f, ctx, depth, o, grown, lum, c)
                                                    : compose(f, ctx, depth, o, grown, lum, c);
-    if (!isOffscreen(ctx)) {
+    if (onScreen) {
       ++f.composed;
       compositionMs_ = 0.8 * compositionMs_ + 0.2 * msSince(started);
     }

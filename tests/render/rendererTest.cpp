@@ -859,21 +859,44 @@ TEST(Window, MaskCompositionKeepsToItsBudgetAndCatchesUp) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// A hidden 320 x 568 window on the X display, whatever video driver the other tests use (an X
+// server such as Xvfb, whose Mesa GL is a GPU backend to SDL). `open` skips the test where there
+// is no display; the window, the video subsystem and the driver hint go when it does.
+class GpuWindow {
+ public:
+  SDL_Window* window = nullptr;
+
+  void open() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    hinted_ = true;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    videoUp_ = true;
+    window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(window) << SDL_GetError();
+  }
+  ~GpuWindow() {
+    if (window) SDL_DestroyWindow(window);
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (hinted_) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
+
+ private:
+  bool hinted_ = false;
+  bool videoUp_ = false;
+};
+
 // On a GPU masks are composed in render targets: the scene comes out as with masks composed on
 // the CPU in the same window, and moving masked objects recomposes nothing. It needs a display
 // (an X server such as Xvfb, whose Mesa GL is a GPU backend to SDL) and skips only without one,
 // whatever video driver the other tests use.
 TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
   if (!haveFont()) GTEST_SKIP() << "no font on this machine";
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display";
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-  struct DriverBack {
-    ~DriverBack() { SDL_ResetHint(SDL_HINT_VIDEODRIVER); }
-  } driverBack;
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
-  ASSERT_TRUE(window) << SDL_GetError();
+  GpuWindow gpuWindow;
+  gpuWindow.open();
+  if (!gpuWindow.window) return;  // skipped, or failed to open
+  SDL_Window* window = gpuWindow.window;
   auto stage = makeStage();
   buildScene(stage, render::createFontMeasurer(fixtures()));
   // Masked pictures drawn at half opacity, normally and adding, over white and black: the
@@ -917,8 +940,6 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
     r->waitForPictures();
     fadedPictures[gpu] = frame(*r, *faded, m, gpu ? "window_gpu_faded" : "window_cpu_faded");
   }
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   ASSERT_TRUE(accelerated) << "a display without a GPU renderer";
   const Picture &cpu = pictures[0], &gpu = pictures[1];
   ASSERT_EQ(gpu.width, cpu.width);
@@ -965,15 +986,10 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
 // masks inside it (which would leave the outer composite without it for good). With no budget
 // at all, the frames come out as the frame drawn at once.
 TEST(Window, GpuNestedMasksAreComposedWholeWhateverTheBudget) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display";
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-  struct DriverBack {
-    ~DriverBack() { SDL_ResetHint(SDL_HINT_VIDEODRIVER); }
-  } driverBack;
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
-  ASSERT_TRUE(window) << SDL_GetError();
+  GpuWindow gpuWindow;
+  gpuWindow.open();
+  if (!gpuWindow.window) return;  // skipped, or failed to open
+  SDL_Window* window = gpuWindow.window;
   auto stage = makeStage();
   auto outer = newGroup(stage);
   outer->x = 160, outer->y = 284;
@@ -1001,8 +1017,6 @@ TEST(Window, GpuNestedMasksAreComposedWholeWhateverTheBudget) {
     EXPECT_FALSE(r->frameIncomplete()) << budget;
     (budget > 0 ? whole : budgeted) = p;
   }
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   ASSERT_TRUE(accelerated) << "a display without a GPU renderer";
   ASSERT_EQ(budgeted.width, whole.width);
   size_t differ = 0;
@@ -1013,15 +1027,10 @@ TEST(Window, GpuNestedMasksAreComposedWholeWhateverTheBudget) {
 // In a window the capture's target is made ahead, in a frame of its own: the capture then draws
 // into it (nothing more is held than before it) and shows as a picture.
 TEST(Window, GpuCaptureDrawsIntoTheTargetMadeAhead) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display";
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-  struct DriverBack {
-    ~DriverBack() { SDL_ResetHint(SDL_HINT_VIDEODRIVER); }
-  } driverBack;
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
-  ASSERT_TRUE(window) << SDL_GetError();
+  GpuWindow gpuWindow;
+  gpuWindow.open();
+  if (!gpuWindow.window) return;  // skipped, or failed to open
+  SDL_Window* window = gpuWindow.window;
   {
     auto r = render::createWindowRenderer(window, fixtures());
     ASSERT_TRUE(r);
@@ -1047,8 +1056,6 @@ TEST(Window, GpuCaptureDrawsIntoTheTargetMadeAhead) {
     const std::string next = r->captureScreen(*stage, m);  // nothing made ahead: a target of its own
     EXPECT_FALSE(next.empty());
   }
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // Readying a subtree ahead: false while its pictures decode, true once a frame drawn now would

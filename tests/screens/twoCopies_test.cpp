@@ -11,30 +11,20 @@
 #include <fstream>
 
 #include "screens/driverProcess.h"
+#include "support/shellRun.h"
 #include "support/testApp.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output;
-};
+using testing_support::Outcome;
 
 Outcome runSecondCopy(const std::string& documents, bool headless) {
   std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + scenario::zolvaneBinary() +
                     " --test-build --documents '" + documents + "'" +
-                    (headless ? " --headless --script /dev/null" : "") + " 2>&1";
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+                    (headless ? " --headless --script /dev/null" : "");
+  return testing_support::shellRun(cmd);
 }
 
 // Every entry of the folder with its bytes (and its inode, so that a rewrite with the same

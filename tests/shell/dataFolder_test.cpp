@@ -14,28 +14,16 @@
 
 #include "engine/platform/preferenceFolder.h"
 #include "shell/productConfig.h"
+#include "support/shellRun.h"
 #include "support/testApp.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output;
-};
+using testing_support::Outcome;
 
-Outcome shellRun(const std::string& cmd) {
-  Outcome r;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using testing_support::shellRun;
 
 std::string zolvane() { return std::string(ZV_BINARY_DIR) + "/src/apps/zolvane"; }
 

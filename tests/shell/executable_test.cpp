@@ -11,14 +11,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/shellRun.h"
 #include "support/testApp.h"
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output;  // standard output and standard error together
-};
+using testing_support::Outcome;
 
 Outcome run(const std::string& app, const std::string& args, const std::string& script = "") {
   testing_support::TempDir dir;
@@ -26,16 +24,7 @@ Outcome run(const std::string& app, const std::string& args, const std::string& 
   if (!script.empty()) std::ofstream(scriptPath) << script;
   std::string cmd = std::string(ZV_BINARY_DIR) + "/src/apps/" + app + " " + args;
   if (!script.empty()) cmd += " --headless --documents " + dir.path() + " --script " + scriptPath;
-  cmd += " 2>&1";
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testing_support::shellRun(cmd);
 }
 
 // Width and height from a PNG's header.

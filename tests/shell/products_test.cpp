@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/shellRun.h"
 #include "support/testApp.h"
 
 namespace {
@@ -41,22 +42,9 @@ const std::vector<Product>& products() {
   return all;
 }
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output;  // standard output and standard error together
-};
+using testing_support::Outcome;
 
-Outcome shellRun(const std::string& cmd) {
-  Outcome r;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using testing_support::shellRun;
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 

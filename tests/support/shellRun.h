@@ -10,8 +10,8 @@
 namespace testing_support {
 
 struct Outcome {
-  int exitCode = -1;    // -1 when it could not start or did not exit by itself
-  std::string output;   // standard output and standard error together
+  int exitCode = -1;   // -1 when it could not start or did not exit by itself
+  std::string output;  // standard output and standard error together
 };
 
 inline Outcome shellRun(const std::string& cmd) {

@@ -76,6 +76,19 @@ cleanup() {
 XVFB_PIDS=()
 trap cleanup EXIT
 
+# Removes a root, never through a mount: the machine's /tmp and /dev are bound into it.
+remove_root() {
+  local r=$1 m
+  for m in $(awk -v d="$r/" 'index($2, d) == 1 {print $2}' /proc/mounts | sort -r); do
+    umount "$m" 2>/dev/null || umount -l "$m" || true
+  done
+  if awk -v d="$r/" 'index($2, d) == 1 {found = 1} END {exit !found}' /proc/mounts; then
+    echo "fresh-check: $r still has mounts; it is left in place" >&2
+    return 1
+  fi
+  rm -rf "$r"
+}
+
 make_base() {
   local base=$DIR/base
   rm -rf "$base"
@@ -102,9 +115,12 @@ mount_root() {
   mount --bind /dev "$r/dev"
   mount --bind /dev/pts "$r/dev/pts"
   mount -t tmpfs shm "$r/dev/shm"
-  # The display's socket: Xvfb runs outside the root.
-  mkdir -p "$r/tmp/.X11-unix"
-  mount --bind /tmp/.X11-unix "$r/tmp/.X11-unix"
+  # The machine's /tmp, for its X servers: the play check's Xvfb runs outside the root, and the
+  # root's own window tests start theirs inside it. The root shares the machine's network, and
+  # with it the abstract X sockets, so a server in the root must also see the display locks
+  # (/tmp/.X<N>-lock) of the servers outside it, or it takes a display already in use and the
+  # window tests of both talk to the wrong server.
+  mount --bind /tmp "$r/tmp"
 }
 
 # in_root ROOT WHO COMMAND: runs a shell command in the root as root or as the user, in the clone.
@@ -199,7 +215,7 @@ run_root() {
     [ "$who" = user ] && echo 'player ALL=(ALL:ALL) NOPASSWD: ALL' >"$r/etc/sudoers.d/player" &&
       chmod 440 "$r/etc/sudoers.d/player"
   else
-    rm -rf "$r"
+    remove_root "$r"
     cp -a "$DIR/base" "$r"
     mount_root "$r"
   fi
@@ -256,7 +272,7 @@ echo
 echo "fresh-check: commit $COMMIT on Debian $(cat "$DIR/base/etc/debian_version")"
 cat "$RESULTS"
 if ((status == 0)) && [ -z "${FRESH_KEEP:-}" ]; then
-  for who in $WHO; do rm -rf "${DIR:?}/$who"; done
+  for who in $WHO; do remove_root "${DIR:?}/$who"; done
   rm -rf "${DIR:?}/base"
   echo "fresh-check: everything passed; the roots are removed (logs in $DIR)"
 else

@@ -559,7 +559,7 @@ void BM_PlayedSession(benchmark::State& state) {
     mainThread = pthread_self();
     // Each frame's costs and what the main thread did in it, for ZV_BENCH_FRAMES below.
     struct FrameRecord {
-      double work, step, wall;
+      double work, step, total, wall;
       std::string screen;
       uint64_t compositions, switches;
       MainThreadCalls calls;
@@ -568,7 +568,7 @@ void BM_PlayedSession(benchmark::State& state) {
     auto& game = bench_support::gameModule<quorrel::GameMain>(*app.shell);
     auto& input = bench_support::gameModule<quorrel::GridInputManager>(*app.shell);
     auto& slotsOf = bench_support::gameModule<quorrel::SideGridObjectManager>(*app.shell);
-    Distribution work, wall, gameOverWork, gameOverWall, boardFirstWork;
+    Distribution work, wall, total, gameOverWork, gameOverTotal, gameOverWall, boardFirstWork;
     uint64_t steadyFrames = 0, steadySwitches = 0, steadyReadBacks = 0, worstSteady = 0;
     std::string lastScreen;
     const quorrel::Board* lastBoard = nullptr;
@@ -580,8 +580,10 @@ void BM_PlayedSession(benchmark::State& state) {
       workEnd = stepEnd = 0;
       app.loop.frame(rt);
       const double frameWork = (workEnd > 0 ? workEnd : threadCpuMs()) - c0, frameWall = wallMs() - w0;
+      const double frameTotal = threadCpuMs() - c0;
       work.values.push_back(frameWork);
       wall.values.push_back(frameWall);
+      total.values.push_back(frameTotal);
       const std::string screen = app.shell->screenManager->getCurrentScreenName();
       const MainThreadCalls d{calls.texturesMade - calls0.texturesMade,
                               calls.uploads - calls0.uploads,
@@ -590,11 +592,12 @@ void BM_PlayedSession(benchmark::State& state) {
                               calls.trims - calls0.trims,
                               calls.renames - calls0.renames,
                               calls.syncs - calls0.syncs};
-      records.push_back({frameWork, (stepEnd > 0 ? stepEnd : threadCpuMs()) - c0, frameWall,
+      records.push_back({frameWork, (stepEnd > 0 ? stepEnd : threadCpuMs()) - c0, frameTotal, frameWall,
                          screen + "/" + app.shell->screenManager->getCurrentOverlayName(),
                          rt.renderer()->stats().maskCompositions - compositions0, targetSwitches - switches0, d});
       if (screen == "gameOver" && lastScreen != "gameOver") {
         gameOverWork.values.push_back(frameWork);
+        gameOverTotal.values.push_back(frameTotal);
         gameOverWall.values.push_back(frameWall);
       }
       const quorrel::Board* board = game.currentBoard().get();
@@ -685,17 +688,18 @@ void BM_PlayedSession(benchmark::State& state) {
     press(rt, "closeDailyArchive", frame);
     play.frames(60);
     // ZV_BENCH_FRAMES=FILE keeps every frame, in order: its main-thread work and the step's part
-    // of it, its wall time (ms), the screen (and overlay) after it, and what it did.
+    // of it, the main thread's CPU over the whole frame (the present's included), its wall time (ms), the screen (and
+    // overlay) after it, and what it did.
     if (const char* keep = std::getenv("ZV_BENCH_FRAMES")) {
       if (FILE* f = std::fopen(keep, "w")) {
         std::fprintf(f,
-                     "frame work step wall screen compositions switches texturesMade uploads texts decodes trims "
+                     "frame work step total wall screen compositions switches texturesMade uploads texts decodes trims "
                      "renames syncs\n");
         for (size_t i = 0; i < records.size(); ++i) {
           const FrameRecord& r = records[i];
           const MainThreadCalls& c = r.calls;
-          std::fprintf(f, "%zu %.3f %.3f %.3f %s %llu %llu %llu %llu %llu %llu %llu %llu %llu\n", i, r.work, r.step,
-                       r.wall, r.screen.c_str(), static_cast<unsigned long long>(r.compositions),
+          std::fprintf(f, "%zu %.3f %.3f %.3f %.3f %s %llu %llu %llu %llu %llu %llu %llu %llu %llu\n", i, r.work,
+                       r.step, r.total, r.wall, r.screen.c_str(), static_cast<unsigned long long>(r.compositions),
                        static_cast<unsigned long long>(r.switches), static_cast<unsigned long long>(c.texturesMade),
                        static_cast<unsigned long long>(c.uploads), static_cast<unsigned long long>(c.texts),
                        static_cast<unsigned long long>(c.decodes), static_cast<unsigned long long>(c.trims),
@@ -708,9 +712,11 @@ void BM_PlayedSession(benchmark::State& state) {
     state.counters["presented"] = static_cast<double>(app.loop.framesPresented());
     report(state, "work", work);
     report(state, "wall", wall);
+    report(state, "total", total);
     state.counters["gameOvers"] = static_cast<double>(gameOverWork.values.size());
     state.counters["gameOverWorkMaxms"] = gameOverWork.at(1.0);
     state.counters["gameOverWallMaxms"] = gameOverWall.at(1.0);
+    state.counters["gameOverTotalMaxms"] = gameOverTotal.at(1.0);
     state.counters["boards"] = static_cast<double>(boardFirstWork.values.size());
     state.counters["boardFirstWorkMaxms"] = boardFirstWork.at(1.0);
     state.counters["steadyFrames"] = static_cast<double>(steadyFrames);

@@ -871,7 +871,14 @@ class GpuWindow {
     if (!display || !*display) GTEST_SKIP() << "no display";
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     hinted_ = true;
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // Right after the previous test let its connection go, a loaded X server now and then refuses
+    // the next one for a moment.
+    int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    for (int tries = 0; init != 0 && tries < 20; ++tries) {
+      SDL_Delay(100);
+      init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    ASSERT_EQ(init, 0) << SDL_GetError();
     videoUp_ = true;
     window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
     ASSERT_TRUE(window) << SDL_GetError();
@@ -1055,6 +1062,54 @@ TEST(Window, GpuCaptureDrawsIntoTheTargetMadeAhead) {
     EXPECT_TRUE(near(p.atContent(m, 160, 284 - 70), {0, 0, 255}));
     const std::string next = r->captureScreen(*stage, m);  // nothing made ahead: a target of its own
     EXPECT_FALSE(next.empty());
+  }
+}
+
+// The game-over screen's background: a capture over the whole output is copied to the screen as
+// it was drawn (opaque everywhere), with what lies over it blended as usual; a tinted or faded
+// one is drawn as any picture (over the black of a stage with nothing else).
+TEST(Window, GpuCaptureOverTheWholeOutputShowsTheStageAsItWas) {
+  GpuWindow gpuWindow;
+  gpuWindow.open();
+  if (!gpuWindow.window) return;  // skipped, or failed to open
+  SDL_Window* window = gpuWindow.window;
+  auto r = render::createWindowRenderer(window, fixtures());
+  ASSERT_TRUE(r);
+  auto m = metrics(r->pixelWidth(), r->pixelHeight());
+  auto stage = makeStage();
+  newRect(stage, 160, 142, 320, 284)->fill = {1, 0, 0, 1};
+  newRect(stage, 160, 426, 320, 284)->fill = {0, 0, 1, 1};
+  newRect(stage, 80, 100, 100, 100)->fill = {0, 1, 0, 0.5};  // blended into the capture
+  r->drawFrame(*stage, m);
+  r->prepareCapture();
+  const std::string name = r->captureScreen(*stage, m);
+  ASSERT_FALSE(name.empty());
+  struct Case {
+    const char* what;
+    Color tint;
+    double alpha;
+    Rgb top, bottom, half;
+  };
+  const Case cases[] = {
+      {"whole", {1, 1, 1, 1}, 1, {255, 0, 0}, {0, 0, 255}, {128, 128, 0}},
+      {"tinted", {0.5, 0.5, 0.5, 1}, 1, {128, 0, 0}, {0, 0, 128}, {64, 64, 0}},
+      {"faded", {1, 1, 1, 1}, 0.5, {128, 0, 0}, {0, 0, 128}, {64, 64, 0}},
+  };
+  for (const Case& c : cases) {
+    auto shown = makeStage();
+    auto shot = newImageRect(shown, name, m.actualContentWidth(), m.actualContentHeight());
+    shot->x = 160, shot->y = 284;
+    shot->fill = c.tint;
+    shot->alpha = c.alpha;
+    auto dark = newRect(shown, 240, 284, 100, 100);  // half the capture's pixels show through
+    dark->fill = {0, 0, 0, 0.5};
+    Picture p = frame(*r, *shown, m, "window_capture_backdrop");
+    auto dim = [](Rgb x) { return Rgb{x.r / 2, x.g / 2, x.b / 2}; };
+    EXPECT_TRUE(near(p.atContent(m, 160, 60), c.top, 3)) << c.what << " " << str(p.atContent(m, 160, 60));
+    EXPECT_TRUE(near(p.atContent(m, 160, 500), c.bottom, 3)) << c.what << " " << str(p.atContent(m, 160, 500));
+    EXPECT_TRUE(near(p.atContent(m, 80, 100), c.half, 4)) << c.what << " " << str(p.atContent(m, 80, 100));
+    EXPECT_TRUE(near(p.atContent(m, 240, 250), dim(c.top), 4)) << c.what << " " << str(p.atContent(m, 240, 250));
+    EXPECT_TRUE(near(p.atContent(m, 240, 320), dim(c.bottom), 4)) << c.what << " " << str(p.atContent(m, 240, 320));
   }
 }
 

@@ -1113,6 +1113,51 @@ TEST(Window, GpuCaptureOverTheWholeOutputShowsTheStageAsItWas) {
   }
 }
 
+// In a window a text growing frame by frame (a pop) is drawn from the raster it has while its
+// size changes, and rasterised once more when the size holds: it then looks as it does drawn at
+// that size from the start. Headless every size is rasterised.
+TEST(Window, GpuTextChangingSizeIsRasterisedOnceItHolds) {
+  if (!haveFont()) GTEST_SKIP() << "no font on this machine";
+  GpuWindow gpuWindow;
+  gpuWindow.open();
+  if (!gpuWindow.window) return;  // skipped, or failed to open
+  auto fonts = render::createFontMeasurer(fixtures());
+  auto r = render::createWindowRenderer(gpuWindow.window, fixtures());
+  ASSERT_TRUE(r);
+  auto m = metrics(r->pixelWidth(), r->pixelHeight());
+  auto stage = makeStage();
+  auto label = newText(fonts, stage, "Zolvane 42", 160, 284, "SourceSansPro-Regular", 28);
+  r->drawFrame(*stage, m);
+  const uint64_t one = r->stats().textureBytes;
+  for (double scale : {1.05, 1.1, 1.15, 1.2}) {
+    label->xScale = label->yScale = scale;
+    r->drawFrame(*stage, m);
+    EXPECT_EQ(r->stats().textureBytes, one) << "at " << scale << " the raster it has stands in";
+  }
+  const Picture held = frame(*r, *stage, m, "window_text_grown");
+  EXPECT_GT(r->stats().textureBytes, one) << "rasterised at its size once it holds";
+  const uint64_t grown = r->stats().textureBytes;
+  label->xScale = label->yScale = 2;  // too far from any raster it has
+  r->drawFrame(*stage, m);
+  EXPECT_GT(r->stats().textureBytes, grown);
+
+  r.reset();  // one renderer to a window
+  auto fresh = render::createWindowRenderer(gpuWindow.window, fixtures());
+  ASSERT_TRUE(fresh);
+  label->xScale = label->yScale = 1.2;
+  const Picture direct = frame(*fresh, *stage, m, "window_text_direct");
+  ASSERT_EQ(direct.argb.size(), held.argb.size());
+  EXPECT_EQ(direct.argb, held.argb);
+
+  auto headless = render::createHeadlessRenderer(320, 568, fixtures());
+  label->xScale = label->yScale = 1;
+  headless->drawFrame(*stage, metrics(320, 568));
+  const uint64_t before = headless->stats().textureBytes;
+  label->xScale = label->yScale = 1.1;
+  headless->drawFrame(*stage, metrics(320, 568));
+  EXPECT_GT(headless->stats().textureBytes, before);
+}
+
 // Readying a subtree ahead: false while its pictures decode, true once a frame drawn now would
 // show all of it, and that frame is complete and composes nothing more. Headless, always true.
 TEST(Window, PrepareSaysWhenASubtreeWouldShowWhole) {

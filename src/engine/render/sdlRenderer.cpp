@@ -58,6 +58,7 @@ class SdlRenderer final : public Renderer {
         texts_(resourceDir, pictures_),
         captures_(pictures_) {
     gpuMasksWanted_ = gpuMasks && window_;
+    texts_.followSizeChanges(window_ != nullptr);
     compositor_.setGpu(gpuMasksWanted_ && Compositor::canComposeOnGpu(main_->renderer));
   }
 

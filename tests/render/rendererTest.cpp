@@ -1031,8 +1031,9 @@ TEST(Window, GpuNestedMasksAreComposedWholeWhateverTheBudget) {
   EXPECT_EQ(differ, 0u);
 }
 
-// In a window the capture's target is made ahead, in a frame of its own: the capture then draws
-// into it (nothing more is held than before it) and shows as a picture.
+// In a window the capture's target is made ahead, after the frame following the announcement
+// (not in the frame that announces it): the capture then draws into it (nothing more is held
+// than before it) and shows as a picture.
 TEST(Window, GpuCaptureDrawsIntoTheTargetMadeAhead) {
   GpuWindow gpuWindow;
   gpuWindow.open();
@@ -1049,8 +1050,13 @@ TEST(Window, GpuCaptureDrawsIntoTheTargetMadeAhead) {
     const uint64_t drawn = r->stats().textureBytes;
     const uint64_t screen = static_cast<uint64_t>(r->pixelWidth()) * r->pixelHeight() * 4;
     r->prepareCapture();
-    r->prepareCapture();  // once is enough
+    r->prepareCapture();      // once is enough
+    r->drawFrame(*stage, m);  // the frame that announced it
+    EXPECT_EQ(r->stats().textureBytes, drawn) << "not made in the frame that announced it";
+    r->drawFrame(*stage, m);
     EXPECT_EQ(r->stats().textureBytes, drawn + screen);
+    r->drawFrame(*stage, m);
+    EXPECT_EQ(r->stats().textureBytes, drawn + screen) << "made once";
     const std::string name = r->captureScreen(*stage, m);
     ASSERT_FALSE(name.empty());
     EXPECT_EQ(r->stats().textureBytes, drawn + screen) << "the capture drew into the target made ahead";

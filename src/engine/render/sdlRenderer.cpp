@@ -75,6 +75,13 @@ class SdlRenderer final : public Renderer {
     drawBudgeted(stage, metrics, window_ != nullptr && !wholeNext_);
     wholeNext_ = false;
     captures_.drawnOver();
+    if (captureTargetAfter_ && frame_ > captureTargetAfter_) {
+      // Made after this frame's drawing: a full-screen target costs a few milliseconds to make
+      // under a software GL, more than the frame announcing the capture has to spare.
+      auto [w, h] = outputSize();
+      Captures::prepareTarget(*main_, w, h, frame_);
+      captureTargetAfter_ = 0;
+    }
   }
 
   bool frameIncomplete() const override { return incomplete_ || !pictures_.decoding.empty(); }
@@ -260,6 +267,7 @@ class SdlRenderer final : public Renderer {
     const std::string name = captures_.nextName();
     if (window_) {
       auto [w, h] = outputSize();
+      captureTargetAfter_ = 0;  // made now if it was not yet
       SDL_Texture* target = Captures::takeTarget(*main_, w, h);
       if (!target) return {};
       SDL_Texture* previous = SDL_GetRenderTarget(main_->renderer);
@@ -279,8 +287,8 @@ class SdlRenderer final : public Renderer {
 
   void prepareCapture() override {
     if (!window_ || !main_->renderer) return;
-    auto [w, h] = outputSize();
-    Captures::prepareTarget(*main_, w, h, frame_);
+    // The frame that announces a capture is drawn as it is; the target comes with the one after.
+    if (!captureTargetAfter_) captureTargetAfter_ = frame_ + 1;
   }
 
   int pixelWidth() const override { return outputSize().first; }
@@ -492,6 +500,9 @@ class SdlRenderer final : public Renderer {
   bool incomplete_ = false;  // the latest frame (or preparation) left a mask for a later one
   bool gpuMasksWanted_ = false;
   bool wholeNext_ = false;  // the next frame waits for what it draws (a new context)
+  // A capture was announced when frame `captureTargetAfter_` - 1 was the latest: its target is
+  // made once a frame after that one was drawn (0: none announced).
+  uint64_t captureTargetAfter_ = 0;
 };
 
 }  // namespace

@@ -11,7 +11,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -74,6 +76,64 @@ extern "C" int SDL_RenderReadPixels(SDL_Renderer* renderer, const SDL_Rect* rect
   static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_RenderReadPixels"));
   ++readBacks;
   return real(renderer, rect, format, pixels, pitch);
+}
+
+// What the main thread did in each frame of the played session, counted at the same kind of
+// stand-ins: textures made and uploaded to, texts rasterised, pictures decoded on the main thread,
+// heap trims, files renamed into place (a save ends in one) and synced. Other threads (the
+// decoders, the GL driver's) are not counted.
+namespace {
+pthread_t mainThread{};
+bool onMain() { return pthread_equal(pthread_self(), mainThread) != 0; }
+struct MainThreadCalls {
+  uint64_t texturesMade = 0, uploads = 0, texts = 0, decodes = 0, trims = 0, renames = 0, syncs = 0;
+};
+MainThreadCalls calls;
+template <typename F>
+F realFunction(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+}  // namespace
+
+extern "C" SDL_Texture* SDL_CreateTexture(SDL_Renderer* renderer, Uint32 format, int access, int w, int h) {
+  static auto real = realFunction<SDL_Texture* (*)(SDL_Renderer*, Uint32, int, int, int)>("SDL_CreateTexture");
+  if (onMain()) ++calls.texturesMade;
+  return real(renderer, format, access, w, h);
+}
+extern "C" SDL_Texture* SDL_CreateTextureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
+  static auto real = realFunction<SDL_Texture* (*)(SDL_Renderer*, SDL_Surface*)>("SDL_CreateTextureFromSurface");
+  if (onMain()) ++calls.texturesMade;
+  return real(renderer, surface);
+}
+extern "C" int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch) {
+  static auto real = realFunction<int (*)(SDL_Texture*, const SDL_Rect*, const void*, int)>("SDL_UpdateTexture");
+  if (onMain()) ++calls.uploads;
+  return real(texture, rect, pixels, pitch);
+}
+extern "C" SDL_Surface* TTF_RenderUTF8_Blended(TTF_Font* font, const char* text, SDL_Color fg) {
+  static auto real = realFunction<SDL_Surface* (*)(TTF_Font*, const char*, SDL_Color)>("TTF_RenderUTF8_Blended");
+  if (onMain()) ++calls.texts;
+  return real(font, text, fg);
+}
+extern "C" SDL_Surface* IMG_Load(const char* file) {
+  static auto real = realFunction<SDL_Surface* (*)(const char*)>("IMG_Load");
+  if (onMain()) ++calls.decodes;
+  return real(file);
+}
+extern "C" int malloc_trim(size_t pad) noexcept {
+  static auto real = realFunction<int (*)(size_t)>("malloc_trim");
+  if (onMain()) ++calls.trims;
+  return real(pad);
+}
+extern "C" int rename(const char* from, const char* to) noexcept {
+  static auto real = realFunction<int (*)(const char*, const char*)>("rename");
+  if (onMain()) ++calls.renames;
+  return real(from, to);
+}
+extern "C" int fsync(int fd) {
+  static auto real = realFunction<int (*)(int)>("fsync");
+  if (onMain()) ++calls.syncs;
+  return real(fd);
 }
 
 namespace {
@@ -491,28 +551,53 @@ void BM_PlayedSession(benchmark::State& state) {
     }
     app.shell->start();
     engine::Runtime& rt = *app.runtime;
-    double workEnd = 0;
+    double workEnd = 0, stepEnd = 0;
     app.loop.onPhase = [&](engine::WindowLoop::Phase phase) {
+      if (phase == engine::WindowLoop::Phase::Stepped) stepEnd = threadCpuMs();
       if (phase != engine::WindowLoop::Phase::Presented) workEnd = threadCpuMs();
     };
+    mainThread = pthread_self();
+    // Each frame's costs and what the main thread did in it, for ZV_BENCH_FRAMES below.
+    struct FrameRecord {
+      double work, step, total, wall;
+      std::string screen;
+      uint64_t compositions, switches;
+      MainThreadCalls calls;
+    };
+    std::vector<FrameRecord> records;
     auto& game = bench_support::gameModule<quorrel::GameMain>(*app.shell);
     auto& input = bench_support::gameModule<quorrel::GridInputManager>(*app.shell);
     auto& slotsOf = bench_support::gameModule<quorrel::SideGridObjectManager>(*app.shell);
-    Distribution work, wall, gameOverWork, gameOverWall, boardFirstWork;
+    Distribution work, wall, total, gameOverWork, gameOverTotal, gameOverWall, boardFirstWork;
     uint64_t steadyFrames = 0, steadySwitches = 0, steadyReadBacks = 0, worstSteady = 0;
     std::string lastScreen;
     const quorrel::Board* lastBoard = nullptr;
     std::function<void()> frame = [&] {
       const uint64_t switches0 = targetSwitches, readBacks0 = readBacks;
+      const uint64_t compositions0 = rt.renderer()->stats().maskCompositions;
+      const MainThreadCalls calls0 = calls;
       const double c0 = threadCpuMs(), w0 = wallMs();
-      workEnd = 0;
+      workEnd = stepEnd = 0;
       app.loop.frame(rt);
       const double frameWork = (workEnd > 0 ? workEnd : threadCpuMs()) - c0, frameWall = wallMs() - w0;
+      const double frameTotal = threadCpuMs() - c0;
       work.values.push_back(frameWork);
       wall.values.push_back(frameWall);
+      total.values.push_back(frameTotal);
       const std::string screen = app.shell->screenManager->getCurrentScreenName();
+      const MainThreadCalls d{calls.texturesMade - calls0.texturesMade,
+                              calls.uploads - calls0.uploads,
+                              calls.texts - calls0.texts,
+                              calls.decodes - calls0.decodes,
+                              calls.trims - calls0.trims,
+                              calls.renames - calls0.renames,
+                              calls.syncs - calls0.syncs};
+      records.push_back({frameWork, (stepEnd > 0 ? stepEnd : threadCpuMs()) - c0, frameTotal, frameWall,
+                         screen + "/" + app.shell->screenManager->getCurrentOverlayName(),
+                         rt.renderer()->stats().maskCompositions - compositions0, targetSwitches - switches0, d});
       if (screen == "gameOver" && lastScreen != "gameOver") {
         gameOverWork.values.push_back(frameWork);
+        gameOverTotal.values.push_back(frameTotal);
         gameOverWall.values.push_back(frameWall);
       }
       const quorrel::Board* board = game.currentBoard().get();
@@ -602,13 +687,36 @@ void BM_PlayedSession(benchmark::State& state) {
     play.frames(300);
     press(rt, "closeDailyArchive", frame);
     play.frames(60);
+    // ZV_BENCH_FRAMES=FILE keeps every frame, in order: its main-thread work and the step's part
+    // of it, the main thread's CPU over the whole frame (the present's included), its wall time (ms), the screen (and
+    // overlay) after it, and what it did.
+    if (const char* keep = std::getenv("ZV_BENCH_FRAMES")) {
+      if (FILE* f = std::fopen(keep, "w")) {
+        std::fprintf(f,
+                     "frame work step total wall screen compositions switches texturesMade uploads texts decodes trims "
+                     "renames syncs\n");
+        for (size_t i = 0; i < records.size(); ++i) {
+          const FrameRecord& r = records[i];
+          const MainThreadCalls& c = r.calls;
+          std::fprintf(f, "%zu %.3f %.3f %.3f %.3f %s %llu %llu %llu %llu %llu %llu %llu %llu %llu\n", i, r.work,
+                       r.step, r.total, r.wall, r.screen.c_str(), static_cast<unsigned long long>(r.compositions),
+                       static_cast<unsigned long long>(r.switches), static_cast<unsigned long long>(c.texturesMade),
+                       static_cast<unsigned long long>(c.uploads), static_cast<unsigned long long>(c.texts),
+                       static_cast<unsigned long long>(c.decodes), static_cast<unsigned long long>(c.trims),
+                       static_cast<unsigned long long>(c.renames), static_cast<unsigned long long>(c.syncs));
+        }
+        std::fclose(f);
+      }
+    }
     state.counters["frames"] = static_cast<double>(work.values.size());
     state.counters["presented"] = static_cast<double>(app.loop.framesPresented());
     report(state, "work", work);
     report(state, "wall", wall);
+    report(state, "total", total);
     state.counters["gameOvers"] = static_cast<double>(gameOverWork.values.size());
     state.counters["gameOverWorkMaxms"] = gameOverWork.at(1.0);
     state.counters["gameOverWallMaxms"] = gameOverWall.at(1.0);
+    state.counters["gameOverTotalMaxms"] = gameOverTotal.at(1.0);
     state.counters["boards"] = static_cast<double>(boardFirstWork.values.size());
     state.counters["boardFirstWorkMaxms"] = boardFirstWork.at(1.0);
     state.counters["steadyFrames"] = static_cast<double>(steadyFrames);

@@ -236,7 +236,19 @@ void Data::autoSave() {
   else save();
 }
 
+void Data::checkpointSoon() {
+  if (!checkpointIn_) checkpointIn_ = 1;
+}
+
 void Data::endOfFrame(double nowMs) {
+  if (checkpointIn_) {
+    if (*checkpointIn_ > 0) {
+      --*checkpointIn_;  // what is pending waits one frame more, for the checkpoint
+      return;
+    }
+    checkpoint();
+    return;
+  }
   if (pendingWrite_ && (!savingFails_ || nowMs >= retryAtMs_)) {
     if (write(false)) {
       if (!unsyncedSince_) unsyncedSince_ = nowMs;
@@ -252,6 +264,7 @@ void Data::endOfFrame(double nowMs) {
 }
 
 void Data::checkpoint() {
+  checkpointIn_.reset();
   if (pendingWrite_ || unwrittenCounts_) {
     save();
   } else if (unsyncedSince_ && documents_.sync(fileName_)) {

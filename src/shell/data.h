@@ -63,6 +63,11 @@ class Data final : private GuardedValues {
   void endOfFrame(double nowMs);
   // A checkpoint: whatever is pending is written, and the file is on the disk when it returns.
   void checkpoint();
+  // A checkpoint at the end of the next frame: the frame that asks for one (a level lost, with the
+  // game-over screen built and a screen capture drawn in it) ends without writing, and the next
+  // one, a frame like any other, writes and syncs. Quitting and suspending checkpoint at once.
+  void checkpointSoon();
+  bool hasCheckpointDue() const { return checkpointIn_.has_value(); }
   // A change waits for the frame's end (or, after a failed write, for the retry) / a written
   // file waits for its sync.
   bool hasPendingWrite() const { return pendingWrite_; }
@@ -190,6 +195,7 @@ class Data final : private GuardedValues {
   bool writeAtFrameEnd_ = false;
   bool pendingWrite_ = false;
   std::optional<double> unsyncedSince_;  // frame time of the first write not yet synced
+  std::optional<int> checkpointIn_;      // frame ends to let pass before a checkpoint asked for
   // The data file on disk is one this store loaded whole or wrote itself: worth keeping as the
   // previous version when the next save replaces it.
   bool fileIsGood_ = false;

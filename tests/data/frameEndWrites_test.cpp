@@ -98,6 +98,48 @@ TEST(FrameEndWrites, SyncedAtCheckpointsAndAFewSecondsAfterAWrite) {
   EXPECT_EQ(again.shell().data->getNumber("t", "b"), 2);
 }
 
+// A checkpoint asked for in a frame (a level won or lost) leaves that frame without a write: the
+// next frame writes and syncs. A suspend or a quit before it checkpoints at once.
+TEST(FrameEndWrites, ACheckpointAskedForComesAtTheEndOfTheNextFrame) {
+  testing_support::TempDir docs;
+  testing_support::TestAppOptions o;
+  o.documentsDir = docs.path();
+  {
+    testing_support::TestApp app(o);
+    app.start();
+    shell::Data& data = *app.shell().data;
+    app.wait(shell::Data::kSyncDelayMs + 100);
+    const FileState before = fileState(app);
+
+    data.set("t", "a", 1);
+    data.checkpointSoon();
+    app.runtime().stepFrame();
+    EXPECT_EQ(fileState(app).inode, before.inode) << "the frame that asked ends without a write";
+    EXPECT_TRUE(data.hasPendingWrite());
+    app.runtime().stepFrame();
+    const FileState after = fileState(app);
+    EXPECT_EQ(after.contents.value("t_a", 0), 1);
+    EXPECT_FALSE(data.hasPendingWrite());
+    EXPECT_FALSE(data.hasUnsyncedWrite());
+    EXPECT_FALSE(data.hasCheckpointDue());
+    app.wait(100);
+    EXPECT_EQ(fileState(app).inode, after.inode) << "one checkpoint, one write";
+
+    data.set("t", "b", 2);
+    data.checkpointSoon();
+    app.runtime().systemEvents().suspend();
+    EXPECT_EQ(fileState(app).contents.value("t_b", 0), 2);
+    EXPECT_FALSE(data.hasCheckpointDue()) << "the suspend was the checkpoint";
+    app.runtime().systemEvents().resume();
+
+    data.set("t", "c", 3);
+    data.checkpointSoon();  // the app quits first
+  }
+  testing_support::TestApp again(o);
+  again.start();
+  EXPECT_EQ(again.shell().data->getNumber("t", "c"), 3);
+}
+
 }  // namespace
 
 // The rename that puts a new file in place lives in the folder's entries: a checkpoint flushes

@@ -871,7 +871,14 @@ class GpuWindow {
     if (!display || !*display) GTEST_SKIP() << "no display";
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     hinted_ = true;
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // Right after the previous test let its connection go, a loaded X server now and then refuses
+    // the next one for a moment.
+    int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    for (int tries = 0; init != 0 && tries < 20; ++tries) {
+      SDL_Delay(100);
+      init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    ASSERT_EQ(init, 0) << SDL_GetError();
     videoUp_ = true;
     window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
     ASSERT_TRUE(window) << SDL_GetError();
@@ -1024,8 +1031,9 @@ TEST(Window, GpuNestedMasksAreComposedWholeWhateverTheBudget) {
   EXPECT_EQ(differ, 0u);
 }
 
-// In a window the capture's target is made ahead, in a frame of its own: the capture then draws
-// into it (nothing more is held than before it) and shows as a picture.
+// In a window the capture's target is made ahead, after the frame following the announcement
+// (not in the frame that announces it): the capture then draws into it (nothing more is held
+// than before it) and shows as a picture.
 TEST(Window, GpuCaptureDrawsIntoTheTargetMadeAhead) {
   GpuWindow gpuWindow;
   gpuWindow.open();
@@ -1042,8 +1050,13 @@ TEST(Window, GpuCaptureDrawsIntoTheTargetMadeAhead) {
     const uint64_t drawn = r->stats().textureBytes;
     const uint64_t screen = static_cast<uint64_t>(r->pixelWidth()) * r->pixelHeight() * 4;
     r->prepareCapture();
-    r->prepareCapture();  // once is enough
+    r->prepareCapture();      // once is enough
+    r->drawFrame(*stage, m);  // the frame that announced it
+    EXPECT_EQ(r->stats().textureBytes, drawn) << "not made in the frame that announced it";
+    r->drawFrame(*stage, m);
     EXPECT_EQ(r->stats().textureBytes, drawn + screen);
+    r->drawFrame(*stage, m);
+    EXPECT_EQ(r->stats().textureBytes, drawn + screen) << "made once";
     const std::string name = r->captureScreen(*stage, m);
     ASSERT_FALSE(name.empty());
     EXPECT_EQ(r->stats().textureBytes, drawn + screen) << "the capture drew into the target made ahead";
@@ -1056,6 +1069,99 @@ TEST(Window, GpuCaptureDrawsIntoTheTargetMadeAhead) {
     const std::string next = r->captureScreen(*stage, m);  // nothing made ahead: a target of its own
     EXPECT_FALSE(next.empty());
   }
+}
+
+// The game-over screen's background: a capture over the whole output is copied to the screen as
+// it was drawn (opaque everywhere), with what lies over it blended as usual; a tinted or faded
+// one is drawn as any picture (over the black of a stage with nothing else).
+TEST(Window, GpuCaptureOverTheWholeOutputShowsTheStageAsItWas) {
+  GpuWindow gpuWindow;
+  gpuWindow.open();
+  if (!gpuWindow.window) return;  // skipped, or failed to open
+  SDL_Window* window = gpuWindow.window;
+  auto r = render::createWindowRenderer(window, fixtures());
+  ASSERT_TRUE(r);
+  auto m = metrics(r->pixelWidth(), r->pixelHeight());
+  auto stage = makeStage();
+  newRect(stage, 160, 142, 320, 284)->fill = {1, 0, 0, 1};
+  newRect(stage, 160, 426, 320, 284)->fill = {0, 0, 1, 1};
+  newRect(stage, 80, 100, 100, 100)->fill = {0, 1, 0, 0.5};  // blended into the capture
+  r->drawFrame(*stage, m);
+  r->prepareCapture();
+  const std::string name = r->captureScreen(*stage, m);
+  ASSERT_FALSE(name.empty());
+  struct Case {
+    const char* what;
+    Color tint;
+    double alpha;
+    Rgb top, bottom, half;
+  };
+  const Case cases[] = {
+      {"whole", {1, 1, 1, 1}, 1, {255, 0, 0}, {0, 0, 255}, {128, 128, 0}},
+      {"tinted", {0.5, 0.5, 0.5, 1}, 1, {128, 0, 0}, {0, 0, 128}, {64, 64, 0}},
+      {"faded", {1, 1, 1, 1}, 0.5, {128, 0, 0}, {0, 0, 128}, {64, 64, 0}},
+  };
+  for (const Case& c : cases) {
+    auto shown = makeStage();
+    auto shot = newImageRect(shown, name, m.actualContentWidth(), m.actualContentHeight());
+    shot->x = 160, shot->y = 284;
+    shot->fill = c.tint;
+    shot->alpha = c.alpha;
+    auto dark = newRect(shown, 240, 284, 100, 100);  // half the capture's pixels show through
+    dark->fill = {0, 0, 0, 0.5};
+    Picture p = frame(*r, *shown, m, "window_capture_backdrop");
+    auto dim = [](Rgb x) { return Rgb{x.r / 2, x.g / 2, x.b / 2}; };
+    EXPECT_TRUE(near(p.atContent(m, 160, 60), c.top, 3)) << c.what << " " << str(p.atContent(m, 160, 60));
+    EXPECT_TRUE(near(p.atContent(m, 160, 500), c.bottom, 3)) << c.what << " " << str(p.atContent(m, 160, 500));
+    EXPECT_TRUE(near(p.atContent(m, 80, 100), c.half, 4)) << c.what << " " << str(p.atContent(m, 80, 100));
+    EXPECT_TRUE(near(p.atContent(m, 240, 250), dim(c.top), 4)) << c.what << " " << str(p.atContent(m, 240, 250));
+    EXPECT_TRUE(near(p.atContent(m, 240, 320), dim(c.bottom), 4)) << c.what << " " << str(p.atContent(m, 240, 320));
+  }
+}
+
+// In a window a text growing frame by frame (a pop) is drawn from the raster it has while its
+// size changes, and rasterised once more when the size holds: it then looks as it does drawn at
+// that size from the start. Headless every size is rasterised.
+TEST(Window, GpuTextChangingSizeIsRasterisedOnceItHolds) {
+  if (!haveFont()) GTEST_SKIP() << "no font on this machine";
+  GpuWindow gpuWindow;
+  gpuWindow.open();
+  if (!gpuWindow.window) return;  // skipped, or failed to open
+  auto fonts = render::createFontMeasurer(fixtures());
+  auto r = render::createWindowRenderer(gpuWindow.window, fixtures());
+  ASSERT_TRUE(r);
+  auto m = metrics(r->pixelWidth(), r->pixelHeight());
+  auto stage = makeStage();
+  auto label = newText(fonts, stage, "Zolvane 42", 160, 284, "SourceSansPro-Regular", 28);
+  r->drawFrame(*stage, m);
+  const uint64_t one = r->stats().textureBytes;
+  for (double scale : {1.05, 1.1, 1.15, 1.2}) {
+    label->xScale = label->yScale = scale;
+    r->drawFrame(*stage, m);
+    EXPECT_EQ(r->stats().textureBytes, one) << "at " << scale << " the raster it has stands in";
+  }
+  const Picture held = frame(*r, *stage, m, "window_text_grown");
+  EXPECT_GT(r->stats().textureBytes, one) << "rasterised at its size once it holds";
+  const uint64_t grown = r->stats().textureBytes;
+  label->xScale = label->yScale = 2;  // too far from any raster it has
+  r->drawFrame(*stage, m);
+  EXPECT_GT(r->stats().textureBytes, grown);
+
+  r.reset();  // one renderer to a window
+  auto fresh = render::createWindowRenderer(gpuWindow.window, fixtures());
+  ASSERT_TRUE(fresh);
+  label->xScale = label->yScale = 1.2;
+  const Picture direct = frame(*fresh, *stage, m, "window_text_direct");
+  ASSERT_EQ(direct.argb.size(), held.argb.size());
+  EXPECT_EQ(direct.argb, held.argb);
+
+  auto headless = render::createHeadlessRenderer(320, 568, fixtures());
+  label->xScale = label->yScale = 1;
+  headless->drawFrame(*stage, metrics(320, 568));
+  const uint64_t before = headless->stats().textureBytes;
+  label->xScale = label->yScale = 1.1;
+  headless->drawFrame(*stage, metrics(320, 568));
+  EXPECT_GT(headless->stats().textureBytes, before);
 }
 
 // Readying a subtree ahead: false while its pictures decode, true once a frame drawn now would

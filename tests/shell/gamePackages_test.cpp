@@ -236,7 +236,8 @@ size_t occurrences(const std::string& text, const std::string& part) {
 
 // The dispatcher every package shares: an event is counted before the package's effects run,
 // only the package's reported events reach analytics, and its checkpoint events are on the disk
-// when the dispatch returns, while the others wait for the end of the frame.
+// at the end of the frame after theirs (theirs ends without a write), while the others wait for
+// the end of the frame.
 TEST(GamePackages, TheSharedDispatcherCountsThenActsThenReportsAndCheckpoints) {
   TestAppOptions o;
   o.flags.gameId = "kit";
@@ -254,9 +255,15 @@ TEST(GamePackages, TheSharedDispatcherCountsThenActsThenReportsAndCheckpoints) {
   EXPECT_FALSE(dataFileOnDisk(app.documentsDir()).contains("gameEvent_tap")) << "written at the frame's end";
   const shell::ScreenParams record;
   events.dispatch("win", nullptr, &record);
+  EXPECT_TRUE(app.shell().data->hasCheckpointDue());
+  app.runtime().stepFrame();
+  EXPECT_FALSE(dataFileOnDisk(app.documentsDir()).contains("gameEvent_win")) << "the frame of the win";
+  app.runtime().stepFrame();
   const auto onDisk = dataFileOnDisk(app.documentsDir());
   EXPECT_EQ(onDisk.value("gameEvent_win", 0), 1) << "a checkpoint";
   EXPECT_EQ(onDisk.value("gameEvent_tap", 0), 2);
+  EXPECT_FALSE(app.shell().data->hasCheckpointDue());
+  EXPECT_FALSE(app.shell().data->hasUnsyncedWrite()) << "synced";
   EXPECT_EQ(events.effects, (std::vector<std::string>{"tap 1", "tap 2", "win 1 with record"}));
   EXPECT_EQ(occurrences(app.logText(), "[category] => string \"gameEvent\""), 1u) << app.logText();
   EXPECT_EQ(occurrences(app.logText(), "gameEvent\ttap"), 2u) << "every event is logged";

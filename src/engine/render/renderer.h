@@ -33,8 +33,9 @@ class Renderer {
   // the `image` of an Image object ("capture:N"). In a window the stage is drawn into a texture
   // on the GPU. A capture is let go once the tree no longer holds an Image naming it.
   virtual std::string captureScreen(const DisplayObject& stage, const ScreenMetrics& metrics) = 0;
-  // A capture follows soon: in a window its drawing target is made now, in a frame of its own,
-  // so that the capture's frame does not pay for it.
+  // A capture follows soon: in a window its drawing target is made after the next frame drawn
+  // (not in the busy frame announcing the capture), so that the capture's frame does not pay for
+  // it; a capture that comes sooner makes its own.
   virtual void prepareCapture() {}
   // Output size in pixels.
   virtual int pixelWidth() const = 0;

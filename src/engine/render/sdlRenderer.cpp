@@ -58,6 +58,7 @@ class SdlRenderer final : public Renderer {
         texts_(resourceDir, pictures_),
         captures_(pictures_) {
     gpuMasksWanted_ = gpuMasks && window_;
+    texts_.followSizeChanges(window_ != nullptr);
     compositor_.setGpu(gpuMasksWanted_ && Compositor::canComposeOnGpu(main_->renderer));
   }
 
@@ -74,6 +75,13 @@ class SdlRenderer final : public Renderer {
     drawBudgeted(stage, metrics, window_ != nullptr && !wholeNext_);
     wholeNext_ = false;
     captures_.drawnOver();
+    if (captureTargetAfter_ && frame_ > captureTargetAfter_) {
+      // Made after this frame's drawing: a full-screen target costs a few milliseconds to make
+      // under a software GL, more than the frame announcing the capture has to spare.
+      auto [w, h] = outputSize();
+      Captures::prepareTarget(*main_, w, h, frame_);
+      captureTargetAfter_ = 0;
+    }
   }
 
   bool frameIncomplete() const override { return incomplete_ || !pictures_.decoding.empty(); }
@@ -189,10 +197,22 @@ class SdlRenderer final : public Renderer {
       composeAhead(f, stage, screen, 1.0);
     }
     const Backdrop backdrop = firstDrawn(stage, screen, 1.0);
-    f.backdrop = backdrop.object;
+    SDL_Texture* backdropPicture = nullptr;
+    if (backdrop.object && backdrop.object->kind == Kind::Image) {
+      backdropPicture = imageTexture(pictures_, f, *main_, backdrop.object->image, contentScale_).texture;
+    }
+    // A picture that is not there (yet) is drawn by the walk as any other.
+    if (backdrop.object && (backdrop.object->kind != Kind::Image || backdropPicture)) f.backdrop = backdrop.object;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, backdrop.clear.r, backdrop.clear.g, backdrop.clear.b, 255);
     SDL_RenderClear(r);
+    if (backdropPicture) {
+      // Opaque all over: copied, not blended.
+      const DisplayObject& o = *backdrop.object;
+      const Point off = o.anchorOffset();
+      main_->pushQuad(backdropPicture, SDL_BLENDMODE_NONE, backdrop.transform, off.x, off.y, off.x + o.width,
+                      off.y + o.height, SDL_Color{255, 255, 255, 255});
+    }
     drawNode(f, *main_, 0, stage, screen, 1.0);
     incomplete_ = f.incomplete;
     main_->flush();
@@ -247,6 +267,7 @@ class SdlRenderer final : public Renderer {
     const std::string name = captures_.nextName();
     if (window_) {
       auto [w, h] = outputSize();
+      captureTargetAfter_ = 0;  // made now if it was not yet
       SDL_Texture* target = Captures::takeTarget(*main_, w, h);
       if (!target) return {};
       SDL_Texture* previous = SDL_GetRenderTarget(main_->renderer);
@@ -266,8 +287,8 @@ class SdlRenderer final : public Renderer {
 
   void prepareCapture() override {
     if (!window_ || !main_->renderer) return;
-    auto [w, h] = outputSize();
-    Captures::prepareTarget(*main_, w, h, frame_);
+    // The frame that announces a capture is drawn as it is; the target comes with the one after.
+    if (!captureTargetAfter_) captureTargetAfter_ = frame_ + 1;
   }
 
   int pixelWidth() const override { return outputSize().first; }
@@ -313,11 +334,14 @@ class SdlRenderer final : public Renderer {
 
   // A screen's background is usually the first thing drawn: an opaque rectangle over the whole
   // output. Clearing to its colour gives the same pixels without blending a full screen of them
-  // (a software rasteriser's largest single cost on a still screen).
+  // (a software rasteriser's largest single cost on a still screen). A screen capture over the
+  // whole output (the game-over screen's background) is opaque as well: it is copied in place
+  // of being blended.
   struct Backdrop {
     bool reached = false;                   // the first drawn object was found (the walk stops)
-    const DisplayObject* object = nullptr;  // it, when it is such a rectangle
+    const DisplayObject* object = nullptr;  // it, when it is such a rectangle or capture
     SDL_Color clear{0, 0, 0, 255};          // the colour the frame is cleared to
+    Affine transform;                       // the capture's, to the output
   };
 
   Backdrop firstDrawn(const DisplayObject& o, const Affine& parent, double parentAlpha) {
@@ -334,9 +358,12 @@ class SdlRenderer final : public Renderer {
       return {};  // an empty group draws nothing: look further
     }
     const Backdrop none{true};
-    if (o.kind != Kind::Rect || o.mask || o.blendMode != BlendMode::Normal) return none;
+    const bool capture = o.kind == Kind::Image && isCapture(o.image);
+    if ((o.kind != Kind::Rect && !capture) || o.mask || o.blendMode != BlendMode::Normal) return none;
     SDL_Color fill = paintColor(o.fill, alpha);
     if (fill.a != 255 || (o.strokeWidth > 0 && paintColor(o.stroke, alpha).a > 0)) return none;
+    // A capture is opaque everywhere; tinted, it is drawn as any picture.
+    if (capture && (fill.r != 255 || fill.g != 255 || fill.b != 255 || o.width <= 0 || o.height <= 0)) return none;
     Point off = o.anchorOffset();
     Affine g = t * translation(off.x, off.y);
     if (std::abs(g.b) > 1e-9 || std::abs(g.c) > 1e-9) return none;
@@ -345,6 +372,7 @@ class SdlRenderer final : public Renderer {
     auto [w, h] = outputSize();
     constexpr double kSlack = 1e-6;
     if (b.xMin > kSlack || b.yMin > kSlack || b.xMax < w - kSlack || b.yMax < h - kSlack) return none;
+    if (capture) return {true, &o, SDL_Color{0, 0, 0, 255}, t};
     return {true, &o, fill};
   }
 
@@ -472,6 +500,9 @@ class SdlRenderer final : public Renderer {
   bool incomplete_ = false;  // the latest frame (or preparation) left a mask for a later one
   bool gpuMasksWanted_ = false;
   bool wholeNext_ = false;  // the next frame waits for what it draws (a new context)
+  // A capture was announced when frame `captureTargetAfter_` - 1 was the latest: its target is
+  // made once a frame after that one was drawn (0: none announced).
+  uint64_t captureTargetAfter_ = 0;
 };
 
 }  // namespace

@@ -192,7 +192,8 @@ class ModeManager : public PackageModule {
 
 // The game event dispatcher `gameEvent`. Every event is logged, counted in the data store and in
 // the session, turned into the game's own effects and then, where the game says so, reported to
-// analytics and made a checkpoint of the data file, in that order. `Extra` is what the game's
+// analytics and made a checkpoint of the data file (at the end of the next frame: the frame of a
+// won or lost level is busy enough), in that order. `Extra` is what the game's
 // effects read of the record the shell hands on.
 template <typename Board, typename Extra = shell::ScreenParams>
 class EventDispatcher : public shell::GameEventDispatcher, public Linked {
@@ -219,7 +220,7 @@ class EventDispatcher : public shell::GameEventDispatcher, public Linked {
     if (isReported(name))
       host_.analytics().trackEvent(
           {.category = "gameEvent", .name = name, .token = shell::GameHost::makeLowercase("game_" + name)});
-    if (isCheckpoint(name)) host_.data().checkpoint();
+    if (isCheckpoint(name)) host_.data().checkpointSoon();
   }
 
  protected:

@@ -65,6 +65,7 @@ void GameStore::setIfHigher(std::string_view category, std::string_view field, s
   data_.setIfHigher(DataKey(category), DataKey(field), value);
 }
 void GameStore::checkpoint() const { data_.checkpoint(); }
+void GameStore::checkpointSoon() const { data_.checkpointSoon(); }
 void GameStore::incrementWithoutWrite(std::string_view category, std::string_view field,
                                       std::optional<double> amount) const {
   data_.incrementWithoutWrite(DataKey(category), DataKey(field), amount);

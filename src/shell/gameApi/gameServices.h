@@ -94,6 +94,8 @@ class GameStore {
   void setIfHigher(std::string_view category, std::string_view field, std::optional<double> value = std::nullopt) const;
   // Whatever is pending is written, and the file is on the disk when it returns.
   void checkpoint() const;
+  // The same at the end of the next frame (see Data::checkpointSoon).
+  void checkpointSoon() const;
   // increment without a write of its own, for counters that change many times a second: the
   // change reaches the file with the next write, at the latest with the next checkpoint.
   void incrementWithoutWrite(std::string_view category, std::string_view field,

@@ -7,44 +7,90 @@
 
 namespace engine::render::sdl {
 
+namespace {
+
+// A raster within these of a text's size stands in for it while the size changes.
+constexpr double kLargestUpscale = 1.25, kLargestDownscale = 0.5;
+// Sizes of texts not drawn for this many frames are forgotten (when many are kept, at most once
+// in as many frames).
+constexpr uint64_t kForgetAfterFrames = 120;
+constexpr size_t kSizesKept = 512;
+
+}  // namespace
+
+void Texts::keyOf(const Context& ctx, const DisplayObject& o, int px, bool sized, std::string& out) const {
+  out.clear();
+  if (!sized) {
+    char where[32];
+    std::snprintf(where, sizeof where, "%p\x1f", static_cast<const void*>(&ctx));
+    out += where;
+  }
+  out += o.text;
+  out += '\x1f';
+  out += o.font;
+  char tail[96];
+  if (sized) {
+    std::snprintf(tail, sizeof tail, "\x1f%d\x1f%.4f\x1f%.4f\x1f%d", px, o.fontSize, o.wrapWidth,
+                  static_cast<int>(o.align));
+  } else {
+    std::snprintf(tail, sizeof tail, "\x1f%.4f\x1f%.4f\x1f%d", o.fontSize, o.wrapWidth, static_cast<int>(o.align));
+  }
+  out += tail;
+}
+
+SDL_Texture* Texts::rasterise(Context& ctx, const DisplayObject& o, int px) {
+  bool fellBack = false;
+  const std::string& file = fonts_.resolve(o.font, &fellBack);
+  if (fellBack) store_.recordMissing("fonts/" + o.font + ".ttf");
+  if (file.empty()) return nullptr;
+  TextLayout own;
+  const TextLayout* layout = nullptr;
+  if (auto* measurer = dynamic_cast<FontMeasurer*>(o.measurer.get())) {
+    layout = &measurer->layoutOf(o);
+  } else if (layoutText(fonts_, o, own)) {
+    layout = &own;
+  }
+  if (!layout || layout->lines.empty()) return nullptr;
+  SDL_Surface* glyphs = rasterizeText(fonts_, o, *layout, px);
+  if (!glyphs) return nullptr;
+  SDL_Texture* made = textureFromSurface(ctx.renderer, glyphs);
+  SDL_FreeSurface(glyphs);
+  return made;
+}
+
 SDL_Texture* Texts::texture(Context& ctx, const DisplayObject& o, const Affine& t, uint64_t frame) {
   if (o.text.empty() || o.fontSize <= 0) return nullptr;
   double s = deviceScale(t);
   int px = static_cast<int>(std::lround(o.fontSize * s));
   if (px < 1) return nullptr;
-  key_.clear();
-  key_ += o.text;
-  key_ += '\x1f';
-  key_ += o.font;
-  char tail[96];
-  std::snprintf(tail, sizeof tail, "\x1f%d\x1f%.4f\x1f%.4f\x1f%d", px, o.fontSize, o.wrapWidth,
-                static_cast<int>(o.align));
-  key_ += tail;
+  keyOf(ctx, o, px, true, key_);
   auto it = ctx.texts.find(key_);
-  if (it == ctx.texts.end()) {
-    SDL_Texture* made = nullptr;
-    bool fellBack = false;
-    const std::string& file = fonts_.resolve(o.font, &fellBack);
-    if (fellBack) store_.recordMissing("fonts/" + o.font + ".ttf");
-    if (!file.empty()) {
-      TextLayout own;
-      const TextLayout* layout = nullptr;
-      if (auto* measurer = dynamic_cast<FontMeasurer*>(o.measurer.get())) {
-        layout = &measurer->layoutOf(o);
-      } else if (layoutText(fonts_, o, own)) {
-        layout = &own;
-      }
-      if (layout && !layout->lines.empty()) {
-        SDL_Surface* glyphs = rasterizeText(fonts_, o, *layout, px);
-        if (glyphs) {
-          made = textureFromSurface(ctx.renderer, glyphs);
-          SDL_FreeSurface(glyphs);
-        }
+  Sizes* sizes = nullptr;
+  if (followSizes_) {
+    keyOf(ctx, o, px, false, textKey_);
+    if (sizes_.size() > kSizesKept && prunedAt_ + kForgetAfterFrames < frame) {
+      std::erase_if(sizes_, [frame](const auto& e) { return e.second.frame + kForgetAfterFrames < frame; });
+      prunedAt_ = frame;
+    }
+    sizes = &sizes_[textKey_];
+    // Drawn in the frame before (or earlier in this one) at another size: the size is changing.
+    const bool changing = sizes->frame != 0 && sizes->frame + 1 >= frame && sizes->drawn != px &&
+                          (sizes->asked != px || sizes->frame == frame);
+    const double ratio = sizes->drawn > 0 ? static_cast<double>(px) / sizes->drawn : 0;
+    if (it == ctx.texts.end() && changing && ratio <= kLargestUpscale && ratio >= kLargestDownscale) {
+      keyOf(ctx, o, sizes->drawn, true, nearKey_);
+      auto near = ctx.texts.find(nearKey_);
+      if (near != ctx.texts.end() && near->second.texture) {
+        sizes->asked = px;
+        sizes->frame = frame;
+        near->second.lastUsed = frame;
+        return near->second.texture;
       }
     }
-    it = ctx.texts.emplace(key_, HeldTexture(made, frame)).first;
   }
+  if (it == ctx.texts.end()) it = ctx.texts.emplace(key_, HeldTexture(rasterise(ctx, o, px), frame)).first;
   it->second.lastUsed = frame;
+  if (sizes) *sizes = {px, px, frame};
   return it->second.texture;
 }
 

@@ -871,14 +871,7 @@ class GpuWindow {
     if (!display || !*display) GTEST_SKIP() << "no display";
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     hinted_ = true;
-    // Right after the previous test let its connection go, a loaded X server now and then refuses
-    // the next one for a moment.
-    int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    for (int tries = 0; init != 0 && tries < 20; ++tries) {
-      SDL_Delay(100);
-      init = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    }
-    ASSERT_EQ(init, 0) << SDL_GetError();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     videoUp_ = true;
     window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
     ASSERT_TRUE(window) << SDL_GetError();

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "benchSupport.h"
+#include "boardScene.h"
 #include "engine/app/windowLoop.h"
 #include "engine/render/renderer.h"
 #include "games/quorrel/classes/sideGridObject.h"
@@ -362,11 +363,13 @@ std::string startedOnce(bench_support::BenchFolder& folder) {
 // rasteriser's included). Wall time and the present's own CPU beside them.
 struct FrameCosts {
   Distribution work, process, wall, present;
-  void add(double workMs, double processMs, double wallMs, double presentMs) {
+  std::vector<bool> drawn;  // the frame was drawn and presented (a frame that shows no change is not)
+  void add(double workMs, double processMs, double wallMs, double presentMs, bool wasDrawn = true) {
     work.values.push_back(workMs);
     process.values.push_back(processMs);
     wall.values.push_back(wallMs);
     present.values.push_back(presentMs);
+    drawn.push_back(wasDrawn);
   }
   void report(benchmark::State& state) {
     ::report(state, "work", work);
@@ -383,9 +386,15 @@ struct FrameCosts {
         t.values.assign(d.values.begin() + static_cast<std::ptrdiff_t>(first), d.values.end());
       return t;
     };
-    Distribution w = tail(work), p = tail(process);
+    Distribution w = tail(work), p = tail(process), drawnProcess;
+    for (size_t i = first; i < process.values.size(); ++i) {
+      if (drawn[i]) drawnProcess.values.push_back(process.values[i]);
+    }
     ::report(state, prefix + "Work", w);
     ::report(state, prefix + "Proc", p);
+    // Process CPU per drawn frame: what BM_BareSdlBoardFrameTimes measures of the same frames.
+    ::report(state, prefix + "DrawnProc", drawnProcess);
+    state.counters[prefix + "Drawn"] = static_cast<double>(drawnProcess.values.size());
   }
 };
 
@@ -416,7 +425,7 @@ void BM_LevelFrameTimes(benchmark::State& state) {
       workEnd = presentEnd = 0;
       app.loop.frame(*app.runtime);
       double work = workEnd - c0, process = processCpuMs() - p0;
-      costs.add(work, process, wallMs() - w0, presentEnd > 0 ? presentEnd - workEnd : 0);
+      costs.add(work, process, wallMs() - w0, presentEnd > 0 ? presentEnd - workEnd : 0, presentEnd > 0);
       const quorrel::Board* board = game.currentBoard().get();
       if (board && board != lastBoard) {
         boardFirst.values.push_back(work);
@@ -648,6 +657,82 @@ void BM_BareSdlFrameTimes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BareSdlFrameTimes)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The level board's own scene (bench_support::BareBoardScene), drawn by a bare SDL program: the
+// frames BM_LevelFrameTimes draws from the menu's play button on (the new board, the landings,
+// the emptied slots, the win overlay and the next board), taken from the same session played
+// headless on the same clock, each drawn once, as the game draws only a frame that changed. The
+// counterpart of BM_LevelFrameTimes' playDrawnProc figures (BM_BareSdlFrameTimes draws a scene of
+// as many pixels but not the board's own pictures).
+void BM_BareSdlBoardFrameTimes(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<bench_support::SceneFrame> scenes;
+    size_t boardShown = 0;
+    {
+      bench_support::BenchFolder docs;
+      std::string folder = startedOnce(docs);
+      engine::RuntimeOptions o;
+      o.pixelWidth = kWidth, o.pixelHeight = kHeight;
+      o.documentsDir = folder;
+      o.resourceDir = ZV_RESOURCE_DIR;
+      o.seed = 7;
+      engine::Runtime rt(o);
+      shell::BuildFlags flags{true, "quorrel", "pies", false};
+      shell::Shell sh(rt, flags, shell::loadProductConfig(flags, o.resourceDir), games::linkedGamePackages());
+      sh.start();
+      bench_support::SceneRecorder recorder(ZV_RESOURCE_DIR);
+      bool recording = false;
+      uint64_t lastShown = 0;
+      auto frame = [&] {
+        rt.stepFrame();
+        const uint64_t shown = engine::drawnStateHash(*rt.stage());
+        if (recording && shown != lastShown) scenes.push_back(recorder.record(*rt.stage(), rt.screen()));
+        lastShown = shown;
+      };
+      bench_support::ScriptedPlayer play{sh, rt, frame};
+      play.frames(120);
+      recording = true;
+      play.pressPlay();
+      play.frames(60);
+      boardShown = scenes.size();  // where BM_LevelFrameTimes keeps its "board" picture
+      for (int i = 0; i < 120 && play.events("win") < 1 && play.place(); ++i) play.frames(20);
+      play.frames(240);
+    }
+    bench_support::BareBoardScene bare;
+    if (scenes.empty() || !bare.open(kWidth, kHeight, ZV_RESOURCE_DIR)) {
+      state.SkipWithError("no window");
+      return;
+    }
+    bare.load(scenes);
+    // ZV_BENCH_SCREENSHOT=DIR keeps the new board as a picture for a look.
+    if (const char* shots = std::getenv("ZV_BENCH_SCREENSHOT")) {
+      bare.submit(scenes[std::min(boardShown, scenes.size() - 1)]);
+      if (SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_RenderReadPixels(bare.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
+        IMG_SavePNG(shot, (std::string(shots) + "/board_bare.png").c_str());
+        SDL_FreeSurface(shot);
+      }
+      SDL_RenderPresent(bare.renderer);
+    }
+    FrameCosts costs;
+    size_t triangles = 0, calls = 0;
+    for (const bench_support::SceneFrame& scene : scenes) {
+      double c0 = threadCpuMs(), p0 = processCpuMs(), w0 = wallMs();
+      bare.submit(scene);
+      double submitted = threadCpuMs();
+      SDL_RenderPresent(bare.renderer);
+      double presented = threadCpuMs();
+      costs.add(submitted - c0, processCpuMs() - p0, wallMs() - w0, presented - submitted);
+      calls += scene.draws.size();
+      for (const auto& d : scene.draws) triangles += d.indices.size() / 3;
+    }
+    costs.report(state);
+    state.counters["drawn"] = static_cast<double>(scenes.size());
+    state.counters["callsPerFrame"] = static_cast<double>(calls) / static_cast<double>(scenes.size());
+    state.counters["trianglesPerFrame"] = static_cast<double>(triangles) / static_cast<double>(scenes.size());
+  }
+}
+BENCHMARK(BM_BareSdlBoardFrameTimes)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Memory in use: the process's resident set (the GL driver's included) and the heap the
 // program allocated (what the browser build's WebAssembly memory holds), in MiB.

@@ -52,8 +52,8 @@ class SceneRecorder {
     frame_ = SceneFrame{};
     first_ = true;
     clips_.clear();
-    walk(stage, engine::Affine{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s}, 1.0,
-         metrics.pixelWidth, metrics.pixelHeight);
+    walk(stage, engine::Affine{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s}, 1.0, metrics.pixelWidth,
+         metrics.pixelHeight);
     return std::move(frame_);
   }
 
@@ -166,7 +166,8 @@ class SceneRecorder {
         if (o.points.size() >= 3) shape(o, g, alpha, blend, o.points);
         break;
       case Kind::Line:
-        if (o.points.size() >= 2 && o.strokeWidth > 0) stroke(o.points, false, o.strokeWidth, g, color(o.stroke, alpha), blend);
+        if (o.points.size() >= 2 && o.strokeWidth > 0)
+          stroke(o.points, false, o.strokeWidth, g, color(o.stroke, alpha), blend);
         break;
     }
     if (o.kind != Kind::Group) first_ = false;
@@ -191,8 +192,8 @@ class SceneRecorder {
   }
 
   // A stroke along `points`: a quad of the stroke's width over each edge.
-  void stroke(const std::vector<engine::Point>& points, bool closed, double width, const engine::Affine& g,
-              SDL_Color c, SDL_BlendMode blend) {
+  void stroke(const std::vector<engine::Point>& points, bool closed, double width, const engine::Affine& g, SDL_Color c,
+              SDL_BlendMode blend) {
     if (c.a == 0) return;
     std::vector<Vertex> v;
     std::vector<int> tris;
@@ -213,8 +214,8 @@ class SceneRecorder {
     emit("", 0, 0, blend, v, tris);
   }
 
-  void quad(const std::string& picture, int tw, int th, SDL_BlendMode blend, const engine::Affine& g, double w, double h,
-            SDL_Color c) {
+  void quad(const std::string& picture, int tw, int th, SDL_BlendMode blend, const engine::Affine& g, double w,
+            double h, SDL_Color c) {
     std::vector<Vertex> v;
     const double xs[4] = {0, w, w, 0}, ys[4] = {0, 0, h, h};
     const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};

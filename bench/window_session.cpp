@@ -60,8 +60,48 @@ double wallMs() {
 // (these definitions stand in front of SDL's own, which they call), so that old and new code are
 // counted alike whatever the renderer's own figures say.
 uint64_t targetSwitches = 0, readBacks = 0;
+// Draw calls and the pixels they cover (the area of their triangles, each triangle counted
+// whole, so overdraw counts), textured and not, counted the same way.
+struct Coverage {
+  uint64_t calls = 0, targets = 0;
+  double shapePixels = 0, texturedPixels = 0;
+} covered;
+uint64_t sampledTargets = 0;
 
 }  // namespace
+
+// Render targets drawn from in each presented frame (a software GL rasteriser finishes all that
+// was drawn so far each time a frame samples another one), counted over the frames.
+std::vector<SDL_Texture*> frameTargets;
+extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
+  using Real = void (*)(SDL_Renderer*);
+  static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
+  sampledTargets += frameTargets.size();
+  frameTargets.clear();
+  real(renderer);
+}
+extern "C" int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices,
+                                  int numVertices, const int* indices, int numIndices) {
+  using Real = int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Vertex*, int, const int*, int);
+  static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_RenderGeometry"));
+  ++covered.calls;
+  int access = 0;
+  if (texture && SDL_QueryTexture(texture, nullptr, &access, nullptr, nullptr) == 0 &&
+      access == SDL_TEXTUREACCESS_TARGET &&
+      std::find(frameTargets.begin(), frameTargets.end(), texture) == frameTargets.end()) {
+    frameTargets.push_back(texture);
+  }
+  double area = 0;
+  const int n = indices ? numIndices : numVertices;
+  for (int i = 0; i + 2 < n; i += 3) {
+    const SDL_FPoint& a = vertices[indices ? indices[i] : i].position;
+    const SDL_FPoint& b = vertices[indices ? indices[i + 1] : i + 1].position;
+    const SDL_FPoint& c = vertices[indices ? indices[i + 2] : i + 2].position;
+    area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  (texture ? covered.texturedPixels : covered.shapePixels) += area;
+  return real(renderer, texture, vertices, numVertices, indices, numIndices);
+}
 
 extern "C" int SDL_SetRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture) {
   using Real = int (*)(SDL_Renderer*, SDL_Texture*);
@@ -398,6 +438,22 @@ struct FrameCosts {
   }
 };
 
+Coverage currentCoverage() {
+  Coverage now = covered;
+  now.targets = sampledTargets;
+  return now;
+}
+
+// Draw calls and pixels covered per drawn frame since `before` (see Coverage), in thousands of
+// pixels; the screen itself is 2,074 thousand.
+void reportCoverage(benchmark::State& state, const std::string& prefix, const Coverage& before, double frames) {
+  if (!(frames > 0)) return;
+  state.counters[prefix + "CallsPerFrame"] = static_cast<double>(covered.calls - before.calls) / frames;
+  state.counters[prefix + "ShapeKpx"] = (covered.shapePixels - before.shapePixels) / frames / 1000;
+  state.counters[prefix + "TexturedKpx"] = (covered.texturedPixels - before.texturedPixels) / frames / 1000;
+  state.counters[prefix + "TargetsSampledPerFrame"] = static_cast<double>(sampledTargets - before.targets) / frames;
+}
+
 // Argument: masks on the GPU (1) or on the CPU as before (0).
 void BM_LevelFrameTimes(benchmark::State& state) {
   for (auto _ : state) {
@@ -440,6 +496,7 @@ void BM_LevelFrameTimes(benchmark::State& state) {
     bench_support::ScriptedPlayer play{*app.shell, *app.runtime, frame};
     play.frames(120);
     const size_t playFrom = costs.work.values.size();
+    const Coverage coveredBefore = currentCoverage();
     play.pressPlay();
     play.frames(60);
     // ZV_BENCH_SCREENSHOT=DIR keeps the new board and the win overlay as pictures for a look.
@@ -465,6 +522,9 @@ void BM_LevelFrameTimes(benchmark::State& state) {
         std::fclose(f);
       }
     }
+    reportCoverage(state, "play", coveredBefore,
+                   static_cast<double>(std::count(costs.drawn.begin() + static_cast<std::ptrdiff_t>(playFrom),
+                                                  costs.drawn.end(), true)));
     costs.reportFrom(state, playFrom, "play");  // before report(), which sorts the values
     costs.report(state);
     state.counters["boards"] = static_cast<double>(boardFirst.values.size());
@@ -715,7 +775,8 @@ void BM_BareSdlBoardFrameTimes(benchmark::State& state) {
       SDL_RenderPresent(bare.renderer);
     }
     FrameCosts costs;
-    size_t triangles = 0, calls = 0;
+    size_t triangles = 0;
+    const Coverage coveredBefore = currentCoverage();
     for (const bench_support::SceneFrame& scene : scenes) {
       double c0 = threadCpuMs(), p0 = processCpuMs(), w0 = wallMs();
       bare.submit(scene);
@@ -723,12 +784,11 @@ void BM_BareSdlBoardFrameTimes(benchmark::State& state) {
       SDL_RenderPresent(bare.renderer);
       double presented = threadCpuMs();
       costs.add(submitted - c0, processCpuMs() - p0, wallMs() - w0, presented - submitted);
-      calls += scene.draws.size();
       for (const auto& d : scene.draws) triangles += d.indices.size() / 3;
     }
+    reportCoverage(state, "", coveredBefore, static_cast<double>(scenes.size()));
     costs.report(state);
     state.counters["drawn"] = static_cast<double>(scenes.size());
-    state.counters["callsPerFrame"] = static_cast<double>(calls) / static_cast<double>(scenes.size());
     state.counters["trianglesPerFrame"] = static_cast<double>(triangles) / static_cast<double>(scenes.size());
   }
 }

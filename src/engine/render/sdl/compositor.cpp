@@ -41,7 +41,14 @@ uint64_t compositeKey(uint64_t shown, double scale) {
   return (shown ^ bits) * 1099511628211ull;
 }
 
-Composite* shows(Composite& c) { return c.held.texture && c.width > 0 ? &c : nullptr; }
+Composite* shows(Composite& c) { return c.texture() && c.width > 0 ? &c : nullptr; }
+
+// GPU composites share pages of this many texels a side; one larger than a page less its gutter
+// gets a render target of its own.
+constexpr int kPageSide = 1024;
+// Transparent texels around each composite on a page: a filtered sample at its edge reads
+// nothing of its neighbour.
+constexpr int kGutter = 2;
 
 void clearTarget(SDL_Renderer* r) {
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
@@ -142,7 +149,8 @@ ShownComposite Compositor::prepare(Frame& f, Context& ctx, int depth, const Disp
     }
     // Composed without a picture still being decoded: composed again once it is there.
     c.valid = !pending;
-    c.held.bytes = textureBytes(c.held.texture);
+    c.held.bytes = c.page ? static_cast<uint64_t>(c.width + 2 * kGutter) * (c.height + 2 * kGutter) * 4
+                          : textureBytes(c.held.texture);
     ++compositions_;
     Composite& made = ctx.composites.find(key)->second;
     made.held.lastUsed = f.number;
@@ -182,16 +190,99 @@ void Compositor::drawMaskedRect(const Frame& f, Context& ctx, const DisplayObjec
                  v(y1));
 }
 
+namespace {
+
+// A convex polygon cut to the half-plane where `side` is not negative (Sutherland–Hodgman).
+template <typename Side>
+std::vector<Point> cutTo(const std::vector<Point>& poly, Side side) {
+  std::vector<Point> out;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Point& p = poly[i];
+    const Point& q = poly[(i + 1) % poly.size()];
+    const double sp = side(p), sq = side(q);
+    if (sp >= 0) out.push_back(p);
+    if ((sp >= 0) != (sq >= 0)) {
+      const double k = sp / (sp - sq);
+      out.push_back({p.x + (q.x - p.x) * k, p.y + (q.y - p.y) * k});
+    }
+  }
+  return out;
+}
+
+// The part of a composite's rectangle that can show anything: its mask's convex outline moved
+// out by `by` local units (each edge along its normal), cut to the rectangle. Empty when the
+// outline is not known or nothing is left (the rectangle is drawn whole then).
+std::vector<Point> shownPart(const std::vector<Point>& outline, double by, const Bounds& rect) {
+  const size_t n = outline.size();
+  if (n < 3) return {};
+  double area = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Point& a = outline[i];
+    const Point& b = outline[(i + 1) % n];
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (!(std::abs(area) > 0)) return {};
+  const double out = area > 0 ? 1 : -1;  // which side of each edge is outside
+  auto normal = [&](const Point& a, const Point& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    return len > 0 ? Point{out * dy / len, -out * dx / len} : Point{0, 0};
+  };
+  std::vector<Point> grown;
+  grown.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Point& prev = outline[(i + n - 1) % n];
+    const Point& p = outline[i];
+    const Point& next = outline[(i + 1) % n];
+    const Point n1 = normal(prev, p), n2 = normal(p, next);
+    // The corner where both moved edges meet (a sharp one reaches far; the rectangle cuts it).
+    const double k = by / std::max(1 + n1.x * n2.x + n1.y * n2.y, 1e-3);
+    grown.push_back({p.x + (n1.x + n2.x) * k, p.y + (n1.y + n2.y) * k});
+  }
+  grown = cutTo(grown, [&](const Point& p) { return p.x - rect.xMin; });
+  grown = cutTo(grown, [&](const Point& p) { return rect.xMax - p.x; });
+  grown = cutTo(grown, [&](const Point& p) { return p.y - rect.yMin; });
+  grown = cutTo(grown, [&](const Point& p) { return rect.yMax - p.y; });
+  return grown.size() >= 3 ? grown : std::vector<Point>{};
+}
+
+}  // namespace
+
+// A window draws a composite only where its mask lets anything through (a slice's composite is
+// mostly transparent texels, which a GPU would still sample and blend); the rest of it leaves the
+// output as it was. Headless it stays one quad, which the software renderer copies as a rectangle.
 void Compositor::drawComposite(Context& ctx, const DisplayObject& o, const Affine& t, double alpha,
                                const Composite& comp) {
   const Composite* c = &comp;
   const double x1 = c->x0 + c->width / c->scale, y1 = c->y0 + c->height / c->scale;
-  if (c->onGpu) {
-    const Uint8 a = channel(alpha);  // premultiplied: the opacity scales colour too
-    ctx.pushQuad(c->held.texture, premultipliedBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {a, a, a, a});
-  } else {
-    ctx.pushQuad(c->held.texture, sdlBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {255, 255, 255, channel(alpha)});
+  const SDL_BlendMode blend = c->onGpu ? premultipliedBlend(o.blendMode) : sdlBlend(o.blendMode);
+  const Uint8 a = channel(alpha);
+  // On the GPU premultiplied: the opacity scales colour too.
+  const SDL_Color color = c->onGpu ? SDL_Color{a, a, a, a} : SDL_Color{255, 255, 255, a};
+  // Local units to the texture's coordinates: its own, or its rectangle's on a page.
+  const double texW = c->page ? c->page->width : c->width, texH = c->page ? c->page->height : c->height;
+  const int px = c->page ? c->pageX : 0, py = c->page ? c->pageY : 0;
+  auto u = [&](double x) { return static_cast<float>((px + (x - c->x0) * c->scale) / texW); };
+  auto v = [&](double y) { return static_cast<float>((py + (y - c->y0) * c->scale) / texH); };
+  if (windowed_ && !c->outline.empty()) {
+    // A filtered sample reaches a texel and a half from the outline (whose own texels already
+    // hold a mask pixel's reach), and a pixel's centre decides whether it is drawn.
+    const double s = deviceScale(t);
+    const std::vector<Point> part =
+        s > 1e-9 ? shownPart(c->outline, 1.5 / c->scale + 1 / s, {c->x0, c->y0, x1, y1}) : std::vector<Point>{};
+    if (!part.empty()) {
+      Batch& b = ctx.use(c->texture(), blend);
+      const int base = static_cast<int>(b.vertices.size());
+      for (const Point& p : part) {
+        const Point d = t.apply(p);
+        b.vertices.push_back({{static_cast<float>(d.x), static_cast<float>(d.y)}, color, {u(p.x), v(p.y)}});
+      }
+      for (int k = 1; k + 1 < static_cast<int>(part.size()); ++k) {
+        b.indices.insert(b.indices.end(), {base, base + k, base + k + 1});
+      }
+      return;
+    }
   }
+  ctx.pushQuadUV(c->texture(), blend, t, c->x0, c->y0, x1, y1, color, u(c->x0), v(c->y0), u(x1), v(y1));
 }
 
 // Where a composite of `o` at scale `s` lies: the mask's placement in the object's space, the
@@ -221,6 +312,7 @@ std::optional<CompositeArea> Compositor::compositeArea(int depth, const DisplayO
                 std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
     for (const Point& corner : lum.outline) {
       const Point p = out.maskToLocal.apply(corner);
+      out.outline.push_back(p);
       open.xMin = std::min(open.xMin, p.x), open.yMin = std::min(open.yMin, p.y);
       open.xMax = std::max(open.xMax, p.x), open.yMax = std::max(open.yMax, p.y);
     }
@@ -288,6 +380,10 @@ SDL_Texture* Compositor::scratchTarget(Context& ctx, int depth, int w, int h, ui
 // A composite's texture of w × h texels with `access` (a render target, or static pixels from the
 // CPU): the one it has when that fits, else a new one.
 SDL_Texture* Compositor::compositeTexture(Context& ctx, Composite& c, int w, int h, int access) {
+  if (c.page) {
+    if (ctx.batch.texture == c.page->texture) ctx.flush();  // it may be queued in the batch
+    c.page.reset();
+  }
   SDL_Texture*& texture = c.held.texture;
   if (texture) {
     int tw = 0, th = 0, had = 0;
@@ -306,6 +402,38 @@ SDL_Texture* Compositor::compositeTexture(Context& ctx, Composite& c, int w, int
   return texture;
 }
 
+// A rectangle of w × h texels (and its gutter) for a GPU composite on the context's page, a new
+// page when the page is full. False when it is too large for a page.
+bool Compositor::placeOnPage(Context& ctx, Composite& c, int w, int h) {
+  const int pw = w + 2 * kGutter, ph = h + 2 * kGutter;
+  if (pw > kPageSide || ph > kPageSide) return false;
+  AtlasPage* page = ctx.atlas.get();
+  if (page && page->cursorX + pw > page->width) {
+    page->shelfY += page->shelfHeight;
+    page->shelfHeight = page->cursorX = 0;
+  }
+  if (!page || page->shelfY + ph > page->height) {
+    auto made = std::make_shared<AtlasPage>();
+    made->texture =
+        SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kPageSide, kPageSide);
+    if (!made->texture) return false;
+    SDL_SetTextureScaleMode(made->texture, SDL_ScaleModeLinear);
+    made->width = made->height = kPageSide;
+    ctx.atlas = std::move(made);
+    page = ctx.atlas.get();
+  }
+  if (c.held.texture) {
+    if (ctx.batch.texture == c.held.texture) ctx.flush();  // it may be queued in the batch
+    c.held.release();
+  }
+  c.page = ctx.atlas;
+  c.pageX = page->cursorX + kGutter;
+  c.pageY = page->shelfY + kGutter;
+  page->cursorX += pw;
+  page->shelfHeight = std::max(page->shelfHeight, ph);
+  return true;
+}
+
 // What a finished composite covers, in the masked object's local space, and where it lives.
 static void place(Composite& c, const CompositeArea& a, bool onGpu) {
   c.onGpu = onGpu;
@@ -314,6 +442,7 @@ static void place(Composite& c, const CompositeArea& a, bool onGpu) {
   c.y0 = a.area.yMin;
   c.width = a.width;
   c.height = a.height;
+  c.outline = a.outline;
 }
 
 // The same picture as compose(), drawn by the GPU: the object into a scratch target, the mask's
@@ -329,10 +458,11 @@ bool Compositor::composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayOb
   SDL_Texture* maskTex = maskTexture(ctx, o.mask->image, lum, f.number);
   SDL_Texture* scratch = scratchTarget(ctx, depth + 1, w, h, f.number);
   if (!maskTex || !scratch) return false;
-  SDL_Texture* target = compositeTexture(ctx, c, w, h, SDL_TEXTUREACCESS_TARGET);
+  ctx.flush();  // what is queued belongs to the target in use, and may sample the page
+  const bool onPage = placeOnPage(ctx, c, w, h);
+  SDL_Texture* target = onPage ? c.page->texture : compositeTexture(ctx, c, w, h, SDL_TEXTUREACCESS_TARGET);
   if (!target) return false;
   SDL_Renderer* r = ctx.renderer;
-  ctx.flush();  // what is queued belongs to the target in use
   SDL_Texture* previous = SDL_GetRenderTarget(r);
   const Affine toTexels = placed->toTexels();
 
@@ -342,15 +472,27 @@ bool Compositor::composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayOb
   ctx.flush();
 
   ctx.setTarget(target);
-  clearTarget(r);
-  ctx.pushQuad(maskTex, SDL_BLENDMODE_NONE, toTexels * placed->maskToLocal, 0, 0, lum.width, lum.height,
+  // On a page only the composite's own rectangle is cleared (its gutter too) and drawn in.
+  const int ox = onPage ? c.pageX : 0, oy = onPage ? c.pageY : 0;
+  if (onPage) {
+    const SDL_Rect padded{ox - kGutter, oy - kGutter, w + 2 * kGutter, h + 2 * kGutter}, own{ox, oy, w, h};
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderFillRect(r, &padded);
+    SDL_RenderSetClipRect(r, &own);
+  } else {
+    clearTarget(r);
+  }
+  const Affine at = translation(ox, oy);
+  ctx.pushQuad(maskTex, SDL_BLENDMODE_NONE, at * toTexels * placed->maskToLocal, 0, 0, lum.width, lum.height,
                {255, 255, 255, 255});
   ctx.flush();
   int sw = 1, sh = 1;
   SDL_QueryTexture(scratch, nullptr, nullptr, &sw, &sh);
-  ctx.pushQuad(scratch, multiplyByTargetAlpha(), Affine{}, 0, 0, w, h, {255, 255, 255, 255}, static_cast<float>(w) / sw,
+  ctx.pushQuad(scratch, multiplyByTargetAlpha(), at, 0, 0, w, h, {255, 255, 255, 255}, static_cast<float>(w) / sw,
                static_cast<float>(h) / sh);
   ctx.flush();
+  if (onPage) SDL_RenderSetClipRect(r, nullptr);
   ctx.setTarget(previous);
 
   place(c, *placed, true);

@@ -98,7 +98,7 @@ HeldList Context::held() {
   }
   for (auto& [k, c] : composites) {
     all.add(c.held.bytes, c.held.lastUsed, [this, key = k] {
-      composites[key].held.release();
+      composites[key].release();
       composites.erase(key);
     });
   }

@@ -95,6 +95,22 @@ struct HeldTexture {
   }
 };
 
+// A render target that GPU composites share, each in a rectangle of its own (shelves filled left
+// to right, top to bottom; a rectangle is not used again, the page goes with its last composite).
+// A software GL rasteriser finishes everything drawn so far whenever a frame samples a render
+// target other than the last one: composites in one page are drawn without that, and batch.
+struct AtlasPage {
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;
+  int shelfY = 0, shelfHeight = 0, cursorX = 0;
+  AtlasPage() = default;
+  AtlasPage(const AtlasPage&) = delete;
+  AtlasPage& operator=(const AtlasPage&) = delete;
+  ~AtlasPage() {
+    if (texture) SDL_DestroyTexture(texture);
+  }
+};
+
 // A masked object's picture, keyed by what it shows (its content, mask and tint) at a scale.
 struct Composite {
   bool valid = false;         // false when composed while one of its pictures was still decoding
@@ -103,6 +119,17 @@ struct Composite {
   int width = 0, height = 0;  // texels; 0 when everything is masked away
   HeldTexture held;
   bool onGpu = false;  // a render target holding premultiplied colour
+  // The mask's convex outline in local space (empty: not known): nothing shows outside it.
+  std::vector<Point> outline;
+  // On a page of GPU composites (then `held` holds no texture of its own, only the bytes of its
+  // rectangle): the page and the texel where the composite's rectangle starts.
+  std::shared_ptr<AtlasPage> page;
+  int pageX = 0, pageY = 0;
+  SDL_Texture* texture() const { return page ? page->texture : held.texture; }
+  void release() {
+    held.release();
+    page.reset();
+  }
 };
 
 // One SDL_Renderer with the textures made for it. The main output is one; masked objects are
@@ -116,6 +143,7 @@ struct Context {
   std::unordered_map<uint64_t, Composite> composites;         // by what they show and their scale
   std::unordered_map<std::string, HeldTexture> maskTextures;  // luminance as alpha, by mask picture
   std::vector<HeldTexture> scratch;                           // GPU drawing targets, by mask depth
+  std::shared_ptr<AtlasPage> atlas;                           // the page new GPU composites go to
   // The composite each masked object showed in this frame and the one before, so that one whose
   // new picture waits for the next frame's budget still shows its previous one.
   std::unordered_map<const DisplayObject*, uint64_t> shownNow, shownBefore;
@@ -133,7 +161,8 @@ struct Context {
   void releaseTextures() {
     for (auto& [k, t] : textures) t.release();
     for (auto& [k, t] : texts) t.release();
-    for (auto& [k, c] : composites) c.held.release();
+    for (auto& [k, c] : composites) c.release();
+    atlas.reset();
     for (auto& [k, t] : maskTextures) t.release();
     for (auto& t : scratch) t.release();
     textures.clear(), texts.clear(), composites.clear(), maskTextures.clear(), scratch.clear();

@@ -6,6 +6,9 @@
 #include <limits>
 #include <optional>
 
+#include "engine/render/geometry.h"
+#include "engine/render/sdl/outlines.h"
+
 namespace engine::render::sdl {
 
 namespace {
@@ -192,64 +195,40 @@ void Compositor::drawMaskedRect(const Frame& f, Context& ctx, const DisplayObjec
 
 namespace {
 
-// A convex polygon cut to the half-plane where `side` is not negative (Sutherland–Hodgman).
-template <typename Side>
-std::vector<Point> cutTo(const std::vector<Point>& poly, Side side) {
-  std::vector<Point> out;
-  for (size_t i = 0; i < poly.size(); ++i) {
-    const Point& p = poly[i];
-    const Point& q = poly[(i + 1) % poly.size()];
-    const double sp = side(p), sq = side(q);
-    if (sp >= 0) out.push_back(p);
-    if ((sp >= 0) != (sq >= 0)) {
-      const double k = sp / (sp - sq);
-      out.push_back({p.x + (q.x - p.x) * k, p.y + (q.y - p.y) * k});
-    }
+// Where a masked shape of one colour shows that colour and nothing else: inside its shape's
+// filled part (within its feathered edge at `scale` texels per local unit) and its mask's fully
+// open part. Empty for anything else (pictures, texts, groups, strokes).
+Polygon flatPart(const DisplayObject& o, const CompositeArea& a, const Luminance& lum) {
+  using K = DisplayObject::Kind;
+  if ((o.kind != K::Circle && o.kind != K::Rect) || !o.children().empty() || lum.opaque.empty()) return {};
+  if (channel(o.fill.a) == 0 || (o.strokeWidth > 0 && channel(o.stroke.a) > 0)) return {};
+  // The shape's mesh is opaque within half a texel of its edge; a little more for rounding.
+  const double feather = 0.55 / a.scale;
+  const Point off = o.anchorOffset();
+  Polygon shape;
+  if (o.kind == K::Circle) {
+    // The mesh is a polygon of this many corners on the circle: its edges lie inside it.
+    const int corners = circleSegments(o.radius * a.scale);
+    const double inside = o.radius * std::cos(3.14159265358979323846 / corners) - feather;
+    shape = regularPolygon({off.x + o.radius, off.y + o.radius}, inside, 32);
+  } else {
+    shape = shrunk(
+        {{off.x, off.y}, {off.x + o.width, off.y}, {off.x + o.width, off.y + o.height}, {off.x, off.y + o.height}},
+        feather);
   }
-  return out;
-}
-
-// The part of a composite's rectangle that can show anything: its mask's convex outline moved
-// out by `by` local units (each edge along its normal), cut to the rectangle. Empty when the
-// outline is not known or nothing is left (the rectangle is drawn whole then).
-std::vector<Point> shownPart(const std::vector<Point>& outline, double by, const Bounds& rect) {
-  const size_t n = outline.size();
-  if (n < 3) return {};
-  double area = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const Point& a = outline[i];
-    const Point& b = outline[(i + 1) % n];
-    area += a.x * b.y - b.x * a.y;
-  }
-  if (!(std::abs(area) > 0)) return {};
-  const double out = area > 0 ? 1 : -1;  // which side of each edge is outside
-  auto normal = [&](const Point& a, const Point& b) {
-    const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-    return len > 0 ? Point{out * dy / len, -out * dx / len} : Point{0, 0};
-  };
-  std::vector<Point> grown;
-  grown.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    const Point& prev = outline[(i + n - 1) % n];
-    const Point& p = outline[i];
-    const Point& next = outline[(i + 1) % n];
-    const Point n1 = normal(prev, p), n2 = normal(p, next);
-    // The corner where both moved edges meet (a sharp one reaches far; the rectangle cuts it).
-    const double k = by / std::max(1 + n1.x * n2.x + n1.y * n2.y, 1e-3);
-    grown.push_back({p.x + (n1.x + n2.x) * k, p.y + (n1.y + n2.y) * k});
-  }
-  grown = cutTo(grown, [&](const Point& p) { return p.x - rect.xMin; });
-  grown = cutTo(grown, [&](const Point& p) { return rect.xMax - p.x; });
-  grown = cutTo(grown, [&](const Point& p) { return p.y - rect.yMin; });
-  grown = cutTo(grown, [&](const Point& p) { return rect.yMax - p.y; });
-  return grown.size() >= 3 ? grown : std::vector<Point>{};
+  Polygon open;
+  for (const Point& p : lum.opaque) open.push_back(a.maskToLocal.apply(p));
+  return intersected(shape, open);
 }
 
 }  // namespace
 
-// A window draws a composite only where its mask lets anything through (a slice's composite is
+// A window draws a GPU composite only where its mask lets anything through (a slice's composite is
 // mostly transparent texels, which a GPU would still sample and blend); the rest of it leaves the
-// output as it was. Headless it stays one quad, which the software renderer copies as a rectangle.
+// output as it was. Where it holds a masked shape's plain colour, that colour is drawn instead of
+// texels that would give the same (a software rasteriser fills a flat colour at a fraction of
+// the cost of sampling). Headless it stays one quad, which the software renderer copies as a
+// rectangle; so does a composite made on the CPU (its cut lost whole slices turned by 30°).
 void Compositor::drawComposite(Context& ctx, const DisplayObject& o, const Affine& t, double alpha,
                                const Composite& comp) {
   const Composite* c = &comp;
@@ -263,22 +242,52 @@ void Compositor::drawComposite(Context& ctx, const DisplayObject& o, const Affin
   const int px = c->page ? c->pageX : 0, py = c->page ? c->pageY : 0;
   auto u = [&](double x) { return static_cast<float>((px + (x - c->x0) * c->scale) / texW); };
   auto v = [&](double y) { return static_cast<float>((py + (y - c->y0) * c->scale) / texH); };
-  if (windowed_ && !c->outline.empty()) {
-    // A filtered sample reaches a texel and a half from the outline (whose own texels already
-    // hold a mask pixel's reach), and a pixel's centre decides whether it is drawn.
-    const double s = deviceScale(t);
-    const std::vector<Point> part =
-        s > 1e-9 ? shownPart(c->outline, 1.5 / c->scale + 1 / s, {c->x0, c->y0, x1, y1}) : std::vector<Point>{};
-    if (!part.empty()) {
-      Batch& b = ctx.use(c->texture(), blend);
+  const double s = deviceScale(t);
+  if (windowed_ && c->onGpu && !c->outline.empty() && s > 1e-9) {
+    CompositeCut& cut = c->cut;
+    if (cut.deviceScale != s) {
+      // A filtered sample reaches a texel and a half from the outline (whose own texels already
+      // hold a mask pixel's reach), and a pixel's centre decides whether it is drawn.
+      cut = {s, shownPart(c->outline, 1.5 / c->scale + 1 / s, {c->x0, c->y0, x1, y1}), {}, 0};
+      // A pixel whose filtered sample reads only flat texels is drawn flat.
+      const Polygon flat = cut.part.empty() ? Polygon{} : intersected(shrunk(c->flat, 1.5 / c->scale), cut.part);
+      if (!flat.empty()) cut.ring = ringBetween(cut.part, flat);
+      cut.flatCorners = cut.ring.indices.empty() ? 0 : static_cast<int>(flat.size());
+    }
+    // The first `n` local points into a batch (textured or flat), fanned out from the first
+    // unless `indices` are given.
+    auto push = [&](Batch& b, const Polygon& points, int n, SDL_Color col, bool textured,
+                    const std::vector<int>* indices) {
       const int base = static_cast<int>(b.vertices.size());
-      for (const Point& p : part) {
+      for (int k = 0; k < n; ++k) {
+        const Point& p = points[k];
         const Point d = t.apply(p);
-        b.vertices.push_back({{static_cast<float>(d.x), static_cast<float>(d.y)}, color, {u(p.x), v(p.y)}});
+        b.vertices.push_back(
+            {{static_cast<float>(d.x), static_cast<float>(d.y)}, col, {textured ? u(p.x) : 0, textured ? v(p.y) : 0}});
       }
-      for (int k = 1; k + 1 < static_cast<int>(part.size()); ++k) {
-        b.indices.insert(b.indices.end(), {base, base + k, base + k + 1});
+      if (indices) {
+        for (int i : *indices) b.indices.push_back(base + i);
+      } else {
+        for (int k = 1; k + 1 < n; ++k) b.indices.insert(b.indices.end(), {base, base + k, base + k + 1});
       }
+    };
+    if (cut.flatCorners > 0) {
+      // The flat part (the ring's first corners), then the ring of texels around it: they share
+      // their corners exactly.
+      Polygon flat, outline;
+      for (int k = 0; k < cut.flatCorners; ++k) flat.push_back(t.apply(cut.ring.points[k]));
+      for (const Point& p : cut.part) outline.push_back(t.apply(p));
+      push(ctx.beneath(sdlBlend(o.blendMode), flat, c->texture(), blend), cut.ring.points, cut.flatCorners,
+           paintColor(o.fill, alpha), false, nullptr);
+      push(ctx.after, cut.ring.points, static_cast<int>(cut.ring.points.size()), color, true, &cut.ring.indices);
+      ctx.afterOutlines.push_back(std::move(outline));
+      return;
+    }
+    if (!cut.part.empty()) {
+      Polygon outline;
+      for (const Point& p : cut.part) outline.push_back(t.apply(p));
+      push(ctx.onTop(c->texture(), blend, std::move(outline)), cut.part, static_cast<int>(cut.part.size()), color, true,
+           nullptr);
       return;
     }
   }
@@ -381,7 +390,7 @@ SDL_Texture* Compositor::scratchTarget(Context& ctx, int depth, int w, int h, ui
 // CPU): the one it has when that fits, else a new one.
 SDL_Texture* Compositor::compositeTexture(Context& ctx, Composite& c, int w, int h, int access) {
   if (c.page) {
-    if (ctx.batch.texture == c.page->texture) ctx.flush();  // it may be queued in the batch
+    if (ctx.queued(c.page->texture)) ctx.flush();  // it may be queued in the batch
     c.page.reset();
   }
   SDL_Texture*& texture = c.held.texture;
@@ -389,7 +398,7 @@ SDL_Texture* Compositor::compositeTexture(Context& ctx, Composite& c, int w, int
     int tw = 0, th = 0, had = 0;
     SDL_QueryTexture(texture, nullptr, &had, &tw, &th);
     if (tw != w || th != h || had != access) {
-      if (ctx.batch.texture == texture) ctx.flush();  // it may be queued in the batch
+      if (ctx.queued(texture)) ctx.flush();  // it may be queued in the batch
       c.held.release();
     }
   }
@@ -423,7 +432,7 @@ bool Compositor::placeOnPage(Context& ctx, Composite& c, int w, int h) {
     page = ctx.atlas.get();
   }
   if (c.held.texture) {
-    if (ctx.batch.texture == c.held.texture) ctx.flush();  // it may be queued in the batch
+    if (ctx.queued(c.held.texture)) ctx.flush();  // it may be queued in the batch
     c.held.release();
   }
   c.page = ctx.atlas;
@@ -435,7 +444,7 @@ bool Compositor::placeOnPage(Context& ctx, Composite& c, int w, int h) {
 }
 
 // What a finished composite covers, in the masked object's local space, and where it lives.
-static void place(Composite& c, const CompositeArea& a, bool onGpu) {
+static void place(Composite& c, const CompositeArea& a, bool onGpu, Polygon flat) {
   c.onGpu = onGpu;
   c.scale = a.scale;
   c.x0 = a.area.xMin;
@@ -443,6 +452,8 @@ static void place(Composite& c, const CompositeArea& a, bool onGpu) {
   c.width = a.width;
   c.height = a.height;
   c.outline = a.outline;
+  c.flat = std::move(flat);
+  c.cut = {};
 }
 
 // The same picture as compose(), drawn by the GPU: the object into a scratch target, the mask's
@@ -495,7 +506,7 @@ bool Compositor::composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayOb
   if (onPage) SDL_RenderSetClipRect(r, nullptr);
   ctx.setTarget(previous);
 
-  place(c, *placed, true);
+  place(c, *placed, true, windowed_ ? flatPart(o, *placed, lum) : Polygon{});
   return pending;
 }
 
@@ -526,9 +537,9 @@ bool Compositor::compose(Frame& f, Context& ctx, int depth, const DisplayObject&
   SDL_Texture* texture = compositeTexture(ctx, c, w, h, SDL_TEXTUREACCESS_STATIC);
   if (!texture) return pending;
   // A texture still queued in the batch must not change under it.
-  if (ctx.batch.texture == texture) ctx.flush();
+  if (ctx.queued(texture)) ctx.flush();
   SDL_UpdateTexture(texture, nullptr, pixels_.data(), w * 4);
-  place(c, *placed, false);
+  place(c, *placed, false, windowed_ ? flatPart(o, *placed, lum) : Polygon{});
   return pending;
 }
 // A GPU's first composition pays for setting up its drawing states (a software rasteriser

@@ -17,6 +17,7 @@
 
 #include "engine/display/displayObject.h"
 #include "engine/render/sdl/budget.h"
+#include "engine/render/sdl/outlines.h"
 
 namespace engine::render::sdl {
 
@@ -111,6 +112,16 @@ struct AtlasPage {
   }
 };
 
+// How a window draws a composite at one device scale (in the object's local space): the part of
+// its rectangle that shows anything and, when part of it is one flat colour, that part (the
+// ring's first `flatCorners` points) and the ring of texels around it.
+struct CompositeCut {
+  double deviceScale = -1;
+  Polygon part;
+  Ring ring;
+  int flatCorners = 0;
+};
+
 // A masked object's picture, keyed by what it shows (its content, mask and tint) at a scale.
 struct Composite {
   bool valid = false;         // false when composed while one of its pictures was still decoding
@@ -121,6 +132,10 @@ struct Composite {
   bool onGpu = false;  // a render target holding premultiplied colour
   // The mask's convex outline in local space (empty: not known): nothing shows outside it.
   std::vector<Point> outline;
+  // Where it holds its masked shape's own colour and nothing else (local space; empty: nowhere).
+  std::vector<Point> flat;
+  // What the latest draw cut it to, kept while it is drawn at the same scale.
+  mutable CompositeCut cut;
   // On a page of GPU composites (then `held` holds no texture of its own, only the bytes of its
   // rectangle): the page and the texel where the composite's rectangle starts.
   std::shared_ptr<AtlasPage> page;
@@ -148,6 +163,10 @@ struct Context {
   // new picture waits for the next frame's budget still shows its previous one.
   std::unordered_map<const DisplayObject*, uint64_t> shownNow, shownBefore;
   Batch batch;
+  // Textured triangles drawn right after the batch (see beneath()), and their outlines on the
+  // output.
+  Batch after;
+  std::vector<Polygon> afterOutlines;
   uint64_t targetSwitches = 0;  // render-target changes made in it
 
   Context() = default;
@@ -168,9 +187,23 @@ struct Context {
     textures.clear(), texts.clear(), composites.clear(), maskTextures.clear(), scratch.clear();
     images.clear(), shownNow.clear(), shownBefore.clear();
     batch.vertices.clear(), batch.indices.clear();
+    after.vertices.clear(), after.indices.clear(), afterOutlines.clear();
   }
   // Triangles queue up in the batch while they share a texture and a blend mode.
   Batch& use(SDL_Texture* texture, SDL_BlendMode blend);
+  // Untextured triangles that go into the batch (blended with `flat`) within `inside` (a convex
+  // polygon on the output), each drawn before the textured triangles of `texture` that go into
+  // `after` with them, and that lie apart from what `after` holds already: a run of composites
+  // drawn as a flat colour ringed by their texels stays two draw calls. Returns the batch; add
+  // the textured triangles to `after` and their outline to `afterOutlines`.
+  Batch& beneath(SDL_BlendMode flat, const Polygon& inside, SDL_Texture* texture, SDL_BlendMode blend);
+  // Textured triangles within `outline` (a convex polygon on the output): into `after` when that
+  // holds triangles of the same texture and blend (outline noted), else into the batch.
+  Batch& onTop(SDL_Texture* texture, SDL_BlendMode blend, Polygon outline);
+  // Whether `texture` is queued to be drawn (it must not change before that).
+  bool queued(const SDL_Texture* texture) const {
+    return (!batch.indices.empty() && batch.texture == texture) || (!after.indices.empty() && after.texture == texture);
+  }
   void flush();
   // A textured quad over the local rectangle (x0, y0)-(x1, y1) under `t`.
   void pushQuad(SDL_Texture* tex, SDL_BlendMode blend, const Affine& t, double x0, double y0, double x1, double y1,

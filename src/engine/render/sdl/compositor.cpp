@@ -195,30 +195,37 @@ void Compositor::drawMaskedRect(const Frame& f, Context& ctx, const DisplayObjec
 
 namespace {
 
-// Where a masked shape of one colour shows that colour and nothing else: inside its shape's
-// filled part (within its feathered edge at `scale` texels per local unit) and its mask's fully
-// open part. Empty for anything else (pictures, texts, groups, strokes).
-Polygon flatPart(const DisplayObject& o, const CompositeArea& a, const Luminance& lum) {
+// Where a masked shape of one colour shows that colour and nothing else (`flat`): inside its
+// shape's filled part (within its feathered edge at `scale` texels per local unit) and its mask's
+// fully open part; and a convex outline of all it draws (`reach`). Both empty for anything else
+// (pictures, texts, groups, strokes).
+ShapeParts shapeParts(const DisplayObject& o, const CompositeArea& a, const Luminance& lum) {
   using K = DisplayObject::Kind;
-  if ((o.kind != K::Circle && o.kind != K::Rect) || !o.children().empty() || lum.opaque.empty()) return {};
+  if ((o.kind != K::Circle && o.kind != K::Rect) || !o.children().empty()) return {};
   if (channel(o.fill.a) == 0 || (o.strokeWidth > 0 && channel(o.stroke.a) > 0)) return {};
-  // The shape's mesh is opaque within half a texel of its edge; a little more for rounding.
-  const double feather = 0.55 / a.scale;
+  // The shape's mesh is opaque within half a texel of its edge and clear half a texel beyond
+  // it; a little more for rounding (and a texel's own breadth beyond).
+  const double feather = 0.55 / a.scale, beyond = 1.3 / a.scale;
   const Point off = o.anchorOffset();
+  ShapeParts parts;
   Polygon shape;
   if (o.kind == K::Circle) {
     // The mesh is a polygon of this many corners on the circle: its edges lie inside it.
     const int corners = circleSegments(o.radius * a.scale);
     const double inside = o.radius * std::cos(3.14159265358979323846 / corners) - feather;
-    shape = regularPolygon({off.x + o.radius, off.y + o.radius}, inside, 32);
+    const Point centre{off.x + o.radius, off.y + o.radius};
+    shape = regularPolygon(centre, inside, 32);
+    parts.reach = regularPolygon(centre, (o.radius + beyond) / std::cos(3.14159265358979323846 / 32), 32);
   } else {
-    shape = shrunk(
-        {{off.x, off.y}, {off.x + o.width, off.y}, {off.x + o.width, off.y + o.height}, {off.x, off.y + o.height}},
-        feather);
+    const Polygon rect{
+        {off.x, off.y}, {off.x + o.width, off.y}, {off.x + o.width, off.y + o.height}, {off.x, off.y + o.height}};
+    shape = shrunk(rect, feather);
+    parts.reach = grown(rect, beyond);
   }
   Polygon open;
   for (const Point& p : lum.opaque) open.push_back(a.maskToLocal.apply(p));
-  return intersected(shape, open);
+  parts.flat = open.empty() ? Polygon{} : intersected(shape, open);
+  return parts;
 }
 
 }  // namespace
@@ -248,7 +255,10 @@ void Compositor::drawComposite(Context& ctx, const DisplayObject& o, const Affin
     if (cut.deviceScale != s) {
       // A filtered sample reaches a texel and a half from the outline (whose own texels already
       // hold a mask pixel's reach), and a pixel's centre decides whether it is drawn.
-      cut = {s, shownPart(c->outline, 1.5 / c->scale + 1 / s, {c->x0, c->y0, x1, y1}), {}, 0};
+      const double by = 1.5 / c->scale + 1 / s;
+      cut = {s, shownPart(c->outline, by, {c->x0, c->y0, x1, y1}), {}, 0};
+      // Nor beyond the masked shape's own outline.
+      if (!c->reach.empty() && !cut.part.empty()) cut.part = intersected(cut.part, grown(c->reach, by));
       // A pixel whose filtered sample reads only flat texels is drawn flat.
       const Polygon flat = cut.part.empty() ? Polygon{} : intersected(shrunk(c->flat, 1.5 / c->scale), cut.part);
       if (!flat.empty()) cut.ring = ringBetween(cut.part, flat);
@@ -444,7 +454,7 @@ bool Compositor::placeOnPage(Context& ctx, Composite& c, int w, int h) {
 }
 
 // What a finished composite covers, in the masked object's local space, and where it lives.
-static void place(Composite& c, const CompositeArea& a, bool onGpu, Polygon flat) {
+static void place(Composite& c, const CompositeArea& a, bool onGpu, ShapeParts shape) {
   c.onGpu = onGpu;
   c.scale = a.scale;
   c.x0 = a.area.xMin;
@@ -452,7 +462,8 @@ static void place(Composite& c, const CompositeArea& a, bool onGpu, Polygon flat
   c.width = a.width;
   c.height = a.height;
   c.outline = a.outline;
-  c.flat = std::move(flat);
+  c.flat = std::move(shape.flat);
+  c.reach = std::move(shape.reach);
   c.cut = {};
 }
 
@@ -506,7 +517,7 @@ bool Compositor::composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayOb
   if (onPage) SDL_RenderSetClipRect(r, nullptr);
   ctx.setTarget(previous);
 
-  place(c, *placed, true, windowed_ ? flatPart(o, *placed, lum) : Polygon{});
+  place(c, *placed, true, windowed_ ? shapeParts(o, *placed, lum) : ShapeParts{});
   return pending;
 }
 
@@ -539,7 +550,7 @@ bool Compositor::compose(Frame& f, Context& ctx, int depth, const DisplayObject&
   // A texture still queued in the batch must not change under it.
   if (ctx.queued(texture)) ctx.flush();
   SDL_UpdateTexture(texture, nullptr, pixels_.data(), w * 4);
-  place(c, *placed, false, windowed_ ? flatPart(o, *placed, lum) : Polygon{});
+  place(c, *placed, false, windowed_ ? shapeParts(o, *placed, lum) : ShapeParts{});
   return pending;
 }
 // A GPU's first composition pays for setting up its drawing states (a software rasteriser

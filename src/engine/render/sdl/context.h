@@ -134,6 +134,8 @@ struct Composite {
   std::vector<Point> outline;
   // Where it holds its masked shape's own colour and nothing else (local space; empty: nowhere).
   std::vector<Point> flat;
+  // A convex outline of all its masked shape draws (local space; empty: not known).
+  std::vector<Point> reach;
   // What the latest draw cut it to, kept while it is drawn at the same scale.
   mutable CompositeCut cut;
   // On a page of GPU composites (then `held` holds no texture of its own, only the bytes of its

@@ -43,6 +43,12 @@ Polygon intersected(const Polygon& a, const Polygon& b);
 // is left.
 Polygon shownPart(const Polygon& outline, double by, const Bounds& rect);
 
+// Where a masked shape of one colour shows only that colour, and a convex outline of all it
+// draws (see Compositor).
+struct ShapeParts {
+  Polygon flat, reach;
+};
+
 // A regular polygon of `n` corners on a circle.
 Polygon regularPolygon(Point centre, double radius, int n);
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "benchSupport.h"
+#include "boardScene.h"
 #include "engine/app/windowLoop.h"
 #include "engine/render/renderer.h"
 #include "games/quorrel/classes/sideGridObject.h"
@@ -61,8 +62,48 @@ double wallMs() {
 // (these definitions stand in front of SDL's own, which they call), so that old and new code are
 // counted alike whatever the renderer's own figures say.
 uint64_t targetSwitches = 0, readBacks = 0;
+// Draw calls and the pixels they cover (the area of their triangles, each triangle counted
+// whole, so overdraw counts), textured and not, counted the same way.
+struct Coverage {
+  uint64_t calls = 0, targets = 0;
+  double shapePixels = 0, texturedPixels = 0;
+} covered;
+uint64_t sampledTargets = 0;
 
 }  // namespace
+
+// Render targets drawn from in each presented frame (a software GL rasteriser finishes all that
+// was drawn so far each time a frame samples another one), counted over the frames.
+std::vector<SDL_Texture*> frameTargets;
+extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
+  using Real = void (*)(SDL_Renderer*);
+  static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
+  sampledTargets += frameTargets.size();
+  frameTargets.clear();
+  real(renderer);
+}
+extern "C" int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices,
+                                  int numVertices, const int* indices, int numIndices) {
+  using Real = int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Vertex*, int, const int*, int);
+  static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "SDL_RenderGeometry"));
+  ++covered.calls;
+  int access = 0;
+  if (texture && SDL_QueryTexture(texture, nullptr, &access, nullptr, nullptr) == 0 &&
+      access == SDL_TEXTUREACCESS_TARGET &&
+      std::find(frameTargets.begin(), frameTargets.end(), texture) == frameTargets.end()) {
+    frameTargets.push_back(texture);
+  }
+  double area = 0;
+  const int n = indices ? numIndices : numVertices;
+  for (int i = 0; i + 2 < n; i += 3) {
+    const SDL_FPoint& a = vertices[indices ? indices[i] : i].position;
+    const SDL_FPoint& b = vertices[indices ? indices[i + 1] : i + 1].position;
+    const SDL_FPoint& c = vertices[indices ? indices[i + 2] : i + 2].position;
+    area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  (texture ? covered.texturedPixels : covered.shapePixels) += area;
+  return real(renderer, texture, vertices, numVertices, indices, numIndices);
+}
 
 extern "C" int SDL_SetRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture) {
   using Real = int (*)(SDL_Renderer*, SDL_Texture*);
@@ -422,11 +463,13 @@ std::string startedOnce(bench_support::BenchFolder& folder) {
 // rasteriser's included). Wall time and the present's own CPU beside them.
 struct FrameCosts {
   Distribution work, process, wall, present;
-  void add(double workMs, double processMs, double wallMs, double presentMs) {
+  std::vector<bool> drawn;  // the frame was drawn and presented (a frame that shows no change is not)
+  void add(double workMs, double processMs, double wallMs, double presentMs, bool wasDrawn = true) {
     work.values.push_back(workMs);
     process.values.push_back(processMs);
     wall.values.push_back(wallMs);
     present.values.push_back(presentMs);
+    drawn.push_back(wasDrawn);
   }
   void report(benchmark::State& state) {
     ::report(state, "work", work);
@@ -443,11 +486,33 @@ struct FrameCosts {
         t.values.assign(d.values.begin() + static_cast<std::ptrdiff_t>(first), d.values.end());
       return t;
     };
-    Distribution w = tail(work), p = tail(process);
+    Distribution w = tail(work), p = tail(process), drawnProcess;
+    for (size_t i = first; i < process.values.size(); ++i) {
+      if (drawn[i]) drawnProcess.values.push_back(process.values[i]);
+    }
     ::report(state, prefix + "Work", w);
     ::report(state, prefix + "Proc", p);
+    // Process CPU per drawn frame: what BM_BareSdlBoardFrameTimes measures of the same frames.
+    ::report(state, prefix + "DrawnProc", drawnProcess);
+    state.counters[prefix + "Drawn"] = static_cast<double>(drawnProcess.values.size());
   }
 };
+
+Coverage currentCoverage() {
+  Coverage now = covered;
+  now.targets = sampledTargets;
+  return now;
+}
+
+// Draw calls and pixels covered per drawn frame since `before` (see Coverage), in thousands of
+// pixels; the screen itself is 2,074 thousand.
+void reportCoverage(benchmark::State& state, const std::string& prefix, const Coverage& before, double frames) {
+  if (!(frames > 0)) return;
+  state.counters[prefix + "CallsPerFrame"] = static_cast<double>(covered.calls - before.calls) / frames;
+  state.counters[prefix + "ShapeKpx"] = (covered.shapePixels - before.shapePixels) / frames / 1000;
+  state.counters[prefix + "TexturedKpx"] = (covered.texturedPixels - before.texturedPixels) / frames / 1000;
+  state.counters[prefix + "TargetsSampledPerFrame"] = static_cast<double>(sampledTargets - before.targets) / frames;
+}
 
 // Argument: masks on the GPU (1) or on the CPU as before (0).
 void BM_LevelFrameTimes(benchmark::State& state) {
@@ -476,7 +541,7 @@ void BM_LevelFrameTimes(benchmark::State& state) {
       workEnd = presentEnd = 0;
       app.loop.frame(*app.runtime);
       double work = workEnd - c0, process = processCpuMs() - p0;
-      costs.add(work, process, wallMs() - w0, presentEnd > 0 ? presentEnd - workEnd : 0);
+      costs.add(work, process, wallMs() - w0, presentEnd > 0 ? presentEnd - workEnd : 0, presentEnd > 0);
       const quorrel::Board* board = game.currentBoard().get();
       if (board && board != lastBoard) {
         boardFirst.values.push_back(work);
@@ -491,6 +556,7 @@ void BM_LevelFrameTimes(benchmark::State& state) {
     bench_support::ScriptedPlayer play{*app.shell, *app.runtime, frame};
     play.frames(120);
     const size_t playFrom = costs.work.values.size();
+    const Coverage coveredBefore = currentCoverage();
     play.pressPlay();
     play.frames(60);
     // ZV_BENCH_SCREENSHOT=DIR keeps the new board and the win overlay as pictures for a look.
@@ -516,6 +582,9 @@ void BM_LevelFrameTimes(benchmark::State& state) {
         std::fclose(f);
       }
     }
+    reportCoverage(state, "play", coveredBefore,
+                   static_cast<double>(std::count(costs.drawn.begin() + static_cast<std::ptrdiff_t>(playFrom),
+                                                  costs.drawn.end(), true)));
     costs.reportFrom(state, playFrom, "play");  // before report(), which sorts the values
     costs.report(state);
     state.counters["boards"] = static_cast<double>(boardFirst.values.size());
@@ -756,6 +825,82 @@ void BM_BareSdlFrameTimes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BareSdlFrameTimes)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The level board's own scene (bench_support::BareBoardScene), drawn by a bare SDL program: the
+// frames BM_LevelFrameTimes draws from the menu's play button on (the new board, the landings,
+// the emptied slots, the win overlay and the next board), taken from the same session played
+// headless on the same clock, each drawn once, as the game draws only a frame that changed. The
+// counterpart of BM_LevelFrameTimes' playDrawnProc figures (BM_BareSdlFrameTimes draws a scene of
+// as many pixels but not the board's own pictures).
+void BM_BareSdlBoardFrameTimes(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<bench_support::SceneFrame> scenes;
+    size_t boardShown = 0;
+    {
+      bench_support::BenchFolder docs;
+      std::string folder = startedOnce(docs);
+      engine::RuntimeOptions o;
+      o.pixelWidth = kWidth, o.pixelHeight = kHeight;
+      o.documentsDir = folder;
+      o.resourceDir = ZV_RESOURCE_DIR;
+      o.seed = 7;
+      engine::Runtime rt(o);
+      shell::BuildFlags flags{true, "quorrel", "pies", false};
+      shell::Shell sh(rt, flags, shell::loadProductConfig(flags, o.resourceDir), games::linkedGamePackages());
+      sh.start();
+      bench_support::SceneRecorder recorder(ZV_RESOURCE_DIR);
+      bool recording = false;
+      uint64_t lastShown = 0;
+      auto frame = [&] {
+        rt.stepFrame();
+        const uint64_t shown = engine::drawnStateHash(*rt.stage());
+        if (recording && shown != lastShown) scenes.push_back(recorder.record(*rt.stage(), rt.screen()));
+        lastShown = shown;
+      };
+      bench_support::ScriptedPlayer play{sh, rt, frame};
+      play.frames(120);
+      recording = true;
+      play.pressPlay();
+      play.frames(60);
+      boardShown = scenes.size();  // where BM_LevelFrameTimes keeps its "board" picture
+      for (int i = 0; i < 120 && play.events("win") < 1 && play.place(); ++i) play.frames(20);
+      play.frames(240);
+    }
+    bench_support::BareBoardScene bare;
+    if (scenes.empty() || !bare.open(kWidth, kHeight, ZV_RESOURCE_DIR)) {
+      state.SkipWithError("no window");
+      return;
+    }
+    bare.load(scenes);
+    // ZV_BENCH_SCREENSHOT=DIR keeps the new board as a picture for a look.
+    if (const char* shots = std::getenv("ZV_BENCH_SCREENSHOT")) {
+      bare.submit(scenes[std::min(boardShown, scenes.size() - 1)]);
+      if (SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_RenderReadPixels(bare.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
+        IMG_SavePNG(shot, (std::string(shots) + "/board_bare.png").c_str());
+        SDL_FreeSurface(shot);
+      }
+      SDL_RenderPresent(bare.renderer);
+    }
+    FrameCosts costs;
+    size_t triangles = 0;
+    const Coverage coveredBefore = currentCoverage();
+    for (const bench_support::SceneFrame& scene : scenes) {
+      double c0 = threadCpuMs(), p0 = processCpuMs(), w0 = wallMs();
+      bare.submit(scene);
+      double submitted = threadCpuMs();
+      SDL_RenderPresent(bare.renderer);
+      double presented = threadCpuMs();
+      costs.add(submitted - c0, processCpuMs() - p0, wallMs() - w0, presented - submitted);
+      for (const auto& d : scene.draws) triangles += d.indices.size() / 3;
+    }
+    reportCoverage(state, "", coveredBefore, static_cast<double>(scenes.size()));
+    costs.report(state);
+    state.counters["drawn"] = static_cast<double>(scenes.size());
+    state.counters["trianglesPerFrame"] = static_cast<double>(triangles) / static_cast<double>(scenes.size());
+  }
+}
+BENCHMARK(BM_BareSdlBoardFrameTimes)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Memory in use: the process's resident set (the GL driver's included) and the heap the
 // program allocated (what the browser build's WebAssembly memory holds), in MiB.

@@ -15,6 +15,8 @@
 #include "engine/app/runtime.h"
 #include "engine/render/fonts.h"
 #include "engine/render/geometry.h"
+#include "engine/render/masks.h"
+#include "engine/render/sdl/outlines.h"
 #include "render/renderSupport.h"
 
 using namespace engine;
@@ -349,6 +351,79 @@ TEST(Shapes, CircleSegmentsKeepChordsWithinAQuarterPixel) {
       EXPECT_GT(chordError(radius, n - 8), 0.25);
     }
   }
+}
+
+// A mask's fully open part: every pixel within two of it lets everything through, however the
+// mask's soft edge and a bite out of it fall, and it reaches most of the way to the edge.
+TEST(Masks, OpenPartHoldsOnlyFullyOpenPixels) {
+  render::Luminance lum;
+  lum.width = 120, lum.height = 100;
+  lum.values.resize(static_cast<size_t>(lum.width) * lum.height);
+  auto ramp = [](double d) { return static_cast<uint8_t>(std::clamp(d * 128 + 128, 0.0, 255.0)); };
+  for (int y = 0; y < lum.height; ++y) {
+    for (int x = 0; x < lum.width; ++x) {
+      // A soft disk of radius 40 with a soft bite of radius 15 out of its left side.
+      const double disk = 40 - std::hypot(x + 0.5 - 60, y + 0.5 - 50);
+      const double bite = std::hypot(x + 0.5 - 25, y + 0.5 - 50) - 15;
+      lum.values[static_cast<size_t>(y) * lum.width + x] = std::min(ramp(disk), ramp(bite));
+    }
+  }
+  const std::vector<Point> open = render::opaqueOf(lum);
+  ASSERT_GE(open.size(), 3u);
+  auto distance = [&](Point p) {  // from the convex polygon (0 inside)
+    double worst = -1e9;
+    double area = 0;
+    for (size_t i = 0; i < open.size(); ++i) {
+      const Point a = open[i], b = open[(i + 1) % open.size()];
+      area += a.x * b.y - b.x * a.y;
+    }
+    for (size_t i = 0; i < open.size(); ++i) {
+      const Point a = open[i], b = open[(i + 1) % open.size()];
+      const double len = std::hypot(b.x - a.x, b.y - a.y);
+      const double out = ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / len * (area > 0 ? -1 : 1);
+      worst = std::max(worst, out);
+    }
+    return worst;
+  };
+  int inside = 0, shut = 0;
+  for (int y = 0; y < lum.height; ++y) {
+    for (int x = 0; x < lum.width; ++x) {
+      const double d = distance({x + 0.5, y + 0.5});
+      shut += d <= 2 && lum.values[static_cast<size_t>(y) * lum.width + x] != 255;
+      inside += d <= 0;
+    }
+  }
+  EXPECT_EQ(shut, 0);
+  EXPECT_GT(inside, 2500);  // of some 4,300 open pixels right of the bite
+  // A mask with nothing fully open has no such part.
+  std::fill(lum.values.begin(), lum.values.end(), 200);
+  EXPECT_TRUE(render::opaqueOf(lum).empty());
+}
+
+// The ring between two convex outlines covers the outer less the inner exactly once, and meets
+// the inner at its own corners.
+TEST(Masks, RingBetweenOutlinesCoversTheOuterLessTheInnerOnce) {
+  using render::sdl::Polygon;
+  const Polygon outer = render::sdl::regularPolygon({3, -2}, 10, 37);
+  for (const Polygon& inner : {render::sdl::regularPolygon({4, -1}, 6, 7), Polygon{{-1, -5}, {8, -4}, {6, 3}}}) {
+    const render::sdl::Ring ring = render::sdl::ringBetween(outer, inner);
+    ASSERT_FALSE(ring.indices.empty());
+    double covered = 0;
+    for (size_t i = 0; i < ring.indices.size(); i += 3) {
+      const Point a = ring.points[ring.indices[i]], b = ring.points[ring.indices[i + 1]];
+      const Point c = ring.points[ring.indices[i + 2]];
+      covered += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    }
+    const double want = (std::abs(render::sdl::doubleArea(outer)) - std::abs(render::sdl::doubleArea(inner))) / 2;
+    EXPECT_NEAR(covered, want, 1e-9 * want);
+    for (size_t k = 0; k < inner.size(); ++k) {  // the inner corners come first, as they are
+      EXPECT_TRUE(std::find_if(ring.points.begin(), ring.points.begin() + inner.size(), [&](const Point& p) {
+                    return p.x == inner[k].x && p.y == inner[k].y;
+                  }) != ring.points.begin() + inner.size());
+    }
+  }
+  // An inner outline reaching out of the outer one has no ring.
+  EXPECT_TRUE(render::sdl::ringBetween(outer, render::sdl::regularPolygon({3, -2}, 11, 5)).indices.empty());
 }
 
 // The composed picture is kept while only the object moves and rebuilt when the mask moves or
@@ -978,6 +1053,95 @@ TEST(Window, GpuMaskCompositionMatchesTheCpuComposition) {
                       std::pair{160.0, 250.0}, std::pair{160.0, 330.0}}) {
     Rgb a = fadedPictures[1].atContent(m, x, y), b = fadedPictures[0].atContent(m, x, y);
     EXPECT_TRUE(near(a, b, 8)) << x << "," << y << ": cpu " << str(b) << ", gpu " << str(a);
+  }
+}
+
+// A window draws many different composites side by side (on the GPU they share a render target,
+// each in a rectangle of its own; one too large for it has a target of its own), each only within
+// its mask's outline, and a masked shape of one colour as that colour inside its mask's open
+// part, ringed by its composite's texels: the picture is the headless one, which draws every
+// composite's whole rectangle, to within the rasterisers' differences. An offset, a neighbour's
+// texels bleeding in or an outline cut too close would show as whole wedges of wrong pixels; a
+// crack between a flat part and its ring, or a ring drawn over a later shape's flat part, as
+// pixels of the wrong colour inside the disks.
+TEST(Window, GpuCompositesSideBySideComeOutAsHeadless) {
+  GpuWindow gpuWindow;
+  gpuWindow.open();
+  if (!gpuWindow.window) return;  // skipped, or failed to open
+  auto stage = makeStage();
+  newRect(stage, 160, 284, 320, 568)->fill = {0.2, 0.3, 0.4, 1};
+  // Larger than a page of composites: only its middle is on the screen.
+  auto big = newGroup(stage);
+  big->x = 160, big->y = 284;
+  newImageRect(big, "images/quadrants.png", 1300, 1300);
+  big->mask = Mask{"masks/disk.png", 0, 0, 20, 20};
+  big->alpha = 0.5;
+  const Color fills[2] = {{0.9, 0.2, 0.1, 1}, {0.1, 0.8, 0.3, 1}};
+  std::vector<Point> disks;  // centres of the masked circles
+  for (int i = 0; i < 12; ++i) {
+    const double x = 55 + 105 * (i % 3), y = 70 + 140 * (i / 3);
+    // Every one a composite of its own: the slice turned, or the disk at another size; every
+    // fourth a circle of one colour (and one more over its edge, drawn later).
+    const Mask mask = i % 2 ? Mask{"masks/slice.png", 0, 0, 1.6, 1.6, 30.0 * i}
+                            : Mask{"masks/disk.png", 0, 0, 1.0 + 0.05 * i, 1.0 + 0.05 * i};
+    if (i % 4 == 0) {
+      for (int k = 0; k < 2; ++k) {
+        auto disk = newCircle(stage, x + 20 * k, y + 30 * k, 48);
+        disk->fill = fills[k];
+        disk->mask = mask;
+        disks.push_back({x + 20 * k, y + 30 * k});
+      }
+      continue;
+    }
+    auto pie = newGroup(stage);
+    pie->x = x, pie->y = y;
+    newImageRect(pie, "images/quadrants.png", 100, 100);
+    pie->mask = mask;
+  }
+  const auto m = metrics(320, 568);
+  auto headless = render::createHeadlessRenderer(320, 568, fixtures());
+  headless->drawFrame(*stage, m);
+  headless->waitForPictures();
+  const Picture want = frame(*headless, *stage, m, "composites_headless");
+  // (Composed on the CPU, a window's composites are texture pictures of straight alpha, whose
+  // filtered edges differ from the headless ones along every outline: that path is compared with
+  // the GPU's in GpuMaskCompositionMatchesTheCpuComposition.)
+  for (bool gpu : {true}) {
+    auto r = render::createWindowRenderer(gpuWindow.window, fixtures(), gpu);
+    ASSERT_TRUE(r);
+    r->setCompositionBudgetMs(1e9);
+    ASSERT_EQ(r->pixelWidth(), 320);
+    ASSERT_EQ(r->pixelHeight(), 568);
+    r->drawFrame(*stage, m);
+    r->waitForPictures();
+    frame(*r, *stage, m, "composites_window_first");
+    const Picture got = frame(*r, *stage, m, gpu ? "composites_window_gpu" : "composites_window_cpu");
+    ASSERT_EQ(got.width, want.width);
+    ASSERT_EQ(got.height, want.height);
+    EXPECT_EQ(r->stats().maskCompositions, 16u) << "gpu " << gpu;
+    size_t bad = 0;
+    for (int y = 0; y < want.height; ++y) {
+      for (int x = 0; x < want.width; ++x) bad += !near(got.at(x, y), want.at(x, y), 40);
+    }
+    EXPECT_LE(bad, static_cast<size_t>(want.width) * want.height / 200) << "gpu " << gpu;
+    // Within each disk mask's open part (25 of its pixels from its centre, then its edge) every
+    // pixel is the disk's colour, the later one's where they overlap.
+    for (size_t d = 0; d < disks.size(); ++d) {
+      const double maskScale = 1.0 + 0.05 * 4 * static_cast<double>(d / 2);
+      const Rgb fill{static_cast<int>(std::lround(fills[d % 2].r * 255)),
+                     static_cast<int>(std::lround(fills[d % 2].g * 255)),
+                     static_cast<int>(std::lround(fills[d % 2].b * 255))};
+      size_t wrong = 0;
+      for (int y = 0; y < got.height; ++y) {
+        for (int x = 0; x < got.width; ++x) {
+          const double cx = (x + 0.5) / m.scale() - m.gutterLeft(), cy = (y + 0.5) / m.scale() - m.gutterTop();
+          const bool inside = std::hypot(cx - disks[d].x, cy - disks[d].y) < 23 * maskScale;
+          const bool under = d % 2 == 0 && std::hypot(cx - disks[d + 1].x, cy - disks[d + 1].y) < 30 * maskScale;
+          if (inside && !under) wrong += !near(got.at(x, y), fill, 3);
+        }
+      }
+      EXPECT_EQ(wrong, 0u) << "gpu " << gpu << ", disk " << d;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine::render {
 
@@ -27,12 +28,57 @@ Luminance luminanceOf(const SDL_Surface& picture) {
   SDL_FreeSurface(argb);
   out.outline = outlineOf(out);
   out.outlined = true;
+  out.opaque = opaqueOf(out);
   return out;
 }
 
+namespace {
+
+double cross(const Point& o, const Point& a, const Point& b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// The convex hull of `points`, counter-clockwise (Andrew's monotone chain).
+std::vector<Point> hullOf(std::vector<Point> points) {
+  if (points.empty()) return {};
+  std::sort(points.begin(), points.end(),
+            [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::vector<Point> hull(2 * points.size());
+  size_t k = 0;
+  for (const Point& p : points) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
+    hull[k++] = p;
+  }
+  for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  hull.resize(k > 1 ? k - 1 : k);
+  return hull;
+}
+
+// A convex polygon (counter-clockwise) cut to where `side` is not negative.
+template <typename Side>
+std::vector<Point> cut(const std::vector<Point>& poly, Side side) {
+  std::vector<Point> out;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Point& p = poly[i];
+    const Point& q = poly[(i + 1) % poly.size()];
+    const double sp = side(p), sq = side(q);
+    if (sp >= 0) out.push_back(p);
+    if ((sp >= 0) != (sq >= 0)) {
+      const double k = sp / (sp - sq);
+      out.push_back({p.x + (q.x - p.x) * k, p.y + (q.y - p.y) * k});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<Point> outlineOf(const Luminance& lum) {
   // Each row's first and last pixel let through, widened by a pixel (a filtered sample reaches
-  // that far), then the hull of those corners (Andrew's monotone chain).
+  // that far), then the hull of those corners.
   std::vector<Point> corners;
   for (int y = 0; y < lum.height; ++y) {
     const uint8_t* row = lum.values.data() + static_cast<size_t>(y) * lum.width;
@@ -48,24 +94,83 @@ std::vector<Point> outlineOf(const Luminance& lum) {
     const double y0 = std::max(0, y - 1), y1 = std::min(lum.height, y + 2);
     corners.insert(corners.end(), {{x0, y0}, {x0, y1}, {x1, y0}, {x1, y1}});
   }
-  if (corners.empty()) return {};
-  std::sort(corners.begin(), corners.end(),
-            [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  auto cross = [](const Point& o, const Point& a, const Point& b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-  };
-  std::vector<Point> hull(2 * corners.size());
-  size_t k = 0;
-  for (const Point& p : corners) {
-    while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0) --k;
-    hull[k++] = p;
+  return hullOf(std::move(corners));
+}
+
+std::vector<Point> opaqueOf(const Luminance& lum) {
+  constexpr uint8_t kOpen = 255;
+  constexpr size_t kMostCorners = 24;
+  constexpr double kReach = 2;  // pixels around the polygon that must be open too
+  // The hull of the open pixels' centres (each row's first and last), a few pixels in from the
+  // soft edge, with a few of its corners (a polygon on the corners of a convex one lies inside it).
+  std::vector<Point> centres;
+  for (int y = 0; y < lum.height; ++y) {
+    const uint8_t* row = lum.values.data() + static_cast<size_t>(y) * lum.width;
+    int first = -1, last = -1;
+    for (int x = 0; x < lum.width; ++x) {
+      if (row[x] == kOpen) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    }
+    if (first >= 0) centres.insert(centres.end(), {{first + 0.5, y + 0.5}, {last + 0.5, y + 0.5}});
   }
-  for (size_t i = corners.size() - 1, lower = k + 1; i-- > 0;) {
-    while (k >= lower && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0) --k;
-    hull[k++] = corners[i];
+  std::vector<Point> hull = hullOf(std::move(centres));
+  if (hull.size() < 3) return {};
+  std::vector<Point> poly;
+  for (size_t i = 0; i < std::min(hull.size(), kMostCorners); ++i) {
+    poly.push_back(hull[i * hull.size() / std::min(hull.size(), kMostCorners)]);
   }
-  hull.resize(k > 1 ? k - 1 : k);
-  return hull;
+  const std::vector<Point> corners = poly;
+  for (size_t i = 0, n = corners.size(); i < n && poly.size() >= 3; ++i) {
+    const Point a = corners[i], b = corners[(i + 1) % n];
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    if (len > 0) poly = cut(poly, [&](const Point& p) { return cross(a, b, p) / len - 4.5; });
+  }
+  // A mask need not be convex (a slice's point is cut round): every pixel within reach of the
+  // polygon is checked, and the polygon cut short of the one nearest its centre that is not open.
+  for (int round = 0; round < 32 && poly.size() >= 3; ++round) {
+    std::vector<Point> reach;
+    for (const Point& p : poly) {
+      for (const Point d :
+           {Point{-kReach, -kReach}, Point{kReach, -kReach}, Point{kReach, kReach}, Point{-kReach, kReach}})
+        reach.push_back({p.x + d.x, p.y + d.y});
+    }
+    reach = hullOf(std::move(reach));
+    Point c{0, 0};
+    for (const Point& p : poly) c.x += p.x / poly.size(), c.y += p.y / poly.size();
+    double yMin = reach[0].y, yMax = reach[0].y;
+    for (const Point& p : reach) yMin = std::min(yMin, p.y), yMax = std::max(yMax, p.y);
+    bool found = false;
+    Point worst{0, 0};
+    double nearest = std::numeric_limits<double>::max();
+    for (int y = static_cast<int>(std::floor(yMin)); y <= static_cast<int>(std::ceil(yMax)); ++y) {
+      const double yc = y + 0.5;
+      double x0 = std::numeric_limits<double>::max(), x1 = std::numeric_limits<double>::lowest();
+      for (size_t i = 0; i < reach.size(); ++i) {
+        const Point& a = reach[i];
+        const Point& b = reach[(i + 1) % reach.size()];
+        if ((a.y - yc) * (b.y - yc) > 0 || a.y == b.y) continue;
+        const double x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+      }
+      if (x0 > x1) continue;
+      for (int x = static_cast<int>(std::ceil(x0 - 0.5)); x <= static_cast<int>(std::floor(x1 - 0.5)); ++x) {
+        const bool open = x >= 0 && y >= 0 && x < lum.width && y < lum.height &&
+                          lum.values[static_cast<size_t>(y) * lum.width + x] == kOpen;
+        if (open) continue;
+        const double d = std::hypot(x + 0.5 - c.x, yc - c.y);
+        if (d < nearest) nearest = d, worst = {x + 0.5, yc}, found = true;
+      }
+    }
+    if (!found) return poly;
+    // Cut beyond the reach of that pixel (a square's corner is √2 × reach away).
+    const double keep = nearest - 1.5 * kReach;
+    if (!(keep > 0)) return {};
+    const Point dir{(worst.x - c.x) / nearest, (worst.y - c.y) / nearest};
+    poly = cut(poly, [&](const Point& p) { return keep - ((p.x - c.x) * dir.x + (p.y - c.y) * dir.y); });
+  }
+  return {};
 }
 
 Affine maskTransform(const Mask& m, int w, int h) {

@@ -19,7 +19,13 @@ struct Luminance {
   std::vector<uint8_t> values;
   bool outlined = false;
   std::vector<Point> outline;  // counter-clockwise; empty when nothing gets through
+  // A convex polygon (in its pixels) within which, and within two pixels of which, every pixel
+  // lets everything through: a filtered sample there reads a fully open mask. Empty: none known.
+  std::vector<Point> opaque;
 };
+
+// The `opaque` polygon of `lum` (see Luminance).
+std::vector<Point> opaqueOf(const Luminance& lum);
 
 // The convex outline of the pixels of `lum` above zero (see Luminance).
 std::vector<Point> outlineOf(const Luminance& lum);

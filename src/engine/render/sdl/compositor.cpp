@@ -6,6 +6,9 @@
 #include <limits>
 #include <optional>
 
+#include "engine/render/geometry.h"
+#include "engine/render/sdl/outlines.h"
+
 namespace engine::render::sdl {
 
 namespace {
@@ -41,7 +44,14 @@ uint64_t compositeKey(uint64_t shown, double scale) {
   return (shown ^ bits) * 1099511628211ull;
 }
 
-Composite* shows(Composite& c) { return c.held.texture && c.width > 0 ? &c : nullptr; }
+Composite* shows(Composite& c) { return c.texture() && c.width > 0 ? &c : nullptr; }
+
+// GPU composites share pages of this many texels a side; one larger than a page less its gutter
+// gets a render target of its own.
+constexpr int kPageSide = 1024;
+// Transparent texels around each composite on a page: a filtered sample at its edge reads
+// nothing of its neighbour.
+constexpr int kGutter = 2;
 
 void clearTarget(SDL_Renderer* r) {
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
@@ -142,7 +152,8 @@ ShownComposite Compositor::prepare(Frame& f, Context& ctx, int depth, const Disp
     }
     // Composed without a picture still being decoded: composed again once it is there.
     c.valid = !pending;
-    c.held.bytes = textureBytes(c.held.texture);
+    c.held.bytes = c.page ? static_cast<uint64_t>(c.width + 2 * kGutter) * (c.height + 2 * kGutter) * 4
+                          : textureBytes(c.held.texture);
     ++compositions_;
     Composite& made = ctx.composites.find(key)->second;
     made.held.lastUsed = f.number;
@@ -182,16 +193,115 @@ void Compositor::drawMaskedRect(const Frame& f, Context& ctx, const DisplayObjec
                  v(y1));
 }
 
+namespace {
+
+// Where a masked shape of one colour shows that colour and nothing else (`flat`): inside its
+// shape's filled part (within its feathered edge at `scale` texels per local unit) and its mask's
+// fully open part; and a convex outline of all it draws (`reach`). Both empty for anything else
+// (pictures, texts, groups, strokes).
+ShapeParts shapeParts(const DisplayObject& o, const CompositeArea& a, const Luminance& lum) {
+  using K = DisplayObject::Kind;
+  if ((o.kind != K::Circle && o.kind != K::Rect) || !o.children().empty()) return {};
+  if (channel(o.fill.a) == 0 || (o.strokeWidth > 0 && channel(o.stroke.a) > 0)) return {};
+  // The shape's mesh is opaque within half a texel of its edge and clear half a texel beyond
+  // it; a little more for rounding (and a texel's own breadth beyond).
+  const double feather = 0.55 / a.scale, beyond = 1.3 / a.scale;
+  const Point off = o.anchorOffset();
+  ShapeParts parts;
+  Polygon shape;
+  if (o.kind == K::Circle) {
+    // The mesh is a polygon of this many corners on the circle: its edges lie inside it.
+    const int corners = circleSegments(o.radius * a.scale);
+    const double inside = o.radius * std::cos(3.14159265358979323846 / corners) - feather;
+    const Point centre{off.x + o.radius, off.y + o.radius};
+    shape = regularPolygon(centre, inside, 32);
+    parts.reach = regularPolygon(centre, (o.radius + beyond) / std::cos(3.14159265358979323846 / 32), 32);
+  } else {
+    const Polygon rect{
+        {off.x, off.y}, {off.x + o.width, off.y}, {off.x + o.width, off.y + o.height}, {off.x, off.y + o.height}};
+    shape = shrunk(rect, feather);
+    parts.reach = grown(rect, beyond);
+  }
+  Polygon open;
+  for (const Point& p : lum.opaque) open.push_back(a.maskToLocal.apply(p));
+  parts.flat = open.empty() ? Polygon{} : intersected(shape, open);
+  return parts;
+}
+
+}  // namespace
+
+// A window draws a GPU composite only where its mask lets anything through (a slice's composite is
+// mostly transparent texels, which a GPU would still sample and blend); the rest of it leaves the
+// output as it was. Where it holds a masked shape's plain colour, that colour is drawn instead of
+// texels that would give the same (a software rasteriser fills a flat colour at a fraction of
+// the cost of sampling). Headless it stays one quad, which the software renderer copies as a
+// rectangle; so does a composite made on the CPU (its cut lost whole slices turned by 30°).
 void Compositor::drawComposite(Context& ctx, const DisplayObject& o, const Affine& t, double alpha,
                                const Composite& comp) {
   const Composite* c = &comp;
   const double x1 = c->x0 + c->width / c->scale, y1 = c->y0 + c->height / c->scale;
-  if (c->onGpu) {
-    const Uint8 a = channel(alpha);  // premultiplied: the opacity scales colour too
-    ctx.pushQuad(c->held.texture, premultipliedBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {a, a, a, a});
-  } else {
-    ctx.pushQuad(c->held.texture, sdlBlend(o.blendMode), t, c->x0, c->y0, x1, y1, {255, 255, 255, channel(alpha)});
+  const SDL_BlendMode blend = c->onGpu ? premultipliedBlend(o.blendMode) : sdlBlend(o.blendMode);
+  const Uint8 a = channel(alpha);
+  // On the GPU premultiplied: the opacity scales colour too.
+  const SDL_Color color = c->onGpu ? SDL_Color{a, a, a, a} : SDL_Color{255, 255, 255, a};
+  // Local units to the texture's coordinates: its own, or its rectangle's on a page.
+  const double texW = c->page ? c->page->width : c->width, texH = c->page ? c->page->height : c->height;
+  const int px = c->page ? c->pageX : 0, py = c->page ? c->pageY : 0;
+  auto u = [&](double x) { return static_cast<float>((px + (x - c->x0) * c->scale) / texW); };
+  auto v = [&](double y) { return static_cast<float>((py + (y - c->y0) * c->scale) / texH); };
+  const double s = deviceScale(t);
+  if (windowed_ && c->onGpu && !c->outline.empty() && s > 1e-9) {
+    CompositeCut& cut = c->cut;
+    if (cut.deviceScale != s) {
+      // A filtered sample reaches a texel and a half from the outline (whose own texels already
+      // hold a mask pixel's reach), and a pixel's centre decides whether it is drawn.
+      const double by = 1.5 / c->scale + 1 / s;
+      cut = {s, shownPart(c->outline, by, {c->x0, c->y0, x1, y1}), {}, 0};
+      // Nor beyond the masked shape's own outline.
+      if (!c->reach.empty() && !cut.part.empty()) cut.part = intersected(cut.part, grown(c->reach, by));
+      // A pixel whose filtered sample reads only flat texels is drawn flat.
+      const Polygon flat = cut.part.empty() ? Polygon{} : intersected(shrunk(c->flat, 1.5 / c->scale), cut.part);
+      if (!flat.empty()) cut.ring = ringBetween(cut.part, flat);
+      cut.flatCorners = cut.ring.indices.empty() ? 0 : static_cast<int>(flat.size());
+    }
+    // The first `n` local points into a batch (textured or flat), fanned out from the first
+    // unless `indices` are given.
+    auto push = [&](Batch& b, const Polygon& points, int n, SDL_Color col, bool textured,
+                    const std::vector<int>* indices) {
+      const int base = static_cast<int>(b.vertices.size());
+      for (int k = 0; k < n; ++k) {
+        const Point& p = points[k];
+        const Point d = t.apply(p);
+        b.vertices.push_back(
+            {{static_cast<float>(d.x), static_cast<float>(d.y)}, col, {textured ? u(p.x) : 0, textured ? v(p.y) : 0}});
+      }
+      if (indices) {
+        for (int i : *indices) b.indices.push_back(base + i);
+      } else {
+        for (int k = 1; k + 1 < n; ++k) b.indices.insert(b.indices.end(), {base, base + k, base + k + 1});
+      }
+    };
+    if (cut.flatCorners > 0) {
+      // The flat part (the ring's first corners), then the ring of texels around it: they share
+      // their corners exactly.
+      Polygon flat, outline;
+      for (int k = 0; k < cut.flatCorners; ++k) flat.push_back(t.apply(cut.ring.points[k]));
+      for (const Point& p : cut.part) outline.push_back(t.apply(p));
+      push(ctx.beneath(sdlBlend(o.blendMode), flat, c->texture(), blend), cut.ring.points, cut.flatCorners,
+           paintColor(o.fill, alpha), false, nullptr);
+      push(ctx.after, cut.ring.points, static_cast<int>(cut.ring.points.size()), color, true, &cut.ring.indices);
+      ctx.afterOutlines.push_back(std::move(outline));
+      return;
+    }
+    if (!cut.part.empty()) {
+      Polygon outline;
+      for (const Point& p : cut.part) outline.push_back(t.apply(p));
+      push(ctx.onTop(c->texture(), blend, std::move(outline)), cut.part, static_cast<int>(cut.part.size()), color, true,
+           nullptr);
+      return;
+    }
   }
+  ctx.pushQuadUV(c->texture(), blend, t, c->x0, c->y0, x1, y1, color, u(c->x0), v(c->y0), u(x1), v(y1));
 }
 
 // Where a composite of `o` at scale `s` lies: the mask's placement in the object's space, the
@@ -221,6 +331,7 @@ std::optional<CompositeArea> Compositor::compositeArea(int depth, const DisplayO
                 std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
     for (const Point& corner : lum.outline) {
       const Point p = out.maskToLocal.apply(corner);
+      out.outline.push_back(p);
       open.xMin = std::min(open.xMin, p.x), open.yMin = std::min(open.yMin, p.y);
       open.xMax = std::max(open.xMax, p.x), open.yMax = std::max(open.yMax, p.y);
     }
@@ -288,12 +399,16 @@ SDL_Texture* Compositor::scratchTarget(Context& ctx, int depth, int w, int h, ui
 // A composite's texture of w × h texels with `access` (a render target, or static pixels from the
 // CPU): the one it has when that fits, else a new one.
 SDL_Texture* Compositor::compositeTexture(Context& ctx, Composite& c, int w, int h, int access) {
+  if (c.page) {
+    if (ctx.queued(c.page->texture)) ctx.flush();  // it may be queued in the batch
+    c.page.reset();
+  }
   SDL_Texture*& texture = c.held.texture;
   if (texture) {
     int tw = 0, th = 0, had = 0;
     SDL_QueryTexture(texture, nullptr, &had, &tw, &th);
     if (tw != w || th != h || had != access) {
-      if (ctx.batch.texture == texture) ctx.flush();  // it may be queued in the batch
+      if (ctx.queued(texture)) ctx.flush();  // it may be queued in the batch
       c.held.release();
     }
   }
@@ -306,14 +421,50 @@ SDL_Texture* Compositor::compositeTexture(Context& ctx, Composite& c, int w, int
   return texture;
 }
 
+// A rectangle of w × h texels (and its gutter) for a GPU composite on the context's page, a new
+// page when the page is full. False when it is too large for a page.
+bool Compositor::placeOnPage(Context& ctx, Composite& c, int w, int h) {
+  const int pw = w + 2 * kGutter, ph = h + 2 * kGutter;
+  if (pw > kPageSide || ph > kPageSide) return false;
+  AtlasPage* page = ctx.atlas.get();
+  if (page && page->cursorX + pw > page->width) {
+    page->shelfY += page->shelfHeight;
+    page->shelfHeight = page->cursorX = 0;
+  }
+  if (!page || page->shelfY + ph > page->height) {
+    auto made = std::make_shared<AtlasPage>();
+    made->texture =
+        SDL_CreateTexture(ctx.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kPageSide, kPageSide);
+    if (!made->texture) return false;
+    SDL_SetTextureScaleMode(made->texture, SDL_ScaleModeLinear);
+    made->width = made->height = kPageSide;
+    ctx.atlas = std::move(made);
+    page = ctx.atlas.get();
+  }
+  if (c.held.texture) {
+    if (ctx.queued(c.held.texture)) ctx.flush();  // it may be queued in the batch
+    c.held.release();
+  }
+  c.page = ctx.atlas;
+  c.pageX = page->cursorX + kGutter;
+  c.pageY = page->shelfY + kGutter;
+  page->cursorX += pw;
+  page->shelfHeight = std::max(page->shelfHeight, ph);
+  return true;
+}
+
 // What a finished composite covers, in the masked object's local space, and where it lives.
-static void place(Composite& c, const CompositeArea& a, bool onGpu) {
+static void place(Composite& c, const CompositeArea& a, bool onGpu, ShapeParts shape) {
   c.onGpu = onGpu;
   c.scale = a.scale;
   c.x0 = a.area.xMin;
   c.y0 = a.area.yMin;
   c.width = a.width;
   c.height = a.height;
+  c.outline = a.outline;
+  c.flat = std::move(shape.flat);
+  c.reach = std::move(shape.reach);
+  c.cut = {};
 }
 
 // The same picture as compose(), drawn by the GPU: the object into a scratch target, the mask's
@@ -329,10 +480,11 @@ bool Compositor::composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayOb
   SDL_Texture* maskTex = maskTexture(ctx, o.mask->image, lum, f.number);
   SDL_Texture* scratch = scratchTarget(ctx, depth + 1, w, h, f.number);
   if (!maskTex || !scratch) return false;
-  SDL_Texture* target = compositeTexture(ctx, c, w, h, SDL_TEXTUREACCESS_TARGET);
+  ctx.flush();  // what is queued belongs to the target in use, and may sample the page
+  const bool onPage = placeOnPage(ctx, c, w, h);
+  SDL_Texture* target = onPage ? c.page->texture : compositeTexture(ctx, c, w, h, SDL_TEXTUREACCESS_TARGET);
   if (!target) return false;
   SDL_Renderer* r = ctx.renderer;
-  ctx.flush();  // what is queued belongs to the target in use
   SDL_Texture* previous = SDL_GetRenderTarget(r);
   const Affine toTexels = placed->toTexels();
 
@@ -342,18 +494,30 @@ bool Compositor::composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayOb
   ctx.flush();
 
   ctx.setTarget(target);
-  clearTarget(r);
-  ctx.pushQuad(maskTex, SDL_BLENDMODE_NONE, toTexels * placed->maskToLocal, 0, 0, lum.width, lum.height,
+  // On a page only the composite's own rectangle is cleared (its gutter too) and drawn in.
+  const int ox = onPage ? c.pageX : 0, oy = onPage ? c.pageY : 0;
+  if (onPage) {
+    const SDL_Rect padded{ox - kGutter, oy - kGutter, w + 2 * kGutter, h + 2 * kGutter}, own{ox, oy, w, h};
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderFillRect(r, &padded);
+    SDL_RenderSetClipRect(r, &own);
+  } else {
+    clearTarget(r);
+  }
+  const Affine at = translation(ox, oy);
+  ctx.pushQuad(maskTex, SDL_BLENDMODE_NONE, at * toTexels * placed->maskToLocal, 0, 0, lum.width, lum.height,
                {255, 255, 255, 255});
   ctx.flush();
   int sw = 1, sh = 1;
   SDL_QueryTexture(scratch, nullptr, nullptr, &sw, &sh);
-  ctx.pushQuad(scratch, multiplyByTargetAlpha(), Affine{}, 0, 0, w, h, {255, 255, 255, 255}, static_cast<float>(w) / sw,
+  ctx.pushQuad(scratch, multiplyByTargetAlpha(), at, 0, 0, w, h, {255, 255, 255, 255}, static_cast<float>(w) / sw,
                static_cast<float>(h) / sh);
   ctx.flush();
+  if (onPage) SDL_RenderSetClipRect(r, nullptr);
   ctx.setTarget(previous);
 
-  place(c, *placed, true);
+  place(c, *placed, true, windowed_ ? shapeParts(o, *placed, lum) : ShapeParts{});
   return pending;
 }
 
@@ -384,9 +548,9 @@ bool Compositor::compose(Frame& f, Context& ctx, int depth, const DisplayObject&
   SDL_Texture* texture = compositeTexture(ctx, c, w, h, SDL_TEXTUREACCESS_STATIC);
   if (!texture) return pending;
   // A texture still queued in the batch must not change under it.
-  if (ctx.batch.texture == texture) ctx.flush();
+  if (ctx.queued(texture)) ctx.flush();
   SDL_UpdateTexture(texture, nullptr, pixels_.data(), w * 4);
-  place(c, *placed, false);
+  place(c, *placed, false, windowed_ ? shapeParts(o, *placed, lum) : ShapeParts{});
   return pending;
 }
 // A GPU's first composition pays for setting up its drawing states (a software rasteriser

@@ -37,6 +37,7 @@ struct CompositeArea {
   Bounds area;
   double scale = 1;
   int width = 0, height = 0;
+  std::vector<Point> outline;  // the mask's convex outline in local space (empty: not known)
   // Local units to the composite's texels.
   Affine toTexels() const { return {scale, 0, 0, scale, -area.xMin * scale, -area.yMin * scale}; }
 };
@@ -95,6 +96,7 @@ class Compositor {
   std::optional<CompositeArea> compositeArea(int depth, const DisplayObject& o, double s, const Luminance& lum);
   SDL_Texture* scratchTarget(Context& ctx, int depth, int w, int h, uint64_t frame);
   SDL_Texture* compositeTexture(Context& ctx, Composite& c, int w, int h, int access);
+  bool placeOnPage(Context& ctx, Composite& c, int w, int h);
   bool composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum,
                     Composite& c);
   bool compose(Frame& f, Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum, Composite& c);

@@ -1,5 +1,7 @@
 #include "engine/render/sdl/context.h"
 
+#include <limits>
+
 namespace engine::render::sdl {
 
 SDL_Texture* textureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
@@ -13,14 +15,52 @@ SDL_Texture* textureFromSurface(SDL_Renderer* r, SDL_Surface* s) {
 
 Batch& Context::use(SDL_Texture* texture, SDL_BlendMode blend) {
   Batch& b = batch;
-  if (!b.indices.empty() && (b.texture != texture || b.blend != blend)) flush();
+  // Whatever comes after the batch's triangles comes before these.
+  if ((!b.indices.empty() && (b.texture != texture || b.blend != blend)) || !after.indices.empty()) flush();
   b.texture = texture;
   b.blend = blend;
   return b;
 }
 
-void Context::flush() {
-  Batch& b = batch;
+namespace {
+
+// Whether two convex polygons share no interior point (one edge of either separates them).
+bool apart(const Polygon& a, const Polygon& b) {
+  auto separates = [](const Polygon& edges, const Polygon& other) {
+    for (size_t i = 0; i < edges.size(); ++i) {
+      const Point& p = edges[i];
+      const Point& q = edges[(i + 1) % edges.size()];
+      const double nx = q.y - p.y, ny = p.x - q.x;
+      double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
+      double olo = lo, ohi = hi;
+      for (const Point& v : edges) lo = std::min(lo, nx * v.x + ny * v.y), hi = std::max(hi, nx * v.x + ny * v.y);
+      for (const Point& v : other) olo = std::min(olo, nx * v.x + ny * v.y), ohi = std::max(ohi, nx * v.x + ny * v.y);
+      if (ohi <= lo || olo >= hi) return true;
+    }
+    return false;
+  };
+  return separates(a, b) || separates(b, a);
+}
+
+}  // namespace
+
+Batch& Context::beneath(SDL_BlendMode flat, const Polygon& inside, SDL_Texture* texture, SDL_BlendMode blend) {
+  bool fits = batch.indices.empty() || (batch.texture == nullptr && batch.blend == flat);
+  fits = fits && (after.indices.empty() || (after.texture == texture && after.blend == blend));
+  for (size_t i = 0; fits && i < afterOutlines.size(); ++i) fits = apart(inside, afterOutlines[i]);
+  if (!fits) flush();
+  batch.texture = nullptr, batch.blend = flat;
+  after.texture = texture, after.blend = blend;
+  return batch;
+}
+
+Batch& Context::onTop(SDL_Texture* texture, SDL_BlendMode blend, Polygon outline) {
+  if (after.indices.empty() || after.texture != texture || after.blend != blend) return use(texture, blend);
+  afterOutlines.push_back(std::move(outline));
+  return after;
+}
+
+static void draw(SDL_Renderer* renderer, Batch& b) {
   if (!b.indices.empty()) {
     if (b.texture) {
       SDL_SetTextureBlendMode(b.texture, b.blend);
@@ -32,6 +72,12 @@ void Context::flush() {
   }
   b.vertices.clear();
   b.indices.clear();
+}
+
+void Context::flush() {
+  draw(renderer, batch);
+  draw(renderer, after);
+  afterOutlines.clear();
 }
 
 // Corners go top-left, top-right, bottom-right, bottom-left and the two triangles share the
@@ -98,7 +144,7 @@ HeldList Context::held() {
   }
   for (auto& [k, c] : composites) {
     all.add(c.held.bytes, c.held.lastUsed, [this, key = k] {
-      composites[key].held.release();
+      composites[key].release();
       composites.erase(key);
     });
   }

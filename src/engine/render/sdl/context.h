@@ -17,6 +17,7 @@
 
 #include "engine/display/displayObject.h"
 #include "engine/render/sdl/budget.h"
+#include "engine/render/sdl/outlines.h"
 
 namespace engine::render::sdl {
 
@@ -95,6 +96,32 @@ struct HeldTexture {
   }
 };
 
+// A render target that GPU composites share, each in a rectangle of its own (shelves filled left
+// to right, top to bottom; a rectangle is not used again, the page goes with its last composite).
+// A software GL rasteriser finishes everything drawn so far whenever a frame samples a render
+// target other than the last one: composites in one page are drawn without that, and batch.
+struct AtlasPage {
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;
+  int shelfY = 0, shelfHeight = 0, cursorX = 0;
+  AtlasPage() = default;
+  AtlasPage(const AtlasPage&) = delete;
+  AtlasPage& operator=(const AtlasPage&) = delete;
+  ~AtlasPage() {
+    if (texture) SDL_DestroyTexture(texture);
+  }
+};
+
+// How a window draws a composite at one device scale (in the object's local space): the part of
+// its rectangle that shows anything and, when part of it is one flat colour, that part (the
+// ring's first `flatCorners` points) and the ring of texels around it.
+struct CompositeCut {
+  double deviceScale = -1;
+  Polygon part;
+  Ring ring;
+  int flatCorners = 0;
+};
+
 // A masked object's picture, keyed by what it shows (its content, mask and tint) at a scale.
 struct Composite {
   bool valid = false;         // false when composed while one of its pictures was still decoding
@@ -103,6 +130,23 @@ struct Composite {
   int width = 0, height = 0;  // texels; 0 when everything is masked away
   HeldTexture held;
   bool onGpu = false;  // a render target holding premultiplied colour
+  // The mask's convex outline in local space (empty: not known): nothing shows outside it.
+  std::vector<Point> outline;
+  // Where it holds its masked shape's own colour and nothing else (local space; empty: nowhere).
+  std::vector<Point> flat;
+  // A convex outline of all its masked shape draws (local space; empty: not known).
+  std::vector<Point> reach;
+  // What the latest draw cut it to, kept while it is drawn at the same scale.
+  mutable CompositeCut cut;
+  // On a page of GPU composites (then `held` holds no texture of its own, only the bytes of its
+  // rectangle): the page and the texel where the composite's rectangle starts.
+  std::shared_ptr<AtlasPage> page;
+  int pageX = 0, pageY = 0;
+  SDL_Texture* texture() const { return page ? page->texture : held.texture; }
+  void release() {
+    held.release();
+    page.reset();
+  }
 };
 
 // One SDL_Renderer with the textures made for it. The main output is one; masked objects are
@@ -116,10 +160,15 @@ struct Context {
   std::unordered_map<uint64_t, Composite> composites;         // by what they show and their scale
   std::unordered_map<std::string, HeldTexture> maskTextures;  // luminance as alpha, by mask picture
   std::vector<HeldTexture> scratch;                           // GPU drawing targets, by mask depth
+  std::shared_ptr<AtlasPage> atlas;                           // the page new GPU composites go to
   // The composite each masked object showed in this frame and the one before, so that one whose
   // new picture waits for the next frame's budget still shows its previous one.
   std::unordered_map<const DisplayObject*, uint64_t> shownNow, shownBefore;
   Batch batch;
+  // Textured triangles drawn right after the batch (see beneath()), and their outlines on the
+  // output.
+  Batch after;
+  std::vector<Polygon> afterOutlines;
   uint64_t targetSwitches = 0;  // render-target changes made in it
 
   Context() = default;
@@ -133,15 +182,30 @@ struct Context {
   void releaseTextures() {
     for (auto& [k, t] : textures) t.release();
     for (auto& [k, t] : texts) t.release();
-    for (auto& [k, c] : composites) c.held.release();
+    for (auto& [k, c] : composites) c.release();
+    atlas.reset();
     for (auto& [k, t] : maskTextures) t.release();
     for (auto& t : scratch) t.release();
     textures.clear(), texts.clear(), composites.clear(), maskTextures.clear(), scratch.clear();
     images.clear(), shownNow.clear(), shownBefore.clear();
     batch.vertices.clear(), batch.indices.clear();
+    after.vertices.clear(), after.indices.clear(), afterOutlines.clear();
   }
   // Triangles queue up in the batch while they share a texture and a blend mode.
   Batch& use(SDL_Texture* texture, SDL_BlendMode blend);
+  // Untextured triangles that go into the batch (blended with `flat`) within `inside` (a convex
+  // polygon on the output), each drawn before the textured triangles of `texture` that go into
+  // `after` with them, and that lie apart from what `after` holds already: a run of composites
+  // drawn as a flat colour ringed by their texels stays two draw calls. Returns the batch; add
+  // the textured triangles to `after` and their outline to `afterOutlines`.
+  Batch& beneath(SDL_BlendMode flat, const Polygon& inside, SDL_Texture* texture, SDL_BlendMode blend);
+  // Textured triangles within `outline` (a convex polygon on the output): into `after` when that
+  // holds triangles of the same texture and blend (outline noted), else into the batch.
+  Batch& onTop(SDL_Texture* texture, SDL_BlendMode blend, Polygon outline);
+  // Whether `texture` is queued to be drawn (it must not change before that).
+  bool queued(const SDL_Texture* texture) const {
+    return (!batch.indices.empty() && batch.texture == texture) || (!after.indices.empty() && after.texture == texture);
+  }
   void flush();
   // A textured quad over the local rectangle (x0, y0)-(x1, y1) under `t`.
   void pushQuad(SDL_Texture* tex, SDL_BlendMode blend, const Affine& t, double x0, double y0, double x1, double y1,

@@ -206,6 +206,11 @@ async function testProduct(executablePath, base, product, server) {
         `${product}: the page is ${px.width} x ${px.height} device pixels`);
       check(px.lit > 0.2 && px.colours > 20,
         `${product}: the first screen is drawn (${(px.lit * 100).toFixed(0)} % lit, ${px.colours} colours)`);
+      // The page makes the WebGL context before the program asks for it: with what it asks for.
+      const graphics = await run.page.evaluate(() => ({ mismatch: Module.zvGraphicsMismatch || '',
+        attributes: Module.ctx && Module.ctx.getContextAttributes() }));
+      check(!graphics.mismatch && graphics.attributes && graphics.attributes.alpha === false && graphics.attributes.depth === true,
+        `${product}: the canvas's context has the attributes the program asks for (${JSON.stringify(graphics)})`);
       await checkOwnFiles(run, product, base);
       if (plan.place) {
         const slots = plan.slots;
@@ -551,6 +556,8 @@ async function testSecondTab(executablePath, base, product) {
     });
     check(/open in another tab/.test(shown), `${product}: a second tab says the game is open in another tab (${JSON.stringify(shown.split('\n')[0])})`);
     check(!lines.some((l) => l.includes('screens\tCreating')), `${product}: the second tab does not start the game`);
+    check(await second.evaluate(() => !!Module.zvDocumentsLoaded && !Module.zvDocumentsLoaded()),
+      `${product}: the second tab has not read the documents while the first holds them`);
     await launchesStored(run.page, product, 1);
     await run.page.close();
     const taken = { page: second, lines };

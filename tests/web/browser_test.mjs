@@ -228,6 +228,10 @@ async function testProduct(executablePath, base, product, server) {
         await frames(run.page, 30);
         await pixelSummary(run.page, `${product}-placed`);
       }
+      // No WebGL extension is enabled unless asked for: the frames so far (the splash, the first
+      // screen's entrance, the masks' composition, the placed piece) asked for none that is off.
+      const glError = await run.page.evaluate(() => Module.ctx.getError());
+      check(glError === 0, `${product}: the frames drawn raised no WebGL error (${glError})`);
       await documentsSaved(run.page);
       // A reload of the page: the saved launch counter skips the tutorial.
       run.lines.length = 0;

@@ -326,7 +326,7 @@ async function samePixels(page, a, b) {
 // The same driver script, seed, clock and window in the browser's headless driver and in the
 // native executable give the same dumps, the same screenshots, the same documents folder (the
 // data file and whatever else is kept there) and the same log.
-async function testHeadlessLikeNative(executablePath, base, product, script) {
+async function testHeadlessLikeNative(executablePath, base, product, script, server) {
   const opts = ['--headless', '--test-build', '--seed', '1', '--now', '1767268800', '--window', '640x1136'];
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `zv-browser-${product}-`));
   const work = fs.mkdtempSync(path.join(os.tmpdir(), `zv-native-${product}-`));
@@ -337,9 +337,13 @@ async function testHeadlessLikeNative(executablePath, base, product, script) {
       [...opts, '--documents', documents, '--script', path.join(scenarioDir, script)],
       { cwd: work, encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
     const query = [...opts, '--script', `url:scenarios/${script}`].map(encodeURIComponent).join('&');
+    // The files the page adds after the start come late, as on a slow network: the headless run
+    // still draws what the desktop draws (the level icons among them).
+    server.slow = { pattern: /-later\.[0-9a-f]{12}\.data$/, ms: 4000 };
     const run = await start(executablePath, profile, `${base}/${product}.html?${query}`);
     try {
       await run.page.waitForFunction(() => window.Module && Module.zvMainReturned, null, { timeout: STEP_TIMEOUT_MS });
+      server.slow = null;
       const browser = await browserFiles(run.page, outputs, `/persistent/${product}`);
       const browserLog = logLines(run.lines), nativeLog = logLines(native.split('\n'));
       const firstDiff = nativeLog.findIndex((l, i) => l !== browserLog[i]);
@@ -376,6 +380,7 @@ async function testHeadlessLikeNative(executablePath, base, product, script) {
           `${product}: ${script}: documents/${n} in the browser is the native one`);
       }
     } finally {
+      server.slow = null;
       await run.context.close();
     }
   } finally {
@@ -616,7 +621,7 @@ async function main() {
         await testProduct(executablePath, base, p, server);
         await testSecondTab(executablePath, base, p);
         if (p === products[0]) await testFailedDownload(executablePath, base, p);
-        if (nativeDir) await testHeadlessLikeNative(executablePath, base, p, 'tutorialTap.txt');
+        if (nativeDir) await testHeadlessLikeNative(executablePath, base, p, 'tutorialTap.txt', server);
       } catch (e) {
         check(false, `${p}: ${e.message}`);
       }

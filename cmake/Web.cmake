@@ -117,6 +117,10 @@ function(zv_web_product target)
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web
+    # WebGL extensions are enabled only when asked for: SDL's GLES 2 renderer uses none of them
+    # (WebGL 1 itself has all it draws with), and enabling every one the browser offers took a
+    # tenth of the program's start-up.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     # SDL's audio backend resumes the browser's audio context through the functions listed
     # there (a file: their names begin with '$', which the build tools would expand).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library-funcs.json")

@@ -146,8 +146,7 @@ def main():
             'PRODUCT': product, 'TITLE': html.escape(m['name']), 'DESCRIPTION': html.escape(m['description']),
             'BACKGROUND': m['background'], 'THEME': m['theme'], 'ACCENT': m['accent'], 'TEXT': m['text'],
             'MANIFEST': mname, 'ICON180': icons[180], 'ICON192': icons[192], 'LOGO': logo,
-            'PRELOADS': '\n'.join(f'<link rel="preload" href="{files[e]["url"]}" as="fetch" crossorigin>'
-                                   for e in ('js', 'wasm', 'data')),
+            'PRELOAD_URLS': json.dumps([files[e]['url'] for e in ('js', 'wasm', 'data')]),
             'PAGE_JSON': json.dumps(page).replace('</', '<\\/'),
         }
         text = re.sub(r'@([A-Z0-9_]+)@', lambda mm: subs[mm.group(1)], template)

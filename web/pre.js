@@ -2,6 +2,7 @@
 // the documents folder as a mount of the browser's storage (IndexedDB), loaded before main()
 // starts and saved back whenever the program has written (Module.zvPersistDocuments).
 (function () {
+  performance.mark('zv-program');
   var product = Module['zvProduct'] || 'zolvane';
   // One storage per product: the mount's path names its IndexedDB database.
   var documents = '/persistent/' + product;
@@ -57,15 +58,37 @@
     Module['zvResourcesPending'] = false;
   };
 
+  // Loaded once this tab is the product's one writer: from what the page has read of the
+  // database already (Module.zvDocuments: the database and its entries, web/page.html), the way
+  // the mount itself loads them (parents first, each with its mode and time), or else by the
+  // mount itself.
   var loaded = false, saving = false, again = false, saves = 0;
   Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     FS.mkdirTree(documents);
     FS.mount(IDBFS, {}, documents);
     addRunDependency('zv-documents');
-    FS.syncfs(true, function (err) {
+    function ready(err) {
       if (err) console.error('documents: cannot load the saved data: ' + err);
       loaded = true;
+      performance.mark('zv-documents');
       removeRunDependency('zv-documents');
+    }
+    (Module['zvDocuments'] || function (f) { f(null, null); })(function (db, entries) {
+      if (db && !IDBFS.dbs[documents]) IDBFS.dbs[documents] = db;
+      if (entries) {
+        try {
+          entries.filter(function (e) { return e[0].indexOf(documents + '/') === 0; })
+            .sort(function (a, b) { return a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0; })
+            .forEach(function (e) {
+              IDBFS.storeLocalEntry(e[0], e[1], function (err) { if (err) throw err; });
+            });
+          ready(null);
+          return;
+        } catch (err) {
+          console.warn('documents: read again after ' + err);
+        }
+      }
+      FS.syncfs(true, ready);
     });
   });
 
@@ -85,4 +108,6 @@
   // True when every write so far has reached the browser's storage (for tests and the page).
   Module['zvDocumentsSaved'] = function () { return loaded && !saving && !again; };
   Module['zvDocumentsSaves'] = function () { return saves; };
+  // True once the documents were loaded (never in a tab waiting for another one).
+  Module['zvDocumentsLoaded'] = function () { return loaded; };
 })();

@@ -206,6 +206,11 @@ async function testProduct(executablePath, base, product, server) {
         `${product}: the page is ${px.width} x ${px.height} device pixels`);
       check(px.lit > 0.2 && px.colours > 20,
         `${product}: the first screen is drawn (${(px.lit * 100).toFixed(0)} % lit, ${px.colours} colours)`);
+      // The page makes the WebGL context before the program asks for it: with what it asks for.
+      const graphics = await run.page.evaluate(() => ({ mismatch: Module.zvGraphicsMismatch || '',
+        attributes: Module.ctx && Module.ctx.getContextAttributes() }));
+      check(!graphics.mismatch && graphics.attributes && graphics.attributes.alpha === false && graphics.attributes.depth === true,
+        `${product}: the canvas's context has the attributes the program asks for (${JSON.stringify(graphics)})`);
       await checkOwnFiles(run, product, base);
       if (plan.place) {
         const slots = plan.slots;
@@ -223,6 +228,10 @@ async function testProduct(executablePath, base, product, server) {
         await frames(run.page, 30);
         await pixelSummary(run.page, `${product}-placed`);
       }
+      // No WebGL extension is enabled unless asked for: the frames so far (the splash, the first
+      // screen's entrance, the masks' composition, the placed piece) asked for none that is off.
+      const glError = await run.page.evaluate(() => Module.ctx.getError());
+      check(glError === 0, `${product}: the frames drawn raised no WebGL error (${glError})`);
       await documentsSaved(run.page);
       // A reload of the page: the saved launch counter skips the tutorial.
       run.lines.length = 0;
@@ -317,7 +326,7 @@ async function samePixels(page, a, b) {
 // The same driver script, seed, clock and window in the browser's headless driver and in the
 // native executable give the same dumps, the same screenshots, the same documents folder (the
 // data file and whatever else is kept there) and the same log.
-async function testHeadlessLikeNative(executablePath, base, product, script) {
+async function testHeadlessLikeNative(executablePath, base, product, script, server) {
   const opts = ['--headless', '--test-build', '--seed', '1', '--now', '1767268800', '--window', '640x1136'];
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), `zv-browser-${product}-`));
   const work = fs.mkdtempSync(path.join(os.tmpdir(), `zv-native-${product}-`));
@@ -328,9 +337,13 @@ async function testHeadlessLikeNative(executablePath, base, product, script) {
       [...opts, '--documents', documents, '--script', path.join(scenarioDir, script)],
       { cwd: work, encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
     const query = [...opts, '--script', `url:scenarios/${script}`].map(encodeURIComponent).join('&');
+    // The files the page adds after the start come late, as on a slow network: the headless run
+    // still draws what the desktop draws (the level icons among them).
+    server.slow = { pattern: /-later\.[0-9a-f]{12}\.data$/, ms: 4000 };
     const run = await start(executablePath, profile, `${base}/${product}.html?${query}`);
     try {
       await run.page.waitForFunction(() => window.Module && Module.zvMainReturned, null, { timeout: STEP_TIMEOUT_MS });
+      server.slow = null;
       const browser = await browserFiles(run.page, outputs, `/persistent/${product}`);
       const browserLog = logLines(run.lines), nativeLog = logLines(native.split('\n'));
       const firstDiff = nativeLog.findIndex((l, i) => l !== browserLog[i]);
@@ -367,6 +380,7 @@ async function testHeadlessLikeNative(executablePath, base, product, script) {
           `${product}: ${script}: documents/${n} in the browser is the native one`);
       }
     } finally {
+      server.slow = null;
       await run.context.close();
     }
   } finally {
@@ -551,6 +565,8 @@ async function testSecondTab(executablePath, base, product) {
     });
     check(/open in another tab/.test(shown), `${product}: a second tab says the game is open in another tab (${JSON.stringify(shown.split('\n')[0])})`);
     check(!lines.some((l) => l.includes('screens\tCreating')), `${product}: the second tab does not start the game`);
+    check(await second.evaluate(() => !!Module.zvDocumentsLoaded && !Module.zvDocumentsLoaded()),
+      `${product}: the second tab has not read the documents while the first holds them`);
     await launchesStored(run.page, product, 1);
     await run.page.close();
     const taken = { page: second, lines };
@@ -605,7 +621,7 @@ async function main() {
         await testProduct(executablePath, base, p, server);
         await testSecondTab(executablePath, base, p);
         if (p === products[0]) await testFailedDownload(executablePath, base, p);
-        if (nativeDir) await testHeadlessLikeNative(executablePath, base, p, 'tutorialTap.txt');
+        if (nativeDir) await testHeadlessLikeNative(executablePath, base, p, 'tutorialTap.txt', server);
       } catch (e) {
         check(false, `${p}: ${e.message}`);
       }

@@ -52,10 +52,16 @@ export function serve(root, extra = {}) {
     }
     headers['Content-Length'] = fs.statSync(body).size;
     server.requests.push({ url: req.url, bytes: headers['Content-Length'], encoding: headers['Content-Encoding'] || '' });
-    res.writeHead(200, headers);
-    fs.createReadStream(body).pipe(res);
+    const send = () => {
+      res.writeHead(200, headers);
+      fs.createReadStream(body).pipe(res);
+    };
+    // A slow network for some files: server.slow = { pattern, ms }.
+    if (server.slow && server.slow.pattern.test(file)) setTimeout(send, server.slow.ms);
+    else send();
   });
   server.down = false;
+  server.slow = null;
   server.requests = [];
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }

@@ -622,6 +622,40 @@ TEST(MissingFiles, RecordedOnceEachAndDrawNothing) {
   EXPECT_TRUE(near(p.atContent(m, 160, 400), {0, 0, 0}));
 }
 
+// A file that comes after it was found missing (a browser page fetches some of its files after
+// the game has started) shows once the renderer hears it may be there, masked or not, exactly as
+// if it had been there from the start.
+TEST(MissingFiles, ArrivingLaterShowAsIfTheyHadBeenThere) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("zv-late-files-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "images");
+  fs::copy(fixtures() + "/masks", dir / "masks", fs::copy_options::recursive);
+  auto stage = makeStage();
+  newImageRect(stage, "images/late.png", 100, 100)->x = 80;
+  auto pie = newGroup(stage);
+  pie->x = 200, pie->y = 380;
+  newImageRect(pie, "images/late.png", 160, 160);
+  pie->mask = Mask{"masks/slice.png"};
+  auto m = metrics(320, 568);
+
+  auto r = render::createHeadlessRenderer(320, 568, dir.string());
+  testing::internal::CaptureStderr();
+  const Picture without = frame(*r, *stage, m, "late_without");
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r->missingFiles(), std::vector<std::string>{"images/late.png"});
+  fs::copy_file(fixtures() + "/images/quadrants.png", dir / "images/late.png");
+  r->picturesArrived();
+  const Picture with = frame(*r, *stage, m, "late_with");
+  EXPECT_TRUE(r->missingFiles().empty());
+
+  auto fresh = render::createHeadlessRenderer(320, 568, dir.string());
+  const Picture reference = frame(*fresh, *stage, m, "late_reference");
+  EXPECT_NE(without.argb, reference.argb);
+  EXPECT_EQ(with.argb, reference.argb);
+  fs::remove_all(dir);
+}
+
 TEST(Capture, CapturedFrameDrawsAsAPicture) {
   auto stage = makeStage();
   auto top = newRect(stage, 160, 142, 320, 284);

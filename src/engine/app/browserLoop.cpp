@@ -26,6 +26,7 @@ bool BrowserLoop::open(Runtime& runtime, const WindowOptions& options, std::stri
   // The page's style sizes the canvas (the whole page, portrait); the desktop loop's resizable
   // HiDPI window follows it, its drawable the CSS size times the device's pixel ratio.
   if (!window_.open(runtime, options, error)) return false;
+  filesIn_ = browser::resourcesComplete();
   emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
   return true;
 }
@@ -46,6 +47,13 @@ void BrowserLoop::visibilityChanged(bool hidden) {
 void BrowserLoop::frame() {
   // The browser calls every animation frame whatever happens; the desktop frame neither draws
   // nor presents one whose screen did not change, and the canvas keeps the last one shown.
+  if (!filesIn_ && browser::resourcesComplete()) {
+    // A screen drawn before the page's later files came (a level's pictures among them) is
+    // drawn again with them.
+    filesIn_ = true;
+    if (auto* r = runtime_->renderer()) r->picturesArrived();
+    window_.redrawNext();
+  }
   window_.frame(*runtime_);
 }
 

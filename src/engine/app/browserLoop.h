@@ -31,6 +31,7 @@ class BrowserLoop {
   Runtime* runtime_ = nullptr;
   WindowLoop window_;
   bool suspended_ = false;
+  bool filesIn_ = true;  // the page's later files have arrived
 };
 
 }  // namespace engine

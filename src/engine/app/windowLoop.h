@@ -43,6 +43,9 @@ class WindowLoop {
   // Runs frames until the window is closed. Returns the exit code.
   int run(Runtime& runtime);
 
+  // The next frame is drawn even if the tree is the same (what it draws from changed).
+  void redrawNext() { redraw_ = true; }
+
   // Frames that were drawn and presented, and frames skipped because nothing changed.
   uint64_t framesPresented() const { return presented_; }
   uint64_t framesSkipped() const { return skipped_; }

@@ -75,6 +75,10 @@ class Renderer {
   // reset device): make a new context on the same output, keep the decoded pictures, and draw the
   // next frame whole from them.
   virtual void recreateContext() {}
+  // Files may have arrived since they were found missing (a browser page fetches some of its
+  // files after the game has started): what could not be read is tried again when next drawn,
+  // and whatever was made from it is made again.
+  virtual void picturesArrived() {}
 
   // Work counters: frames drawn and masked pictures composed (the mask cache's misses); and the
   // bytes the renderer holds in textures now (pictures, texts, composed masks, drawing targets);

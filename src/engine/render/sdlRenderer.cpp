@@ -186,6 +186,12 @@ class SdlRenderer final : public Renderer {
     wholeNext_ = true;
   }
 
+  void picturesArrived() override {
+    if (!pictures_.forgetMissing()) return;
+    for (Context* ctx : contexts()) ctx->forgetMadeWithoutFiles();
+    wholeNext_ = true;
+  }
+
   void drawBudgeted(const DisplayObject& stage, const ScreenMetrics& metrics, bool budgeted) {
     Frame f = startFrame(metrics, budgeted);
     const Affine screen = screen_;

@@ -191,6 +191,15 @@ struct Context {
     batch.vertices.clear(), batch.indices.clear();
     after.vertices.clear(), after.indices.clear(), afterOutlines.clear();
   }
+  // Files found missing may be there now: what was made without them (a null texture, a
+  // variant picked among the files there were, composites and mask textures) is made again.
+  void forgetMadeWithoutFiles() {
+    std::erase_if(textures, [](const auto& entry) { return !entry.second.texture; });
+    for (auto& [k, t] : maskTextures) t.release();
+    for (auto& [k, c] : composites) c.release();
+    maskTextures.clear(), composites.clear(), images.clear(), shownNow.clear(), shownBefore.clear();
+    atlas.reset();
+  }
   // Triangles queue up in the batch while they share a texture and a blend mode.
   Batch& use(SDL_Texture* texture, SDL_BlendMode blend);
   // Untextured triangles that go into the batch (blended with `flat`) within `inside` (a convex

@@ -43,6 +43,17 @@ void PictureStore::recordMissing(const std::string& name, const std::string& ref
   }
 }
 
+bool PictureStore::forgetMissing() {
+  if (missing_.empty()) return false;
+  for (const std::string& name : missing_) {
+    if (auto it = surfaces.find(name); it != surfaces.end() && !it->second.surface) surfaces.erase(it);
+    if (auto it = lumas.find(name); it != lumas.end() && it->second.width == 0) lumas.erase(it);
+  }
+  missing_.clear();
+  missingSet_.clear();
+  return true;
+}
+
 std::string PictureStore::fullPath(const std::string& name) const {
   return resourceDir_.empty() ? name : resourceDir_ + "/" + name;
 }

@@ -65,6 +65,9 @@ class PictureStore {
 
   // Files that were asked for and could not be loaded (each named once).
   const std::vector<std::string>& missing() const { return missing_; }
+  // Forgets which files were missing, so that they are read again when next asked for; false
+  // when none was.
+  bool forgetMissing();
   void recordMissing(const std::string& name, const std::string& refusal = {});
   std::string fullPath(const std::string& name) const;
 

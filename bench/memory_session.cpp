@@ -43,6 +43,44 @@ double residentMiB() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
+// The resident set by kind, in MiB: anonymous memory (the heap, the GL driver's buffers, JIT
+// code), pages of mapped files (libraries' code), and shared memory (the X server's images).
+struct ResidentKinds {
+  double anonymous = 0, files = 0, shared = 0;
+};
+ResidentKinds residentKinds() {
+  ResidentKinds out;
+  FILE* f = std::fopen("/proc/self/smaps", "r");
+  if (!f) return out;
+  char line[512];
+  bool shared = false, file = false;
+  while (std::fgets(line, sizeof line, f)) {
+    unsigned long start = 0, end = 0;
+    char path[400] = "";
+    if (std::sscanf(line, "%lx-%lx %*s %*s %*s %*s %399s", &start, &end, path) >= 2) {
+      const std::string p = path;
+      shared = p.rfind("/SYSV", 0) == 0 || p.rfind("/dev/shm", 0) == 0 || p.rfind("/memfd:", 0) == 0;
+      file = !shared && !p.empty() && p[0] == '/';
+      continue;
+    }
+    long kb = 0;
+    if (std::sscanf(line, "Rss: %ld kB", &kb) == 1) {
+      (shared ? out.shared : file ? out.files : out.anonymous) += kb / 1024.0;
+    } else if (file && std::sscanf(line, "Anonymous: %ld kB", &kb) == 1) {
+      out.files -= kb / 1024.0;  // a library's written data counts as anonymous
+      out.anonymous += kb / 1024.0;
+    }
+  }
+  std::fclose(f);
+  return out;
+}
+void countResidentKinds(benchmark::State& state, const std::string& suffix) {
+  const ResidentKinds kinds = residentKinds();
+  state.counters["rssAnonymous" + suffix + "MiB"] = kinds.anonymous;
+  state.counters["rssFiles" + suffix + "MiB"] = kinds.files;
+  state.counters["rssShared" + suffix + "MiB"] = kinds.shared;
+}
+
 // The heap in use and the free memory malloc keeps (in its arenas, all threads'), in MiB.
 struct HeapFigures {
   double inUse = 0, kept = 0;
@@ -78,9 +116,7 @@ struct App {
       o.documentsDir = folder.path();
       o.resourceDir = ZV_RESOURCE_DIR;
       o.seed = 5;
-      shell.reset();
-      loop.reset();
-      runtime.reset();
+      close();
       runtime = std::make_unique<engine::Runtime>(o);
       if (windowed) {
         loop = std::make_unique<engine::WindowLoop>();
@@ -99,10 +135,17 @@ struct App {
     opened = true;
   }
   ~App() {
+    close();
+    if (windowed) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  // The renderer goes before the window it draws into: a GL context whose window went first
+  // keeps its buffers and the window's shared image (some 40 MiB at this size) to the end of
+  // the process, which the earlier start would leave in every figure.
+  void close() {
     shell.reset();
+    if (runtime) runtime->setRenderer(nullptr);
     loop.reset();
     runtime.reset();
-    if (windowed) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
   void frame() {
     if (clockSpeed > 1 && runtime->virtualClock()) {
@@ -227,9 +270,11 @@ void BM_MemoryOverPlacements(benchmark::State& state) {
     if (at200 > 0) state.counters["growthAfter200pct"] = (end - at200) * 100 / at200;
     state.counters["held200MiB"] = static_cast<double>(held200) / (1 << 20);
     state.counters["heldEndMiB"] = static_cast<double>(app.runtime->renderer()->stats().heldBytes) / (1 << 20);
+    state.counters["budgetEndMiB"] = static_cast<double>(app.runtime->renderer()->stats().budgetBytes) / (1 << 20);
     state.counters["textureEndMiB"] = static_cast<double>(app.runtime->renderer()->stats().textureBytes) / (1 << 20);
     state.counters["heapInUseEndMiB"] = heap.inUse;
     state.counters["heapKeptFreeEndMiB"] = heap.kept;
+    countResidentKinds(state, "End");
   }
 }
 BENCHMARK(BM_MemoryOverPlacements)
@@ -264,6 +309,7 @@ void BM_TenGameOvers(benchmark::State& state) {
       const HeapFigures heap = heapFigures();
       state.counters["heapInUse" + std::to_string(visit) + "MiB"] = heap.inUse;
       state.counters["heapKeptFree" + std::to_string(visit) + "MiB"] = heap.kept;
+      if (visit == 1 || visit == 10) countResidentKinds(state, std::to_string(visit));
       player.giveUp();
     }
   }
@@ -290,6 +336,10 @@ void BM_BareSdlWindowRss(benchmark::State& state) {
       SDL_RenderPresent(renderer);
     }
     state.counters["rssMiB"] = residentMiB();
+    const HeapFigures heap = heapFigures();
+    state.counters["heapInUseMiB"] = heap.inUse;
+    state.counters["heapKeptFreeMiB"] = heap.kept;
+    countResidentKinds(state, "");
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

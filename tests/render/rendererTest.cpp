@@ -1355,6 +1355,53 @@ TEST(Window, GpuTextChangingSizeIsRasterisedOnceItHolds) {
   EXPECT_GT(headless->stats().textureBytes, before);
 }
 
+// With masks composed on the GPU, a picture's decoded pixels go once the window's texture holds
+// it: the texture is the one copy. A picture drawn before it is used as a mask still masks (its
+// luminance is decoded from the file), and a new context decodes what it draws again (ahead, when
+// asked to).
+TEST(Window, GpuPicturePixelsGoOnceUploaded) {
+  GpuWindow gpuWindow;
+  gpuWindow.open();
+  if (!gpuWindow.window) return;  // skipped, or failed to open
+  auto r = render::createWindowRenderer(gpuWindow.window, fixtures(), true);
+  ASSERT_TRUE(r);
+  r->setCompositionBudgetMs(1e9);
+  auto stage = makeStage();
+  auto picture = newImageRect(stage, "images/quadrants.png", 120, 120);
+  picture->x = 80, picture->y = 140;
+  auto shape = newImageRect(stage, "masks/disk.png", 100, 100);
+  shape->x = 240, shape->y = 140;
+  auto m = metrics(r->pixelWidth(), r->pixelHeight());
+  startDecoding(*r, *stage, m);
+  r->drawFrame(*stage, m);
+  ASSERT_FALSE(r->frameIncomplete());
+  EXPECT_GE(r->stats().textureBytes, 64u * 64u * 4u);
+  EXPECT_EQ(r->stats().pictures, 0u) << "decoded pixels kept beside their textures";
+  EXPECT_EQ(r->stats().heldBytes, r->stats().textureBytes);
+
+  auto pie = newGroup(stage);
+  pie->x = 160, pie->y = 420;
+  newRect(pie, 0, 0, 200, 200)->fill = {0.2, 0.8, 0.2, 1};
+  pie->mask = Mask{"masks/disk.png", 0, 0, 1.5, 1.5};
+  for (int i = 0; i < 20 && (i == 0 || r->frameIncomplete()); ++i) {
+    r->drawFrame(*stage, m);
+    r->waitForPictures();
+  }
+  Picture before = frame(*r, *stage, m, "window_uploaded_mask");
+  EXPECT_TRUE(r->missingFiles().empty());
+  EXPECT_TRUE(near(before.atContent(m, 160, 420), {51, 204, 51})) << str(before.atContent(m, 160, 420));
+  EXPECT_TRUE(near(before.atContent(m, 80 - 15, 140 - 15), {230, 40, 40}))
+      << str(before.atContent(m, 80 - 15, 140 - 15));
+
+  r->recreateContext();
+  r->preload("images/quadrants.png", false);
+  EXPECT_TRUE(r->frameIncomplete()) << "a picture whose texture went is decoded again ahead";
+  Picture after = frame(*r, *stage, m, "window_uploaded_again");
+  EXPECT_FALSE(r->frameIncomplete());
+  EXPECT_EQ(after.argb, before.argb);
+  EXPECT_EQ(r->stats().pictures, 0u);
+}
+
 // Readying a subtree ahead: false while its pictures decode, true once a frame drawn now would
 // show all of it, and that frame is complete and composes nothing more. Headless, always true.
 TEST(Window, PrepareSaysWhenASubtreeWouldShowWhole) {

@@ -73,7 +73,8 @@ class Renderer {
   }
   // The graphics context and every texture in it were lost (a browser that reclaimed the GPU, a
   // reset device): make a new context on the same output, keep the decoded pictures, and draw the
-  // next frame whole from them.
+  // next frame whole from them (a window keeps a picture only as its texture once uploaded: that
+  // picture is decoded again).
   virtual void recreateContext() {}
   // Files may have arrived since they were found missing (a browser page fetches some of its
   // files after the game has started): what could not be read is tried again when next drawn,

@@ -60,6 +60,7 @@ class SdlRenderer final : public Renderer {
     gpuMasksWanted_ = gpuMasks && window_;
     texts_.followSizeChanges(window_ != nullptr);
     compositor_.setGpu(gpuMasksWanted_ && Compositor::canComposeOnGpu(main_->renderer));
+    pictures_.releaseUploaded = compositor_.onGpu();
   }
 
   ~SdlRenderer() override {
@@ -170,7 +171,8 @@ class SdlRenderer final : public Renderer {
   }
 
   // A new SDL_Renderer on the same window: every texture goes with the old one, the decoded
-  // pictures stay, and the next frame is drawn whole from them (it waits for its decoders).
+  // pictures stay, and the next frame is drawn whole from them (it waits for its decoders); a
+  // picture whose pixels were let go once uploaded is decoded again.
   void recreateContext() override {
     if (!window_) return;
     for (auto& [key, job] : pictures_.decoding) {
@@ -179,9 +181,11 @@ class SdlRenderer final : public Renderer {
       job->uploadedRows = 0;
     }
     main_->releaseTextures();
+    forgetUploaded();
     if (main_->renderer) SDL_DestroyRenderer(main_->renderer);
     main_->renderer = windowSdlRenderer(window_);
     compositor_.setGpu(gpuMasksWanted_ && main_->renderer && Compositor::canComposeOnGpu(main_->renderer));
+    pictures_.releaseUploaded = compositor_.onGpu();
     compositor_.contextLost();
     wholeNext_ = true;
   }
@@ -488,6 +492,12 @@ class SdlRenderer final : public Renderer {
     });
     budgetBytes_ = figures.budgetBytes;
     heldBytes_ = figures.heldBytes;
+    forgetUploaded();
+  }
+
+  // A picture whose only copy was its texture, let go since, is decoded again when next needed.
+  void forgetUploaded() {
+    pictures_.forgetUploaded([this](const std::string& file) { return main_->textures.count(file) != 0; });
   }
 
   SDL_Window* window_ = nullptr;

@@ -39,7 +39,7 @@ void MaskUploads::adoptDecoded(Context& screen, uint64_t frame) {
       }
       completeMask(screen, name, job, frame);
       compositor_.warm(screen, name, frame);
-    } else if (!store_.surfaces.count(name)) {
+    } else if (!store_.hasPixels(name)) {
       store_.adoptPicture(name, job, frame);
     }
     it = store_.decoding.erase(it);
@@ -84,7 +84,7 @@ const Luminance* MaskUploads::adoptMask(const std::string& name, Decoding& job) 
 MaskLuminance MaskUploads::luminance(Context& screen, const Frame& f, const std::string& name) {
   auto it = store_.lumas.find(name);
   if (it != store_.lumas.end()) return {it->second.width > 0 ? &it->second : nullptr};
-  if (isCapture(name) || store_.surfaces.count(name)) {
+  if (isCapture(name) || store_.hasPixels(name)) {
     // Already decoded as a picture: made from that.
   } else if (const DecodingLookup decoded = store_.finishedDecoding(f, name, true); decoded.job) {
     const Luminance* lum = completeMask(screen, name, *decoded.job, f.number);

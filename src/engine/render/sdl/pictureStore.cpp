@@ -46,7 +46,9 @@ void PictureStore::recordMissing(const std::string& name, const std::string& ref
 bool PictureStore::forgetMissing() {
   if (missing_.empty()) return false;
   for (const std::string& name : missing_) {
-    if (auto it = surfaces.find(name); it != surfaces.end() && !it->second.surface) surfaces.erase(it);
+    if (auto it = surfaces.find(name); it != surfaces.end() && !it->second.surface && !it->second.uploaded) {
+      surfaces.erase(it);
+    }
     if (auto it = lumas.find(name); it != lumas.end() && it->second.width == 0) lumas.erase(it);
   }
   missing_.clear();
@@ -109,7 +111,13 @@ void PictureStore::finish(const std::string& name, bool asMask) { decoding.erase
 // A decoded file joins the picture store; the frame it came in counts as its last use until a
 // texture is made of it.
 void PictureStore::keepSurface(const std::string& name, SDL_Surface* s, uint64_t frame) {
-  surfaces.emplace(name, Picture{s, frame});
+  auto [it, added] = surfaces.emplace(name, Picture{s, frame});
+  if (added) return;
+  if (!it->second.uploaded) {
+    if (s) SDL_FreeSurface(s);  // decoded twice: the first stays
+    return;
+  }
+  it->second = Picture{s, frame};
 }
 
 SDL_Surface* PictureStore::adoptPicture(const std::string& name, Decoding& job, uint64_t frame) {
@@ -129,6 +137,10 @@ PictureSurface PictureStore::surfaceFor(const Frame& f, const std::string& name)
     return {c->second.surface};
   }
   auto it = surfaces.find(name);
+  if (it != surfaces.end() && it->second.uploaded) {
+    surfaces.erase(it);  // its texture went: decoded again
+    it = surfaces.end();
+  }
   if (it != surfaces.end()) {
     it->second.lastUsed = f.number;
     return {it->second.surface};
@@ -153,11 +165,24 @@ PictureSurface PictureStore::surfaceFor(const Frame& f, const std::string& name)
   return {argb};
 }
 
+void PictureStore::uploaded(const std::string& name) {
+  if (!releaseUploaded) return;
+  auto it = surfaces.find(name);
+  if (it == surfaces.end() || !it->second.surface) return;
+  SDL_FreeSurface(it->second.surface);
+  it->second.surface = nullptr;
+  it->second.uploaded = true;
+}
+
+void PictureStore::forgetUploaded(const std::function<bool(const std::string&)>& textureHeld) {
+  std::erase_if(surfaces, [&](const auto& entry) { return entry.second.uploaded && !textureHeld(entry.first); });
+}
+
 // The file an image name draws from at the current scale.
 std::string PictureStore::variantFile(const std::string& name, double contentScale) {
   return resolveImageVariant(name, contentScale, [this](const std::string& candidate) {
     auto known = surfaces.find(candidate);
-    if (known != surfaces.end()) return known->second.surface != nullptr;
+    if (known != surfaces.end()) return known->second.surface != nullptr || known->second.uploaded;
     std::error_code ec;
     return fs::is_regular_file(fullPath(candidate), ec);
   });

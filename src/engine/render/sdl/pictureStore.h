@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,10 +46,13 @@ class PictureStore {
   PictureStore(const PictureStore&) = delete;
   PictureStore& operator=(const PictureStore&) = delete;
 
-  // A decoded file and the frame that last made a texture of it (or decoded it).
+  // A decoded file and the frame that last made a texture of it (or decoded it). Once the
+  // window's texture holds a picture its decoded pixels are let go (`uploaded`): the texture is
+  // then the only copy, and the file is decoded again if that texture goes.
   struct Picture {
-    SDL_Surface* surface = nullptr;  // null when the file is missing or refused
+    SDL_Surface* surface = nullptr;  // null when the file is missing or refused, or uploaded
     uint64_t lastUsed = 0;
+    bool uploaded = false;
   };
   // A screen capture: its pixels headless; in a window it is only a texture (Context::textures).
   struct Capture {
@@ -62,6 +66,9 @@ class PictureStore {
   std::map<std::string, std::unique_ptr<Decoding>> decoding;
   std::map<std::string, Capture> captures;
   bool imageReady = false;  // SDL_image can decode PNG
+  // Decoded pixels are let go once the window's context has made its texture of them (a window
+  // whose masks compose on the GPU: no other context draws pictures).
+  bool releaseUploaded = false;
 
   // Files that were asked for and could not be loaded (each named once).
   const std::vector<std::string>& missing() const { return missing_; }
@@ -79,6 +86,19 @@ class PictureStore {
   void keepSurface(const std::string& name, SDL_Surface* s, uint64_t frame);
   SDL_Surface* adoptPicture(const std::string& name, Decoding& job, uint64_t frame);
   PictureSurface surfaceFor(const Frame& f, const std::string& name);
+  // The texture of `name` was made from its decoded pixels in the window's context: they go,
+  // when the store lets go of uploaded pixels.
+  void uploaded(const std::string& name);
+  // Pictures let go once uploaded whose texture has gone since (under the budget, or with a lost
+  // context) are forgotten: asked for again, they are decoded ahead like a new one.
+  void forgetUploaded(const std::function<bool(const std::string&)>& textureHeld);
+  // Whether `name` is decoded, known missing, or held as the window's texture (nothing to start).
+  bool known(const std::string& name) const { return surfaces.count(name) != 0; }
+  // Whether `name`'s decoded pixels (or the knowledge that it is missing) are here now.
+  bool hasPixels(const std::string& name) const {
+    auto it = surfaces.find(name);
+    return it != surfaces.end() && !it->second.uploaded;
+  }
   // The decoded pictures under the memory budget (a file that could not be read stays known as
   // missing), and the mask luminances (kept: one per mask picture, counted as used in `frame`).
   HeldList heldPictures();

@@ -15,6 +15,7 @@ PictureTexture textureFor(PictureStore& store, const Frame& f, Context& ctx, con
   if (s.pending) return {nullptr, true};
   SDL_Texture* t = s.surface ? textureFromSurface(ctx.renderer, s.surface) : nullptr;
   ctx.textures.emplace(file, HeldTexture(t, f.number));
+  if (t && !isCapture(file) && !ctx.surface) store.uploaded(file);
   return {t, false};
 }
 
@@ -35,10 +36,10 @@ PictureTexture imageTexture(PictureStore& store, const Frame& f, Context& ctx, c
 void requestPictures(PictureStore& store, const Frame& f, const DisplayObject& o, double contentScale) {
   if (o.kind == DisplayObject::Kind::Image && !o.image.empty() && !isCapture(o.image)) {
     const std::string file = store.variantFile(o.image, contentScale);
-    if (!store.surfaces.count(file)) store.finishedDecoding(f, file, false);
+    if (!store.known(file)) store.finishedDecoding(f, file, false);
   }
   if (o.mask && !o.mask->image.empty() && !isCapture(o.mask->image) && !store.lumas.count(o.mask->image) &&
-      !store.surfaces.count(o.mask->image)) {
+      !store.known(o.mask->image)) {
     store.finishedDecoding(f, o.mask->image, true);
   }
   for (const auto& child : o.children()) requestPictures(store, f, *child, contentScale);

@@ -49,10 +49,14 @@ class SdlRenderer final : public Renderer {
               std::shared_ptr<PicturePreloads> preloads)
       : window_(window),
         main_(std::move(main)),
-        compositor_(window != nullptr,
-                    [this](Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t) {
-                      return drawContent(f, ctx, depth, o, t, 1.0, BlendMode::Normal);
-                    }),
+        compositor_(
+            window != nullptr,
+            [this](Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t) {
+              return drawContent(f, ctx, depth, o, t, 1.0, BlendMode::Normal);
+            },
+            [this](const Frame& f, Context& ctx, const DisplayObject& o) {
+              return picturesPending(pictures_, f, ctx, o, contentScale_);
+            }),
         pictures_(resourceDir, std::move(preloads)),
         uploads_(pictures_, compositor_),
         texts_(resourceDir, pictures_),
@@ -148,6 +152,7 @@ class SdlRenderer final : public Renderer {
         Readiness ready;
         const Affine inner = childSpace(o, t);
         for (const auto& child : o.children()) ready.add(readyTree(f, *child, inner));
+        for (const auto& later : o.foreseen) ready.add(readyTree(f, *later, inner));
         return ready;
       }
       default: return {};
@@ -432,6 +437,23 @@ class SdlRenderer final : public Renderer {
     if (o.kind != Kind::Group) return;
     const Affine inner = childSpace(o, t);
     for (const auto& child : o.children()) prepareAhead(f, *child, inner, alpha, texts);
+    if (!texts) {
+      for (const auto& later : o.foreseen) keepForeseen(f, *later, inner);
+    }
+  }
+
+  // What a group foresees keeps the composites readied for it while the group is drawn (the
+  // least recently used go first when memory runs short); nothing is composed for it here.
+  void keepForeseen(const Frame& f, const DisplayObject& o, const Affine& parent) {
+    const Affine t = parent * o.localTransform();
+    if (o.mask && !o.mask->image.empty()) {
+      compositor_.keep(f, *main_, o, t);
+      return;
+    }
+    if (o.kind != Kind::Group) return;
+    const Affine inner = childSpace(o, t);
+    for (const auto& child : o.children()) keepForeseen(f, *child, inner);
+    for (const auto& later : o.foreseen) keepForeseen(f, *later, inner);
   }
 
   // ---- the memory budget ------------------------------------------------------------------

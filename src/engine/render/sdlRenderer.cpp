@@ -425,9 +425,11 @@ class SdlRenderer final : public Renderer {
   // Walks what the frame will draw on the screen itself: rasterising its new texts (`texts`),
   // or bringing its composites up to date.
   void prepareAhead(Frame& f, const DisplayObject& o, const Affine& parent, double parentAlpha, bool texts) {
-    if (!o.isVisible) return;
     double alpha = parentAlpha * o.alpha;
-    if (!(alpha > 0)) return;
+    if (!o.isVisible || !(alpha > 0)) {
+      if (!texts) keepReadied(f, o, parent);
+      return;
+    }
     Affine t = parent * o.localTransform();
     if (o.mask && !o.mask->image.empty()) {
       if (!texts && !compositor_.isMaskedRect(*main_, o)) prepareComposite(f, *main_, 0, o, t);
@@ -438,13 +440,14 @@ class SdlRenderer final : public Renderer {
     const Affine inner = childSpace(o, t);
     for (const auto& child : o.children()) prepareAhead(f, *child, inner, alpha, texts);
     if (!texts) {
-      for (const auto& later : o.foreseen) keepForeseen(f, *later, inner);
+      for (const auto& later : o.foreseen) keepReadied(f, *later, inner);
     }
   }
 
-  // What a group foresees keeps the composites readied for it while the group is drawn (the
+  // What is readied but not shown now (a hidden part of a drawn tree, a group's foreseen
+  // objects) keeps the composites made for it while the tree is drawn, as if it were shown (the
   // least recently used go first when memory runs short); nothing is composed for it here.
-  void keepForeseen(const Frame& f, const DisplayObject& o, const Affine& parent) {
+  void keepReadied(const Frame& f, const DisplayObject& o, const Affine& parent) {
     const Affine t = parent * o.localTransform();
     if (o.mask && !o.mask->image.empty()) {
       compositor_.keep(f, *main_, o, t);
@@ -452,8 +455,8 @@ class SdlRenderer final : public Renderer {
     }
     if (o.kind != Kind::Group) return;
     const Affine inner = childSpace(o, t);
-    for (const auto& child : o.children()) keepForeseen(f, *child, inner);
-    for (const auto& later : o.foreseen) keepForeseen(f, *later, inner);
+    for (const auto& child : o.children()) keepReadied(f, *child, inner);
+    for (const auto& later : o.foreseen) keepReadied(f, *later, inner);
   }
 
   // ---- the memory budget ------------------------------------------------------------------

@@ -1099,6 +1099,73 @@ TEST(Window, PrepareSaysWhenASubtreeWouldShowWhole) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// What a group foresees is readied with its children: once prepared, showing it composes
+// nothing. A composition waits for the picture it draws (made without it, it would show a blank
+// shape and be made again): with the mask decoded first, no composition runs until the picture
+// is there, and then each runs once.
+TEST(Window, PrepareReadiesWhatAGroupForeseesOnceItsPicturesAreThere) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto stage = makeStage();
+    auto board = newGroup(stage);
+    board->alpha = 0;  // behind its cover
+    auto slice = [](double x, double scale, double turn) {
+      auto pie = newGroup();
+      pie->x = x, pie->y = 284;
+      pie->xScale = pie->yScale = scale;
+      newImageRect(pie, "images/quadrants.png", 120, 120);
+      pie->mask = Mask{"masks/slice.png", 0, 0, 1, 1, turn};
+      return pie;
+    };
+    board->insert(slice(80, 1, 0));
+    board->foreseen.push_back(slice(240, 1.6, 120));
+    auto m = metrics(320, 568);
+    auto r = render::createWindowRenderer(window, fixtures(), true);
+    ASSERT_TRUE(r);
+    r->setCompositionBudgetMs(1e9);
+    r->preload("masks/slice.png", true);
+    r->waitForPictures();
+    r->drawFrame(*stage, m);  // the mask comes in; the board shows nothing yet
+    EXPECT_FALSE(r->prepare(*board)) << "the picture is only starting to decode";
+    EXPECT_EQ(r->stats().maskCompositions, 0u) << "composed without its picture";
+    r->waitForPictures();
+    bool ready = false;
+    for (int i = 0; i < 5 && !ready; ++i) ready = r->prepare(*board);
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(r->stats().maskCompositions, 2u) << "the slice shown and the one foreseen";
+    // The foreseen slice comes: the same picture, turned and scaled alike elsewhere.
+    board->alpha = 1;
+    auto later = slice(160, 1.6, 120);
+    later->y = 400;
+    board->insert(later);
+    Picture p = frame(*r, *stage, m, "foreseen");
+    EXPECT_FALSE(r->frameIncomplete());
+    EXPECT_EQ(r->stats().maskCompositions, 2u);
+    // Both slices show their picture through the mask (a quadrant's colour, not a blank shape).
+    const Picture whole = [&] {
+      auto headless = render::createHeadlessRenderer(p.width, p.height, fixtures());
+      return frame(*headless, *stage, m, "foreseen_headless");
+    }();
+    for (const auto& [x, y] : {std::pair{80.0, 284.0}, std::pair{160.0, 400.0}}) {
+      int matching = 0, opaque = 0;
+      for (int dy = -60; dy <= 60; dy += 4) {
+        for (int dx = -60; dx <= 60; dx += 4) {
+          const auto seen = p.atContent(m, x + dx, y + dy), expected = whole.atContent(m, x + dx, y + dy);
+          if (expected.r + expected.g + expected.b < 30) continue;  // outside the slice
+          ++opaque;
+          matching += near(seen, expected) ? 1 : 0;
+        }
+      }
+      EXPECT_GT(opaque, 20) << x;
+      EXPECT_GT(matching, opaque * 8 / 10) << x;
+    }
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // A new context after a lost one: every texture is made again from the pictures still decoded,
 // and the next frame is drawn whole, as before.
 TEST(Window, ANewContextDrawsTheNextFrameWhole) {

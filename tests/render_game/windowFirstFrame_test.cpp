@@ -160,7 +160,15 @@ class WindowFirstFrame : public testing::Test {
     std::string error;
     engine::WindowOptions w;
     w.width = 540, w.height = 960;
-    ASSERT_TRUE(loop_->open(app_->runtime(), w, error)) << error;
+    // On a heavily loaded machine SDL now and then fails to connect to the X server for a new
+    // window ("x11 not available"; 5 of 20 runs of these tests at a load of 40 to 70): a few
+    // tries, a moment apart.
+    bool opened = false;
+    for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+      if (attempt > 0) SDL_Delay(250);
+      opened = loop_->open(app_->runtime(), w, error);
+    }
+    ASSERT_TRUE(opened) << error;
     for (Uint32 id = 1; id < 256 && !window_; ++id) window_ = SDL_GetWindowFromID(id);
     ASSERT_TRUE(window_ && SDL_GetRenderer(window_));
     headless_ = engine::render::createHeadlessRenderer(

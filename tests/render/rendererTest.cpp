@@ -859,6 +859,45 @@ TEST(Window, MaskCompositionKeepsToItsBudgetAndCatchesUp) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// A preparation in a frame's step and the frame drawn after it compose within one budget: a new
+// board prepared in the step that built it is not composed for twice over in that frame. The
+// next preparation (a frame later) has a budget of its own.
+TEST(Window, APreparationAndTheFrameDrawnAfterItShareOneBudget) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto stage = makeStage();
+    auto board = newGroup(stage);
+    for (int i = 0; i < 4; ++i) {
+      auto pie = newGroup(board);
+      pie->x = 80 + 160 * (i % 2), pie->y = 140 + 280 * (i / 2);
+      newImageRect(pie, "images/quadrants.png", 120, 120);
+      pie->mask = Mask{"masks/slice.png", 0, 0, 1 - 0.01 * i, 1 - 0.01 * i};
+    }
+    auto m = metrics(320, 568);
+    auto r = render::createWindowRenderer(window, fixtures(), false);
+    ASSERT_TRUE(r);
+    r->setCompositionBudgetMs(0);  // one composition a frame
+    startDecoding(*r, *stage, m);
+    EXPECT_FALSE(r->prepare(*board));
+    EXPECT_EQ(r->stats().maskCompositions, 1u);
+    r->drawFrame(*stage, m);
+    EXPECT_EQ(r->stats().maskCompositions, 1u) << "the frame composed again past the preparation's budget";
+    EXPECT_TRUE(r->frameIncomplete());
+    EXPECT_FALSE(r->prepare(*board));
+    EXPECT_FALSE(r->prepare(*board));
+    EXPECT_EQ(r->stats().maskCompositions, 3u) << "each preparation has a budget of its own";
+    r->drawFrame(*stage, m);
+    EXPECT_EQ(r->stats().maskCompositions, 3u);
+    r->drawFrame(*stage, m);
+    EXPECT_EQ(r->stats().maskCompositions, 4u) << "a frame with no preparation before it";
+    EXPECT_TRUE(r->prepare(*board));
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // A hidden 320 x 568 window on the X display, whatever video driver the other tests use (an X
 // server such as Xvfb, whose Mesa GL is a GPU backend to SDL). `open` skips the test where there
 // is no display; the window, the video subsystem and the driver hint go when it does.

@@ -108,6 +108,7 @@ class SdlRenderer final : public Renderer {
     for (const DisplayObject* p = root.parent(); p; p = p->parent())
       parent = childSpace(*p, p->localTransform()) * parent;
     const Readiness ready = readyTree(f, root, screen_ * parent);
+    prepared_ = {f.started, f.composed};
     incomplete_ = f.incomplete;
     main_->flush();
     return ready.shown && !ready.pending && !f.incomplete;
@@ -216,6 +217,8 @@ class SdlRenderer final : public Renderer {
     const double s = metrics.scale();
     screen_ = Affine{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
     f.started = SDL_GetPerformanceCounter();
+    if (f.budgeted && prepared_.started) f.started = prepared_.started, f.composed = prepared_.composed;
+    prepared_ = {};
     for (Context* ctx : contexts()) {
       std::swap(ctx->shownBefore, ctx->shownNow);
       ctx->shownNow.clear();
@@ -497,6 +500,14 @@ class SdlRenderer final : public Renderer {
   bool incomplete_ = false;  // the latest frame (or preparation) left a mask for a later one
   bool gpuMasksWanted_ = false;
   bool wholeNext_ = false;  // the next frame waits for what it draws (a new context)
+  // The latest preparation since the latest frame: when it began and what it composed. The frame
+  // drawn next composes within what is left of the same budget (a screen is prepared in the step
+  // of the frame that then draws it: a new board's first frame composes once within its budget,
+  // not once in the preparation and again in the drawing).
+  struct Prepared {
+    Uint64 started = 0;
+    int composed = 0;
+  } prepared_;
 };
 
 }  // namespace

@@ -229,10 +229,15 @@ class WindowFirstFrame : public testing::Test {
     auto params = shell::makeScreenParams();
     params->levelId = 4;
     params->isRestart = restart;
+    const uint64_t composedBefore = app_->runtime().renderer()->stats().maskCompositions;
     app_->shell().screenManager->transition("gameScreen", label, params);
     run(2000);
     watching_ = false;
     ASSERT_EQ(app_->shell().screenManager->getCurrentScreenName(), "gameScreen");
+    // The same level again shows what the board before it showed: nothing is composed anew.
+    if (restart) {
+      EXPECT_EQ(app_->runtime().renderer()->stats().maskCompositions, composedBefore);
+    }
     ASSERT_FALSE(seen_.empty()) << "no frame showed the new board";
     ASSERT_EQ(seen_.back().coverAlpha, 0) << "the cover never went";
 
@@ -424,6 +429,8 @@ TEST_F(WindowFirstFrame, PlayComposesNothingOnceTheCoverIsGone) {
 }
 
 // From the menu to a level's board, then the same level again (its pictures already decoded).
+// The restart composes nothing: every slice its pieces may show was readied behind the first
+// board's cover, whichever piece the restart hands out.
 TEST_F(WindowFirstFrame, ANewBoardAndItsRestartShowTheirPiecesFromTheFirstVisibleFrame) {
   comeIn("new", false);
   comeIn("restart", true);

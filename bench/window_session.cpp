@@ -502,6 +502,11 @@ void BM_PlayedSession(benchmark::State& state) {
     uint64_t steadyFrames = 0, steadySwitches = 0, steadyReadBacks = 0, worstSteady = 0;
     std::string lastScreen;
     const quorrel::Board* lastBoard = nullptr;
+    // ZV_BENCH_FRAMES=FILE keeps every frame's costs, in order: frame, work and wall in ms, the
+    // screen, and what the frame was (board: a new board's first frame; steady; gameOver: the
+    // game-over screen's first frame; other).
+    std::vector<std::string> kinds;
+    std::vector<std::string> screens;
     std::function<void()> frame = [&] {
       const uint64_t switches0 = targetSwitches, readBacks0 = readBacks;
       const double c0 = threadCpuMs(), w0 = wallMs();
@@ -516,10 +521,12 @@ void BM_PlayedSession(benchmark::State& state) {
         gameOverWall.values.push_back(frameWall);
       }
       const quorrel::Board* board = game.currentBoard().get();
-      if (board && board != lastBoard) boardFirstWork.values.push_back(frameWork);
+      std::string kind = screen == "gameOver" && lastScreen != "gameOver" ? "gameOver" : "other";
+      if (board && board != lastBoard) boardFirstWork.values.push_back(frameWork), kind = "board";
       const bool covered =
           findShown(*app.shell->layers.top, "screenTransitionCover") || app.shell->screenManager->getCurrentOverlay();
       if (screen == "gameScreen" && board && board->isActive && !covered) {
+        if (kind == "other") kind = "steady";
         const uint64_t n = targetSwitches - switches0;
         ++steadyFrames;
         steadySwitches += n;
@@ -528,6 +535,8 @@ void BM_PlayedSession(benchmark::State& state) {
       }
       lastScreen = screen;
       lastBoard = board;
+      kinds.push_back(kind);
+      screens.push_back(screen);
     };
     bench_support::ScriptedPlayer play{*app.shell, rt, frame};
     auto screenIs = [&](const char* name) { return app.shell->screenManager->getCurrentScreenName() == name; };
@@ -602,6 +611,15 @@ void BM_PlayedSession(benchmark::State& state) {
     play.frames(300);
     press(rt, "closeDailyArchive", frame);
     play.frames(60);
+    if (const char* keep = std::getenv("ZV_BENCH_FRAMES")) {
+      if (FILE* out = std::fopen(keep, "w")) {
+        for (size_t i = 0; i < work.values.size(); ++i) {
+          std::fprintf(out, "%zu %.3f %.3f %s %s\n", i, work.values[i], wall.values[i], screens[i].c_str(),
+                       kinds[i].c_str());
+        }
+        std::fclose(out);
+      }
+    }
     state.counters["frames"] = static_cast<double>(work.values.size());
     state.counters["presented"] = static_cast<double>(app.loop.framesPresented());
     report(state, "work", work);

@@ -910,8 +910,13 @@ class GpuWindow {
     if (!display || !*display) GTEST_SKIP() << "no display";
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     hinted_ = true;
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    videoUp_ = true;
+    // A heavily loaded X server now and then refuses a new connection ("x11 not available"): a
+    // few tries, a moment apart.
+    for (int attempt = 0; attempt < 5 && !videoUp_; ++attempt) {
+      if (attempt > 0) SDL_Delay(250);
+      videoUp_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    ASSERT_TRUE(videoUp_) << SDL_GetError();
     window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
     ASSERT_TRUE(window) << SDL_GetError();
   }

@@ -641,6 +641,9 @@ void BM_PlayedSession(benchmark::State& state) {
     uint64_t steadyFrames = 0, steadySwitches = 0, steadyReadBacks = 0, worstSteady = 0;
     std::string lastScreen;
     const quorrel::Board* lastBoard = nullptr;
+    // What each frame was, for ZV_BENCH_FRAMES (board: a new board's first frame; steady; gameOver:
+    // the game-over screen's first frame; other).
+    std::vector<std::string> kinds;
     std::function<void()> frame = [&] {
       const uint64_t switches0 = targetSwitches, readBacks0 = readBacks;
       const uint64_t compositions0 = rt.renderer()->stats().maskCompositions;
@@ -670,10 +673,12 @@ void BM_PlayedSession(benchmark::State& state) {
         gameOverWall.values.push_back(frameWall);
       }
       const quorrel::Board* board = game.currentBoard().get();
-      if (board && board != lastBoard) boardFirstWork.values.push_back(frameWork);
+      std::string kind = screen == "gameOver" && lastScreen != "gameOver" ? "gameOver" : "other";
+      if (board && board != lastBoard) boardFirstWork.values.push_back(frameWork), kind = "board";
       const bool covered =
           findShown(*app.shell->layers.top, "screenTransitionCover") || app.shell->screenManager->getCurrentOverlay();
       if (screen == "gameScreen" && board && board->isActive && !covered) {
+        if (kind == "other") kind = "steady";
         const uint64_t n = targetSwitches - switches0;
         ++steadyFrames;
         steadySwitches += n;
@@ -682,6 +687,7 @@ void BM_PlayedSession(benchmark::State& state) {
       }
       lastScreen = screen;
       lastBoard = board;
+      kinds.push_back(kind);
     };
     bench_support::ScriptedPlayer play{*app.shell, rt, frame};
     auto screenIs = [&](const char* name) { return app.shell->screenManager->getCurrentScreenName() == name; };
@@ -758,21 +764,23 @@ void BM_PlayedSession(benchmark::State& state) {
     play.frames(60);
     // ZV_BENCH_FRAMES=FILE keeps every frame, in order: its main-thread work and the step's part
     // of it, the main thread's CPU over the whole frame (the present's included), its wall time (ms), the screen (and
-    // overlay) after it, and what it did.
+    // overlay) after it, what kind of frame it was, and what it did.
     if (const char* keep = std::getenv("ZV_BENCH_FRAMES")) {
       if (FILE* f = std::fopen(keep, "w")) {
-        std::fprintf(f,
-                     "frame work step total wall screen compositions switches texturesMade uploads texts decodes trims "
-                     "renames syncs\n");
+        std::fprintf(
+            f,
+            "frame work step total wall screen kind compositions switches texturesMade uploads texts decodes trims "
+            "renames syncs\n");
         for (size_t i = 0; i < records.size(); ++i) {
           const FrameRecord& r = records[i];
           const MainThreadCalls& c = r.calls;
-          std::fprintf(f, "%zu %.3f %.3f %.3f %.3f %s %llu %llu %llu %llu %llu %llu %llu %llu %llu\n", i, r.work,
-                       r.step, r.total, r.wall, r.screen.c_str(), static_cast<unsigned long long>(r.compositions),
-                       static_cast<unsigned long long>(r.switches), static_cast<unsigned long long>(c.texturesMade),
-                       static_cast<unsigned long long>(c.uploads), static_cast<unsigned long long>(c.texts),
-                       static_cast<unsigned long long>(c.decodes), static_cast<unsigned long long>(c.trims),
-                       static_cast<unsigned long long>(c.renames), static_cast<unsigned long long>(c.syncs));
+          std::fprintf(f, "%zu %.3f %.3f %.3f %.3f %s %s %llu %llu %llu %llu %llu %llu %llu %llu %llu\n", i, r.work,
+                       r.step, r.total, r.wall, r.screen.c_str(), kinds[i].c_str(),
+                       static_cast<unsigned long long>(r.compositions), static_cast<unsigned long long>(r.switches),
+                       static_cast<unsigned long long>(c.texturesMade), static_cast<unsigned long long>(c.uploads),
+                       static_cast<unsigned long long>(c.texts), static_cast<unsigned long long>(c.decodes),
+                       static_cast<unsigned long long>(c.trims), static_cast<unsigned long long>(c.renames),
+                       static_cast<unsigned long long>(c.syncs));
         }
         std::fclose(f);
       }

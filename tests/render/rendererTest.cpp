@@ -968,6 +968,45 @@ TEST(Window, MaskCompositionKeepsToItsBudgetAndCatchesUp) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// A preparation in a frame's step and the frame drawn after it compose within one budget: a new
+// board prepared in the step that built it is not composed for twice over in that frame. The
+// next preparation (a frame later) has a budget of its own.
+TEST(Window, APreparationAndTheFrameDrawnAfterItShareOneBudget) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto stage = makeStage();
+    auto board = newGroup(stage);
+    for (int i = 0; i < 4; ++i) {
+      auto pie = newGroup(board);
+      pie->x = 80 + 160 * (i % 2), pie->y = 140 + 280 * (i / 2);
+      newImageRect(pie, "images/quadrants.png", 120, 120);
+      pie->mask = Mask{"masks/slice.png", 0, 0, 1 - 0.01 * i, 1 - 0.01 * i};
+    }
+    auto m = metrics(320, 568);
+    auto r = render::createWindowRenderer(window, fixtures(), false);
+    ASSERT_TRUE(r);
+    r->setCompositionBudgetMs(0);  // one composition a frame
+    startDecoding(*r, *stage, m);
+    EXPECT_FALSE(r->prepare(*board));
+    EXPECT_EQ(r->stats().maskCompositions, 1u);
+    r->drawFrame(*stage, m);
+    EXPECT_EQ(r->stats().maskCompositions, 1u) << "the frame composed again past the preparation's budget";
+    EXPECT_TRUE(r->frameIncomplete());
+    EXPECT_FALSE(r->prepare(*board));
+    EXPECT_FALSE(r->prepare(*board));
+    EXPECT_EQ(r->stats().maskCompositions, 3u) << "each preparation has a budget of its own";
+    r->drawFrame(*stage, m);
+    EXPECT_EQ(r->stats().maskCompositions, 3u);
+    r->drawFrame(*stage, m);
+    EXPECT_EQ(r->stats().maskCompositions, 4u) << "a frame with no preparation before it";
+    EXPECT_TRUE(r->prepare(*board));
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // A hidden 320 x 568 window on the X display, whatever video driver the other tests use (an X
 // server such as Xvfb, whose Mesa GL is a GPU backend to SDL). `open` skips the test where there
 // is no display; the window, the video subsystem and the driver hint go when it does.
@@ -980,8 +1019,8 @@ class GpuWindow {
     if (!display || !*display) GTEST_SKIP() << "no display";
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     hinted_ = true;
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    videoUp_ = true;
+    videoUp_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    ASSERT_TRUE(videoUp_) << SDL_GetError();
     window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
     ASSERT_TRUE(window) << SDL_GetError();
   }
@@ -1438,6 +1477,73 @@ TEST(Window, PrepareSaysWhenASubtreeWouldShowWhole) {
     EXPECT_TRUE(near(p.atContent(m, 240 + 25, 420 - 25), {40, 200, 60}));
     auto headless = render::createHeadlessRenderer(320, 568, fixtures());
     EXPECT_TRUE(headless->prepare(*board));
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// What a group foresees is readied with its children: once prepared, showing it composes
+// nothing. A composition waits for the picture it draws (made without it, it would show a blank
+// shape and be made again): with the mask decoded first, no composition runs until the picture
+// is there, and then each runs once.
+TEST(Window, PrepareReadiesWhatAGroupForeseesOnceItsPicturesAreThere) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto stage = makeStage();
+    auto board = newGroup(stage);
+    board->alpha = 0;  // behind its cover
+    auto slice = [](double x, double scale, double turn) {
+      auto pie = newGroup();
+      pie->x = x, pie->y = 284;
+      pie->xScale = pie->yScale = scale;
+      newImageRect(pie, "images/quadrants.png", 120, 120);
+      pie->mask = Mask{"masks/slice.png", 0, 0, 1, 1, turn};
+      return pie;
+    };
+    board->insert(slice(80, 1, 0));
+    board->foreseen.push_back(slice(240, 1.6, 120));
+    auto m = metrics(320, 568);
+    auto r = render::createWindowRenderer(window, fixtures(), true);
+    ASSERT_TRUE(r);
+    r->setCompositionBudgetMs(1e9);
+    r->preload("masks/slice.png", true);
+    r->waitForPictures();
+    r->drawFrame(*stage, m);  // the mask comes in; the board shows nothing yet
+    EXPECT_FALSE(r->prepare(*board)) << "the picture is only starting to decode";
+    EXPECT_EQ(r->stats().maskCompositions, 0u) << "composed without its picture";
+    r->waitForPictures();
+    bool ready = false;
+    for (int i = 0; i < 5 && !ready; ++i) ready = r->prepare(*board);
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(r->stats().maskCompositions, 2u) << "the slice shown and the one foreseen";
+    // The foreseen slice comes: the same picture, turned and scaled alike elsewhere.
+    board->alpha = 1;
+    auto later = slice(160, 1.6, 120);
+    later->y = 400;
+    board->insert(later);
+    Picture p = frame(*r, *stage, m, "foreseen");
+    EXPECT_FALSE(r->frameIncomplete());
+    EXPECT_EQ(r->stats().maskCompositions, 2u);
+    // Both slices show their picture through the mask (a quadrant's colour, not a blank shape).
+    const Picture whole = [&] {
+      auto headless = render::createHeadlessRenderer(p.width, p.height, fixtures());
+      return frame(*headless, *stage, m, "foreseen_headless");
+    }();
+    for (const auto& [x, y] : {std::pair{80.0, 284.0}, std::pair{160.0, 400.0}}) {
+      int matching = 0, opaque = 0;
+      for (int dy = -60; dy <= 60; dy += 4) {
+        for (int dx = -60; dx <= 60; dx += 4) {
+          const auto seen = p.atContent(m, x + dx, y + dy), expected = whole.atContent(m, x + dx, y + dy);
+          if (expected.r + expected.g + expected.b < 30) continue;  // outside the slice
+          ++opaque;
+          matching += near(seen, expected) ? 1 : 0;
+        }
+      }
+      EXPECT_GT(opaque, 20) << x;
+      EXPECT_GT(matching, opaque * 8 / 10) << x;
+    }
   }
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -26,7 +26,10 @@
 
 #include "engine/app/windowLoop.h"
 #include "engine/render/renderer.h"
+#include "games/quorrel/classes/gridInputManager.h"
+#include "games/quorrel/gameMain.h"
 #include "shell/screens/screenManager.h"
+#include "shell/ux/uxUtils.h"
 #include "support/findObject.h"
 #include "support/testApp.h"
 
@@ -218,10 +221,15 @@ class WindowFirstFrame : public testing::Test {
     auto params = shell::makeScreenParams();
     params->levelId = 4;
     params->isRestart = restart;
+    const uint64_t composedBefore = app_->runtime().renderer()->stats().maskCompositions;
     app_->shell().screenManager->transition("gameScreen", label, params);
     run(2000);
     watching_ = false;
     ASSERT_EQ(app_->shell().screenManager->getCurrentScreenName(), "gameScreen");
+    // The same level again shows what the board before it showed: nothing is composed anew.
+    if (restart) {
+      EXPECT_EQ(app_->runtime().renderer()->stats().maskCompositions, composedBefore);
+    }
     ASSERT_FALSE(seen_.empty()) << "no frame showed the new board";
     ASSERT_EQ(seen_.back().coverAlpha, 0) << "the cover never went";
 
@@ -272,8 +280,9 @@ class WindowFirstFrame : public testing::Test {
 };
 
 // A still board drawn by the window's GPU path against the same tree drawn headless, part by
-// part: the empty-slice marks (masked shapes in groups at a tenth of full opacity) and the veil
-// over the preview (a plain rectangle in a scaled group). What each part adds to the window's frame (drawn
+// part: the empty-slice marks (masked shapes in groups at a tenth of full opacity), the preview's
+// slices (masked pictures at half size under the veil) and the veil over the preview (a plain
+// rectangle in a scaled group). What each part adds to the window's frame (drawn
 // with it and without it) must match what it adds headless: as strong (the least-squares fit of
 // the one on the other), and neither darker nor lighter on average. The two rasterisers differ
 // in ways this allows: the software one truncates every blend where GL rounds (a level, which at
@@ -309,7 +318,9 @@ TEST_F(WindowFirstFrame, AStillBoardDrawsItsPartsAsHeadlessDoes) {
     std::vector<engine::DisplayObjectPtr>* away;
   };
   std::vector<engine::DisplayObjectPtr> nothing;
-  const Checked parts[] = {{"the empty-slice marks", &marks, &nothing}, {"the preview's veil", &veil, &slices}};
+  const Checked parts[] = {{"the empty-slice marks", &marks, &nothing},
+                           {"the preview's slices", &slices, &nothing},
+                           {"the preview's veil", &veil, &slices}};
   for (const Checked& part : parts) {
     SCOPED_TRACE(part.what);
     ASSERT_FALSE(part.objects->empty());
@@ -354,7 +365,64 @@ TEST_F(WindowFirstFrame, AStillBoardDrawsItsPartsAsHeadlessDoes) {
   }
 }
 
+// A level played in the window as soon as each piece is handed out, so that pieces fly while
+// they still grow in (past their size at rest): once the cover is gone, no frame of play composes
+// a masked picture or switches render targets, whichever slices the pieces, their previews and
+// their flights show. Everything was readied behind the cover.
+TEST_F(WindowFirstFrame, PlayComposesNothingOnceTheCoverIsGone) {
+  auto params = shell::makeScreenParams();
+  params->levelId = 4;
+  app_->shell().screenManager->transition("gameScreen", "play", params);
+  run(2000);
+  shell::Shell& shell = app_->shell();
+  ASSERT_EQ(shell.screenManager->getCurrentScreenName(), "gameScreen");
+  auto& game = *shell.gameIncludeManager->include<quorrel::GameMain>(quorrel::GameMain::kName);
+  auto& input = *shell.gameIncludeManager->include<quorrel::GridInputManager>(quorrel::GridInputManager::kName);
+  engine::Runtime& runtime = app_->runtime();
+  const quorrel::Board* board = game.currentBoard().get();
+  ASSERT_TRUE(board && board->isActive);
+  auto inPlay = [&] {
+    return game.currentBoard().get() == board && board->isActive && !shell.screenManager->getCurrentOverlay() &&
+           !findNamed(shell.layers.top, "screenTransitionCover");
+  };
+  ASSERT_TRUE(inPlay());
+  const engine::render::Renderer::Stats before = runtime.renderer()->stats();
+  int placed = 0;
+  for (int frames = 0; frames < 60 * 30 && placed < 16 && inPlay(); ++frames) {
+    const quorrel::MiddleGridObjectPtr piece = board->currentMiddleGridObject;
+    if (!piece || shell.uxUtils->isTouchBlocked()) {
+      run(engine::Runtime::kFrameMs);
+      continue;
+    }
+    const quorrel::SideGridObject* slot = nullptr;
+    for (const auto& s : board->sideGridObjects) {
+      if (input.canPlaceGridObject(*board, *piece, *s)) {
+        slot = s.get();
+        break;
+      }
+    }
+    ASSERT_TRUE(slot);
+    const engine::Bounds b = slot->view->contentBounds();
+    const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+    runtime.touch(engine::TouchEvent::Phase::Began, x, y);
+    run(engine::Runtime::kFrameMs);
+    runtime.touch(engine::TouchEvent::Phase::Ended, x, y);
+    run(engine::Runtime::kFrameMs);
+    ++placed;
+    // The piece handed out next arrives with the round's end: waited for above.
+    while (inPlay() && board->currentMiddleGridObject == piece && frames++ < 60 * 30) run(engine::Runtime::kFrameMs);
+  }
+  const engine::render::Renderer::Stats after = runtime.renderer()->stats();
+  // Enough of a level: every slice position shown by a piece, most of them in flight.
+  EXPECT_GE(placed, 8);
+  EXPECT_GT(after.frames, before.frames);
+  EXPECT_EQ(after.maskCompositions, before.maskCompositions);
+  EXPECT_EQ(after.targetSwitches, before.targetSwitches);
+}
+
 // From the menu to a level's board, then the same level again (its pictures already decoded).
+// The restart composes nothing: every slice its pieces may show was readied behind the first
+// board's cover, whichever piece the restart hands out.
 TEST_F(WindowFirstFrame, ANewBoardAndItsRestartShowTheirPiecesFromTheFirstVisibleFrame) {
   comeIn("new", false);
   comeIn("restart", true);

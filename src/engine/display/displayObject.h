@@ -121,6 +121,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 
   // Group.
   bool anchorChildren = false;
+  // What the group may show later, placed as its children would be (a round's pieces in the
+  // turns the present one does not show): never drawn, hit-tested, hashed or dumped, but readied
+  // with the children when a renderer prepares the tree, so that their first showing composes
+  // nothing.
+  std::vector<DisplayObjectPtr> foreseen;
   const std::vector<DisplayObjectPtr>& children() const { return children_; }
   size_t numChildren() const { return children_.size(); }
 

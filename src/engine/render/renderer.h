@@ -52,8 +52,9 @@ class Renderer {
   // complete.
   virtual bool frameIncomplete() const { return false; }
   // The window's budget of mask composition per frame, in milliseconds from the start of the
-  // frame's drawing (its new texts are made first); at least one composition runs in each frame
-  // whatever the budget.
+  // frame's drawing (its new texts are made first), or of a preparation in the step before it,
+  // which the drawing then shares; at least one composition runs in each frame whatever the
+  // budget.
   virtual void setCompositionBudgetMs(double ms) { (void)ms; }
   // Pictures ahead of need: in a window, `name` (relative to the resource root, as an Image's or
   // a mask's picture) starts decoding on a thread of its own, as a mask when `asMask`, and is

@@ -49,10 +49,14 @@ class SdlRenderer final : public Renderer {
               std::shared_ptr<PicturePreloads> preloads)
       : window_(window),
         main_(std::move(main)),
-        compositor_(window != nullptr,
-                    [this](Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t) {
-                      return drawContent(f, ctx, depth, o, t, 1.0, BlendMode::Normal);
-                    }),
+        compositor_(
+            window != nullptr,
+            [this](Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t) {
+              return drawContent(f, ctx, depth, o, t, 1.0, BlendMode::Normal);
+            },
+            [this](const Frame& f, Context& ctx, const DisplayObject& o) {
+              return picturesPending(pictures_, f, ctx, o, contentScale_);
+            }),
         pictures_(resourceDir, std::move(preloads)),
         uploads_(pictures_, compositor_),
         texts_(resourceDir, pictures_),
@@ -113,6 +117,7 @@ class SdlRenderer final : public Renderer {
     for (const DisplayObject* p = root.parent(); p; p = p->parent())
       parent = childSpace(*p, p->localTransform()) * parent;
     const Readiness ready = readyTree(f, root, screen_ * parent);
+    prepared_ = {f.started, f.composed};
     incomplete_ = f.incomplete;
     main_->flush();
     return ready.shown && !ready.pending && !f.incomplete;
@@ -157,6 +162,7 @@ class SdlRenderer final : public Renderer {
         Readiness ready;
         const Affine inner = childSpace(o, t);
         for (const auto& child : o.children()) ready.add(readyTree(f, *child, inner));
+        for (const auto& later : o.foreseen) ready.add(readyTree(f, *later, inner));
         return ready;
       }
       default: return {};
@@ -241,6 +247,8 @@ class SdlRenderer final : public Renderer {
     const double s = metrics.scale();
     screen_ = Affine{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
     f.started = SDL_GetPerformanceCounter();
+    if (f.budgeted && prepared_.started) f.started = prepared_.started, f.composed = prepared_.composed;
+    prepared_ = {};
     for (Context* ctx : contexts()) {
       std::swap(ctx->shownBefore, ctx->shownNow);
       ctx->shownNow.clear();
@@ -458,9 +466,11 @@ class SdlRenderer final : public Renderer {
   // Walks what the frame will draw on the screen itself: rasterising its new texts (`texts`),
   // or bringing its composites up to date.
   void prepareAhead(Frame& f, const DisplayObject& o, const Affine& parent, double parentAlpha, bool texts) {
-    if (!o.isVisible) return;
     double alpha = parentAlpha * o.alpha;
-    if (!(alpha > 0)) return;
+    if (!o.isVisible || !(alpha > 0)) {
+      if (!texts) keepReadied(f, o, parent);
+      return;
+    }
     Affine t = parent * o.localTransform();
     if (o.mask && !o.mask->image.empty()) {
       if (!texts && !compositor_.isMaskedRect(*main_, o)) prepareComposite(f, *main_, 0, o, t);
@@ -470,6 +480,24 @@ class SdlRenderer final : public Renderer {
     if (o.kind != Kind::Group) return;
     const Affine inner = childSpace(o, t);
     for (const auto& child : o.children()) prepareAhead(f, *child, inner, alpha, texts);
+    if (!texts) {
+      for (const auto& later : o.foreseen) keepReadied(f, *later, inner);
+    }
+  }
+
+  // What is readied but not shown now (a hidden part of a drawn tree, a group's foreseen
+  // objects) keeps the composites made for it while the tree is drawn, as if it were shown (the
+  // least recently used go first when memory runs short); nothing is composed for it here.
+  void keepReadied(const Frame& f, const DisplayObject& o, const Affine& parent) {
+    const Affine t = parent * o.localTransform();
+    if (o.mask && !o.mask->image.empty()) {
+      compositor_.keep(f, *main_, o, t);
+      return;
+    }
+    if (o.kind != Kind::Group) return;
+    const Affine inner = childSpace(o, t);
+    for (const auto& child : o.children()) keepReadied(f, *child, inner);
+    for (const auto& later : o.foreseen) keepReadied(f, *later, inner);
   }
 
   // ---- the memory budget ------------------------------------------------------------------
@@ -519,6 +547,14 @@ class SdlRenderer final : public Renderer {
   // A capture was announced when frame `captureTargetAfter_` - 1 was the latest: its target is
   // made once a frame after that one was drawn (0: none announced).
   uint64_t captureTargetAfter_ = 0;
+  // The latest preparation since the latest frame: when it began and what it composed. The frame
+  // drawn next composes within what is left of the same budget (a screen is prepared in the step
+  // of the frame that then draws it: a new board's first frame composes once within its budget,
+  // not once in the preparation and again in the drawing).
+  struct Prepared {
+    Uint64 started = 0;
+    int composed = 0;
+  } prepared_;
 };
 
 }  // namespace

@@ -61,8 +61,11 @@ void clearTarget(SDL_Renderer* r) {
 
 }  // namespace
 
-Compositor::Compositor(bool windowed, DrawContent drawContent)
-    : windowed_(windowed), drawContent_(std::move(drawContent)), budgetMs_(kCompositionBudgetMs) {}
+Compositor::Compositor(bool windowed, DrawContent drawContent, ContentPending contentPending)
+    : windowed_(windowed),
+      drawContent_(std::move(drawContent)),
+      contentPending_(std::move(contentPending)),
+      budgetMs_(kCompositionBudgetMs) {}
 
 bool Compositor::isOffscreen(const Context& ctx) const {
   for (const auto& off : offscreen_) {
@@ -110,21 +113,11 @@ ShownComposite Compositor::prepare(Frame& f, Context& ctx, int depth, const Disp
                                    const Luminance& lum) {
   const double s = deviceScale(t);
   if (!(s > 1e-9)) return {};
-  const double scale = compositeScale(s);
   const uint64_t shown = shownContentHash(o);
-  uint64_t key = compositeKey(shown, scale);
-  auto found = ctx.composites.find(key);
-  // In a window a composite a few steps finer serves as well (drawn a little smaller), and so
-  // does one made for the size the object grows to (see growthScale).
-  const double grown = windowed_ ? growthScale(o, s) : scale;
-  if (windowed_ && (found == ctx.composites.end() || !found->second.valid)) {
-    const int from = ladderStep(scale), to = std::max(from, ladderStep(grown)) + kFinerSteps;
-    for (int step = from + 1; step <= to && (found == ctx.composites.end() || !found->second.valid); ++step) {
-      auto finer = ctx.composites.find(compositeKey(shown, std::exp2(step / 8.0)));
-      if (finer != ctx.composites.end() && finer->second.valid) found = finer, key = finer->first;
-    }
-  }
-  if (found == ctx.composites.end() || !found->second.valid) {
+  const double grown = windowed_ ? growthScale(o, s) : compositeScale(s);
+  auto found = serving(ctx, shown, s, grown);
+  uint64_t key = found == ctx.composites.end() ? 0 : found->first;
+  if (found == ctx.composites.end()) {
     key = compositeKey(shown, grown);
     // Over the frame's budget (only the screen's own masks count; one inside a composition
     // is part of it, and on the GPU it is composed in the screen's context too): left for the
@@ -134,13 +127,14 @@ ShownComposite Compositor::prepare(Frame& f, Context& ctx, int depth, const Disp
     const bool onScreen = depth == 0 && !isOffscreen(ctx);
     if (f.budgeted && onScreen && f.composed > 0 && msSince(f.started) + compositionMs_ >= budgetMs_) {
       f.incomplete = true;
-      auto before = ctx.shownBefore.find(&o);
-      if (before == ctx.shownBefore.end()) return {};
-      auto previous = ctx.composites.find(before->second);
-      if (previous == ctx.composites.end() || !previous->second.valid) return {};
-      previous->second.held.lastUsed = f.number;
-      ctx.shownNow[&o] = before->second;
-      return {shows(previous->second)};
+      return shownBefore(f, ctx, o);
+    }
+    // A picture it draws is still decoding: composed once it is there, not now without it (a
+    // composite made without its picture is composed again, and shows a blank shape meanwhile).
+    if (f.budgeted && contentPending_ && contentPending_(f, ctx, o)) {
+      ShownComposite before = shownBefore(f, ctx, o);
+      before.pending = true;
+      return before;
     }
     Composite& c = ctx.composites[key];
     const Uint64 started = SDL_GetPerformanceCounter();
@@ -164,6 +158,42 @@ ShownComposite Compositor::prepare(Frame& f, Context& ctx, int depth, const Disp
   c.held.lastUsed = f.number;
   ctx.shownNow[&o] = key;
   return {shows(c)};
+}
+
+// What `o` showed in the frame before, while its own composite waits for a later frame: null when
+// it showed nothing.
+ShownComposite Compositor::shownBefore(const Frame& f, Context& ctx, const DisplayObject& o) {
+  auto before = ctx.shownBefore.find(&o);
+  if (before == ctx.shownBefore.end()) return {};
+  auto previous = ctx.composites.find(before->second);
+  if (previous == ctx.composites.end() || !previous->second.valid) return {};
+  previous->second.held.lastUsed = f.number;
+  ctx.shownNow[&o] = before->second;
+  return {shows(previous->second)};
+}
+
+// The valid composite that serves an object showing `shown` at device scale `s`: the one of its
+// own scale, or in a window one a few steps finer (drawn a little smaller), up to a few steps
+// past the size it grows to (`grown`, see growthScale). End when there is none.
+std::unordered_map<uint64_t, Composite>::iterator Compositor::serving(Context& ctx, uint64_t shown, double s,
+                                                                      double grown) {
+  const double scale = compositeScale(s);
+  auto found = ctx.composites.find(compositeKey(shown, scale));
+  if (found != ctx.composites.end() && found->second.valid) return found;
+  if (!windowed_) return ctx.composites.end();
+  const int from = ladderStep(scale), to = std::max(from, ladderStep(grown)) + kFinerSteps;
+  for (int step = from + 1; step <= to; ++step) {
+    auto finer = ctx.composites.find(compositeKey(shown, std::exp2(step / 8.0)));
+    if (finer != ctx.composites.end() && finer->second.valid) return finer;
+  }
+  return ctx.composites.end();
+}
+
+void Compositor::keep(const Frame& f, Context& ctx, const DisplayObject& o, const Affine& t) {
+  const double s = deviceScale(t);
+  if (!(s > 1e-9)) return;
+  auto found = serving(ctx, shownContentHash(o), s, windowed_ ? growthScale(o, s) : compositeScale(s));
+  if (found != ctx.composites.end()) found->second.held.lastUsed = f.number;
 }
 
 // The masked rectangle drawn as its mask's texture (see the header).

@@ -49,8 +49,12 @@ class Compositor {
   // tree walk.
   using DrawContent = std::function<bool(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t)>;
 
+  // Whether a picture a masked object's content draws is still decoding in a window's frame
+  // (its decoding started when it was not): asked before a composition, which then waits.
+  using ContentPending = std::function<bool(const Frame& f, Context& ctx, const DisplayObject& o)>;
+
   // `windowed`: composites are made on a ladder of scales (a window draws many frames of one).
-  Compositor(bool windowed, DrawContent drawContent);
+  Compositor(bool windowed, DrawContent drawContent, ContentPending contentPending);
 
   // Whether `r` has render targets and the two blend modes of GPU composition (the software
   // renderer has neither custom blend modes nor a use for them).
@@ -67,9 +71,13 @@ class Compositor {
   const std::vector<std::unique_ptr<Context>>& offscreen() const { return offscreen_; }
 
   // The composite of masked object `o` drawn under `t` in `ctx` at mask depth `depth`, with its
-  // mask's luminance `lum`: made when no object showed that picture yet, within the frame's budget.
+  // mask's luminance `lum`: made when no object showed that picture yet, within the frame's budget
+  // and once the pictures it draws are decoded (until then it shows what it showed before).
   ShownComposite prepare(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t,
                          const Luminance& lum);
+  // Marks the composite that serves masked object `o` under `t` as used in frame `f`, when there
+  // is one; composes nothing (an object foreseen but not shown keeps what was readied for it).
+  void keep(const Frame& f, Context& ctx, const DisplayObject& o, const Affine& t);
   // Queues a composite's quad for `o` under `t` at opacity `alpha`.
   void drawComposite(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, const Composite& c);
 
@@ -93,6 +101,8 @@ class Compositor {
   Context* offscreenContext(int depth, int w, int h);
   double compositeScale(double s) const;
   double growthScale(const DisplayObject& o, double s) const;
+  ShownComposite shownBefore(const Frame& f, Context& ctx, const DisplayObject& o);
+  std::unordered_map<uint64_t, Composite>::iterator serving(Context& ctx, uint64_t shown, double s, double grown);
   std::optional<CompositeArea> compositeArea(int depth, const DisplayObject& o, double s, const Luminance& lum);
   SDL_Texture* scratchTarget(Context& ctx, int depth, int w, int h, uint64_t frame);
   SDL_Texture* compositeTexture(Context& ctx, Composite& c, int w, int h, int access);
@@ -103,6 +113,7 @@ class Compositor {
 
   bool windowed_ = false;
   DrawContent drawContent_;
+  ContentPending contentPending_;
   bool gpu_ = false;
   bool warmed_ = false;  // the GPU's composition states were set up ahead
   double budgetMs_;

@@ -33,6 +33,13 @@ PictureTexture imageTexture(PictureStore& store, const Frame& f, Context& ctx, c
   return textureFor(store, f, ctx, slot.file);
 }
 
+bool picturesPending(PictureStore& store, const Frame& f, Context& ctx, const DisplayObject& o, double contentScale) {
+  bool pending = o.kind == DisplayObject::Kind::Image && !o.image.empty() &&
+                 imageTexture(store, f, ctx, o.image, contentScale).pending;
+  for (const auto& child : o.children()) pending = picturesPending(store, f, ctx, *child, contentScale) || pending;
+  return pending;
+}
+
 void requestPictures(PictureStore& store, const Frame& f, const DisplayObject& o, double contentScale) {
   if (o.kind == DisplayObject::Kind::Image && !o.image.empty() && !isCapture(o.image)) {
     const std::string file = store.variantFile(o.image, contentScale);

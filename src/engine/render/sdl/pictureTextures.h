@@ -24,6 +24,10 @@ struct PictureTexture {
 PictureTexture imageTexture(PictureStore& store, const Frame& f, Context& ctx, const std::string& name,
                             double contentScale);
 
+// Whether a picture the subtree under `o` draws is still decoding in `ctx` (its decoding and its
+// texture are started on the way).
+bool picturesPending(PictureStore& store, const Frame& f, Context& ctx, const DisplayObject& o, double contentScale);
+
 // Starts decoding the pictures inside a masked object whose mask is not decoded yet, so that its
 // composition does not then wait for them in turn.
 void requestPictures(PictureStore& store, const Frame& f, const DisplayObject& o, double contentScale);

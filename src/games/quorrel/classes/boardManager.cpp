@@ -57,6 +57,7 @@ BoardPtr BoardManager::createBoard(std::optional<int> levelId, const shell::Scre
   board->contentGroup = engine::newGroup(board->view);
   board->contentGroup->name = "contentGroup";
   board->sideGridObjects = sideGridObjectManager_->createAllSideGridObjects(*board);
+  middleGridObjectManager_->foreseePieces(*board);
 
   // The score bar in its own group above the content.
   board->scoreBarGroup = engine::newGroup(board->view);

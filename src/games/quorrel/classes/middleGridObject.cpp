@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/anim/easing.h"
+
 #include "games/quorrel/classes/boardManager.h"
 #include "games/quorrel/classes/colorThemeManager.h"
 #include "games/quorrel/classes/gridInputManager.h"
@@ -10,6 +12,12 @@
 #include "games/quorrel/gameSettings.h"
 
 namespace quorrel {
+
+namespace {
+// A middle piece's cells grow in from this scale to 1 along this curve.
+constexpr double kGrowFrom = 0.2;
+constexpr engine::Easing kGrowEasing = engine::Easing::OutElastic;
+}  // namespace
 
 MiddleGridObjectManager::MiddleGridObjectManager(shell::GameHost& host) : PackageModule(host) {
   amount_ = settings_.gridPieceAmount;
@@ -89,15 +97,33 @@ void MiddleGridObjectManager::addGridPieces(const Board& board, MiddleGridObject
     auto gp = pieces.createGridPiece(board, piece.objectShapeId, true, piece.view, position, cx, cy,
                                      (position - 1) % 3 + 1, (position - 1) / 3 + 1, false);
     // The cells grow in, so that a new round's piece is seen arriving.
-    gp->view->xScale = gp->view->yScale = 0.2;
-    host_.registry().newTransition("animateMiddleGridPieceIn" + std::to_string(position), gp->view,
-                                   {.time = 750,
-                                    .easing = engine::Easing::OutElastic,
-                                    .to = {{engine::Prop::XScale, 1}, {engine::Prop::YScale, 1}}});
+    gp->view->xScale = gp->view->yScale = kGrowFrom;
+    host_.registry().newTransition(
+        "animateMiddleGridPieceIn" + std::to_string(position), gp->view,
+        {.time = 750, .easing = kGrowEasing, .to = {{engine::Prop::XScale, 1}, {engine::Prop::YScale, 1}}});
     piece.gridPieces.push_back(gp);
   }
   piece.filledGridPositions = piece.currentObjectShape;
   std::sort(piece.filledGridPositions.begin(), piece.filledGridPositions.end());
+}
+
+void MiddleGridObjectManager::foreseePieces(Board& board) {
+  if (settings_.gridObjectKind != GridObjectKind::Pies || !board.contentGroup) return;
+  // A middle piece holding every position at the largest size its cells reach while they grow
+  // in (the elastic curve overshoots): the round's piece, a piece flown before it has settled
+  // and the preview (half size) are drawn from the same pictures, at that size or smaller.
+  double peak = 1;
+  for (int i = 1; i <= 200; ++i) {
+    peak = std::max(peak, kGrowFrom + (1 - kGrowFrom) * engine::ease(kGrowEasing, i / 200.0));
+  }
+  auto all = engine::newGroup();
+  const double cx = engine::ScreenMetrics::kContentWidth / 2, cy = settings_.gameBoardCenterY;
+  for (int position = 1; position <= amount_; ++position) {
+    auto gp = gridPieceObject_->createGridPiece(board, std::nullopt, true, all, position, cx, cy,
+                                                (position - 1) % 3 + 1, (position - 1) / 3 + 1, false);
+    gp->view->xScale = gp->view->yScale = peak;
+  }
+  board.contentGroup->foreseen.push_back(all);
 }
 
 void MiddleGridObjectManager::addTouchPlate(MiddleGridObject& piece) {

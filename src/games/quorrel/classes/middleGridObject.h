@@ -37,6 +37,11 @@ class MiddleGridObjectManager : public PackageModule {
                                                 std::optional<double> x = std::nullopt,
                                                 std::optional<double> y = std::nullopt, bool bare = false);
 
+  // Every slice a round's piece may hold, as the piece would show it, foreseen by the board's
+  // content (not drawn): a window readies their pictures behind the screen change's cover, so
+  // that no round's piece, preview or flight composes one in play. Slices only ("pies").
+  void foreseePieces(Board& board);
+
   // The fit test of the round's piece against every side slot, in id order.
   bool fitsAnywhere(Board& board, const MiddleGridObject& piece);
 

@@ -97,6 +97,9 @@ class Compositor {
   bool warmed() const { return warmed_; }
 
  private:
+  // Transparent texels around each composite on a page: a filtered sample at its edge reads
+  // nothing of its neighbour.
+  static constexpr int kGutter = 2;
   bool isOffscreen(const Context& ctx) const;
   Context* offscreenContext(int depth, int w, int h);
   double compositeScale(double s) const;

@@ -263,6 +263,57 @@ async function testProduct(executablePath, base, product, server) {
   }
 }
 
+// How many colours the page shows in a square of content units around (cx, cy).
+async function coloursAround(page, cx, cy, half) {
+  const [x0, y0] = await toPage(page, cx - half, cy - half), [x1, y1] = await toPage(page, cx + half, cy + half);
+  const png = await page.screenshot({ type: 'png', clip: { x: x0, y: y0, width: x1 - x0, height: y1 - y0 } });
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const colours = new Set();
+    for (let i = 0; i < d.length; i += 4) colours.add((d[i] >> 4) << 8 | (d[i + 1] >> 4) << 4 | (d[i + 2] >> 4));
+    return colours.size;
+  }, png.toString('base64'));
+}
+
+// On a slow network the page's later file (the daily puzzles' pictures, which the tutorial's
+// pieces draw from) comes after the tutorial's board is on the screen: once it is in, the board
+// shows its pieces.
+async function testLatePictures(executablePath, base, product, server) {
+  const plan = PLAN[product];
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `zv-browser-${product}-`));
+  server.slow = { pattern: /-later\.[0-9a-f]{12}\.data$/, ms: 6000 };
+  try {
+    const run = await start(executablePath, profile, `${base}/${product}.html?--test-build&--seed&1`);
+    try {
+      await waitForLine(run, plan.firstScreen, `${product} first start, the later file held back`);
+      await frames(run.page, 60);
+      const pending = await run.page.evaluate(() => !!Module.zvResourcesPending);
+      const before = await coloursAround(run.page, ...plan.slots.middle, 40);
+      await run.page.waitForFunction(() => !Module.zvResourcesPending, null, { timeout: STEP_TIMEOUT_MS });
+      await frames(run.page, 60);
+      await run.page.waitForTimeout(500);
+      const after = await coloursAround(run.page, ...plan.slots.middle, 40);
+      if (shotsDir) await pixelSummary(run.page, `${product}-late-pictures`);
+      check(pending, `${product}: the tutorial's board showed before the later file was in`);
+      check(after > before + 15, `${product}: once the later file is in, the board's centre piece shows ` +
+        `(${before} colours around it before, ${after} after)`);
+    } finally {
+      await run.context.close();
+    }
+  } finally {
+    server.slow = null;
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 // The log lines (tab-separated, as the program's log forms them) of a text.
 const logLines = (lines) => lines.filter((l) => l.includes('\t'));
 
@@ -621,6 +672,7 @@ async function main() {
         await testProduct(executablePath, base, p, server);
         await testSecondTab(executablePath, base, p);
         if (p === products[0]) await testFailedDownload(executablePath, base, p);
+        if (p === 'zolvane') await testLatePictures(executablePath, base, p, server);
         if (nativeDir) await testHeadlessLikeNative(executablePath, base, p, 'tutorialTap.txt', server);
       } catch (e) {
         check(false, `${p}: ${e.message}`);

@@ -403,7 +403,7 @@ TEST(Masks, OpenPartHoldsOnlyFullyOpenPixels) {
 // The ring between two convex outlines covers the outer less the inner exactly once, and meets
 // the inner at its own corners.
 TEST(Masks, RingBetweenOutlinesCoversTheOuterLessTheInnerOnce) {
-  using render::sdl::Polygon;
+  using render::Polygon;
   const Polygon outer = render::sdl::regularPolygon({3, -2}, 10, 37);
   for (const Polygon& inner : {render::sdl::regularPolygon({4, -1}, 6, 7), Polygon{{-1, -5}, {8, -4}, {6, 3}}}) {
     const render::sdl::Ring ring = render::sdl::ringBetween(outer, inner);

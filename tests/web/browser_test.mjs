@@ -103,10 +103,11 @@ async function frames(page, count) {
   }), count);
 }
 
-// The page's pixels as the compositor shows them: how much is not black, and how many colours.
-async function pixelSummary(page, name) {
-  const png = await page.screenshot({ type: 'png' });
-  if (shotsDir) fs.writeFileSync(path.join(shotsDir, name + '.png'), png);
+// The page's pixels as the compositor shows them (within `clip`, CSS pixels, when given): how
+// much is not black, and how many colours.
+async function pixelSummary(page, name, clip) {
+  const png = await page.screenshot({ type: 'png', ...(clip ? { clip } : {}) });
+  if (shotsDir && name) fs.writeFileSync(path.join(shotsDir, name + '.png'), png);
   return page.evaluate(async (b64) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + b64;
@@ -266,21 +267,7 @@ async function testProduct(executablePath, base, product, server) {
 // How many colours the page shows in a square of content units around (cx, cy).
 async function coloursAround(page, cx, cy, half) {
   const [x0, y0] = await toPage(page, cx - half, cy - half), [x1, y1] = await toPage(page, cx + half, cy + half);
-  const png = await page.screenshot({ type: 'png', clip: { x: x0, y: y0, width: x1 - x0, height: y1 - y0 } });
-  return page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const d = g.getImageData(0, 0, c.width, c.height).data;
-    const colours = new Set();
-    for (let i = 0; i < d.length; i += 4) colours.add((d[i] >> 4) << 8 | (d[i + 1] >> 4) << 4 | (d[i + 2] >> 4));
-    return colours.size;
-  }, png.toString('base64'));
+  return (await pixelSummary(page, '', { x: x0, y: y0, width: x1 - x0, height: y1 - y0 })).colours;
 }
 
 // On a slow network the page's later file (the daily puzzles' pictures, which the tutorial's

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/render/polygons.h"
+
 namespace engine::render {
 
 Luminance luminanceOf(const SDL_Surface& picture) {
@@ -55,23 +57,6 @@ std::vector<Point> hullOf(std::vector<Point> points) {
   }
   hull.resize(k > 1 ? k - 1 : k);
   return hull;
-}
-
-// A convex polygon (counter-clockwise) cut to where `side` is not negative.
-template <typename Side>
-std::vector<Point> cut(const std::vector<Point>& poly, Side side) {
-  std::vector<Point> out;
-  for (size_t i = 0; i < poly.size(); ++i) {
-    const Point& p = poly[i];
-    const Point& q = poly[(i + 1) % poly.size()];
-    const double sp = side(p), sq = side(q);
-    if (sp >= 0) out.push_back(p);
-    if ((sp >= 0) != (sq >= 0)) {
-      const double k = sp / (sp - sq);
-      out.push_back({p.x + (q.x - p.x) * k, p.y + (q.y - p.y) * k});
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -125,7 +110,7 @@ std::vector<Point> opaqueOf(const Luminance& lum) {
   for (size_t i = 0, n = corners.size(); i < n && poly.size() >= 3; ++i) {
     const Point a = corners[i], b = corners[(i + 1) % n];
     const double len = std::hypot(b.x - a.x, b.y - a.y);
-    if (len > 0) poly = cut(poly, [&](const Point& p) { return cross(a, b, p) / len - 4.5; });
+    if (len > 0) poly = cutTo(poly, [&](const Point& p) { return cross(a, b, p) / len - 4.5; });
   }
   // A mask need not be convex (a slice's point is cut round): every pixel within reach of the
   // polygon is checked, and the polygon cut short of the one nearest its centre that is not open.
@@ -168,7 +153,7 @@ std::vector<Point> opaqueOf(const Luminance& lum) {
     const double keep = nearest - 1.5 * kReach;
     if (!(keep > 0)) return {};
     const Point dir{(worst.x - c.x) / nearest, (worst.y - c.y) / nearest};
-    poly = cut(poly, [&](const Point& p) { return keep - ((p.x - c.x) * dir.x + (p.y - c.y) * dir.y); });
+    poly = cutTo(poly, [&](const Point& p) { return keep - ((p.x - c.x) * dir.x + (p.y - c.y) * dir.y); });
   }
   return {};
 }

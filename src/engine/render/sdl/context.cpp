@@ -1,5 +1,7 @@
 #include "engine/render/sdl/context.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 
 namespace engine::render::sdl {
@@ -26,6 +28,15 @@ namespace {
 
 // Whether two convex polygons share no interior point (one edge of either separates them).
 bool apart(const Polygon& a, const Polygon& b) {
+  // Most pairs on a screen lie far apart: their bounding boxes tell at once.
+  auto box = [](const Polygon& poly) {
+    double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = std::numeric_limits<double>::lowest(), y1 = x1;
+    for (const Point& v : poly)
+      x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+    return std::array<double, 4>{x0, y0, x1, y1};
+  };
+  const auto ba = box(a), bb = box(b);
+  if (ba[2] <= bb[0] || bb[2] <= ba[0] || ba[3] <= bb[1] || bb[3] <= ba[1]) return true;
   auto separates = [](const Polygon& edges, const Polygon& other) {
     for (size_t i = 0; i < edges.size(); ++i) {
       const Point& p = edges[i];

@@ -287,14 +287,15 @@ void Compositor::drawComposite(Context& ctx, const DisplayObject& o, const Affin
       if (!flat.empty()) cut.ring = ringBetween(cut.part, flat);
       cut.flatCorners = cut.ring.indices.empty() ? 0 : static_cast<int>(flat.size());
     }
-    // The first `n` local points into a batch (textured or flat), fanned out from the first
-    // unless `indices` are given.
-    auto push = [&](Batch& b, const Polygon& points, int n, SDL_Color col, bool textured,
+    // The first `n` points into a batch (textured or flat) at their places on the output
+    // (`device`, the local `points` transformed), fanned out from the first unless `indices` are
+    // given.
+    auto push = [&](Batch& b, const Polygon& points, const Polygon& device, int n, SDL_Color col, bool textured,
                     const std::vector<int>* indices) {
       const int base = static_cast<int>(b.vertices.size());
       for (int k = 0; k < n; ++k) {
         const Point& p = points[k];
-        const Point d = t.apply(p);
+        const Point& d = device[k];
         b.vertices.push_back(
             {{static_cast<float>(d.x), static_cast<float>(d.y)}, col, {textured ? u(p.x) : 0, textured ? v(p.y) : 0}});
       }
@@ -304,23 +305,27 @@ void Compositor::drawComposite(Context& ctx, const DisplayObject& o, const Affin
         for (int k = 1; k + 1 < n; ++k) b.indices.insert(b.indices.end(), {base, base + k, base + k + 1});
       }
     };
+    auto onOutput = [&](const Polygon& points) {
+      Polygon out;
+      out.reserve(points.size());
+      for (const Point& p : points) out.push_back(t.apply(p));
+      return out;
+    };
     if (cut.flatCorners > 0) {
       // The flat part (the ring's first corners), then the ring of texels around it: they share
       // their corners exactly.
-      Polygon flat, outline;
-      for (int k = 0; k < cut.flatCorners; ++k) flat.push_back(t.apply(cut.ring.points[k]));
-      for (const Point& p : cut.part) outline.push_back(t.apply(p));
-      push(ctx.beneath(sdlBlend(o.blendMode), flat, c->texture(), blend), cut.ring.points, cut.flatCorners,
+      const Polygon ring = onOutput(cut.ring.points);
+      const Polygon flat(ring.begin(), ring.begin() + cut.flatCorners);
+      push(ctx.beneath(sdlBlend(o.blendMode), flat, c->texture(), blend), cut.ring.points, ring, cut.flatCorners,
            paintColor(o.fill, alpha), false, nullptr);
-      push(ctx.after, cut.ring.points, static_cast<int>(cut.ring.points.size()), color, true, &cut.ring.indices);
-      ctx.afterOutlines.push_back(std::move(outline));
+      push(ctx.after, cut.ring.points, ring, static_cast<int>(ring.size()), color, true, &cut.ring.indices);
+      ctx.afterOutlines.push_back(onOutput(cut.part));
       return;
     }
     if (!cut.part.empty()) {
-      Polygon outline;
-      for (const Point& p : cut.part) outline.push_back(t.apply(p));
-      push(ctx.onTop(c->texture(), blend, std::move(outline)), cut.part, static_cast<int>(cut.part.size()), color, true,
-           nullptr);
+      Polygon outline = onOutput(cut.part);
+      Batch& b = ctx.onTop(c->texture(), blend, outline);
+      push(b, cut.part, outline, static_cast<int>(cut.part.size()), color, true, nullptr);
       return;
     }
   }

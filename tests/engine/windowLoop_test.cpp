@@ -118,6 +118,25 @@ TEST_F(Window, SleepingLoopWakesForTheNextTimer) {
   EXPECT_EQ(listened, 2);
 }
 
+// The window is asked for with OpenGL first; a video driver that has none (SDL's dummy driver)
+// still gets a window and a renderer.
+TEST(WindowOpen, ADriverWithoutOpenGlStillGetsAWindow) {
+  const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+  if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "runs on SDL's dummy video driver";
+  {
+    WindowLoop loop;  // outlives the runtime, whose renderer draws into its window
+    RuntimeOptions o;
+    o.pixelWidth = 64, o.pixelHeight = 96;
+    Runtime runtime(o);
+    WindowOptions w;
+    w.width = 64, w.height = 96;
+    std::string error;
+    EXPECT_TRUE(loop.open(runtime, w, error)) << error;
+    EXPECT_NE(runtime.renderer(), nullptr);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
 // F12 saves the frame in the screenshot folder, each press under a new name.
 TEST(WindowScreenshots, F12SavesTheFrameUnderTheNextFreeName) {
   std::string pattern = (std::filesystem::temp_directory_path() / "f12-XXXXXX").string();

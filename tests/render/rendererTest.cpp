@@ -804,28 +804,87 @@ TEST(Text, EachRuntimeMeasuresWithItsOwnFonts) {
   std::filesystem::remove_all(emptyTree);
 }
 
-// A text whose size moves opens a font for every size it passes through: only the most recently
-// used few dozen stay open, and one that was closed opens again and measures as before.
-TEST(Text, OnlyTheRecentlyUsedFontsStayOpen) {
+// Every size of a font is drawn from one open face: sized again and again (measuring at one size,
+// rasterising at another, as texts are), it lays out and rasterises each size byte for byte as a
+// library that opened the file at that size.
+TEST(Text, OneFaceDrawsEverySizeAsAFreshlyOpenedOne) {
   if (!haveFont()) GTEST_SKIP() << "no font on this machine";
-  render::FontLibrary fonts(fixtures());
-  auto text = newText(nullptr, nullptr, "Hello there", 0, 0, "SourceSansPro-Regular", 10);
+  render::FontLibrary moving(fixtures());
+  const std::string path = moving.resolve("SourceSansPro-Regular");
+  auto text = newText(nullptr, nullptr, "Hello there, Wjg fi 0123", 0, 0, "SourceSansPro-Regular", 12, 90);
+  auto pixelsOf = [](SDL_Surface* s) {
+    std::vector<uint8_t> bytes;
+    if (!s) return bytes;
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+      bytes.insert(bytes.end(), row, row + s->w * 4);
+    }
+    bytes.push_back(static_cast<uint8_t>(s->w)), bytes.push_back(static_cast<uint8_t>(s->h));
+    SDL_FreeSurface(s);
+    return bytes;
+  };
+  for (int px : {7, 13, 24, 41, 80, 13, 160}) {
+    for (double fontSize : {9.0, 12.0, 25.5}) {
+      text->fontSize = fontSize;
+      render::FontLibrary fresh(fixtures());
+      render::TextLayout want, got;
+      ASSERT_TRUE(render::layoutText(fresh, *text, want));
+      const std::vector<uint8_t> wantPixels = pixelsOf(render::rasterizeText(fresh, *text, want, px));
+      ASSERT_TRUE(render::layoutText(moving, *text, got));
+      EXPECT_EQ(got.lines, want.lines) << px << " px, font size " << fontSize;
+      EXPECT_DOUBLE_EQ(got.width, want.width);
+      EXPECT_DOUBLE_EQ(got.height, want.height);
+      EXPECT_EQ(pixelsOf(render::rasterizeText(moving, *text, got, px)), wantPixels)
+          << px << " px, font size " << fontSize;
+    }
+  }
+  EXPECT_EQ(moving.openFiles(), 1u) << "one face for every size";
+  EXPECT_EQ(moving.open(path, 0), moving.open(path, 300)) << "the same face at any size";
+}
+
+// Past a few font files the least recently used one is closed; opened again, it measures as
+// before, and the one in use throughout stays open.
+TEST(Text, OnlyTheRecentlyUsedFontFilesStayOpen) {
+  if (!haveFont()) GTEST_SKIP() << "no font on this machine";
+  const auto tree = std::filesystem::temp_directory_path() / ("zv-fonts-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(tree / "fonts");
+  const std::string source = render::FontLibrary(fixtures()).resolve("SourceSansPro-Regular");
+  const size_t files = render::FontLibrary::kMaxOpenFiles + 3;
+  for (size_t i = 0; i < files; ++i) {
+    std::filesystem::copy_file(source, tree / "fonts" / ("face" + std::to_string(i) + ".ttf"));
+  }
+  render::FontLibrary fonts(tree.string());
+  auto text = newText(nullptr, nullptr, "Hello there", 0, 0, "face0", 10);
   render::TextLayout first;
   ASSERT_TRUE(render::layoutText(fonts, *text, first));
-  const std::string& path = fonts.resolve("SourceSansPro-Regular");
   TTF_Font* kept = nullptr;
-  for (int size = 1; size <= 200; ++size) {
-    ASSERT_NE(fonts.open(path, size), nullptr);
-    kept = fonts.open(path, 100);  // in use throughout: never the one closed
-    EXPECT_LE(fonts.openFonts(), render::FontLibrary::kMaxOpenFonts);
+  for (size_t i = 1; i < files; ++i) {
+    ASSERT_NE(fonts.open(fonts.resolve("face" + std::to_string(i)), 20 + static_cast<int>(i)), nullptr);
+    kept = fonts.open(fonts.resolve("face1"), 30);  // in use throughout: never the one closed
+    EXPECT_LE(fonts.openFiles(), render::FontLibrary::kMaxOpenFiles);
   }
-  EXPECT_EQ(fonts.openFonts(), render::FontLibrary::kMaxOpenFonts);
-  EXPECT_EQ(fonts.open(path, 100), kept);
+  EXPECT_EQ(fonts.openFiles(), render::FontLibrary::kMaxOpenFiles);
+  EXPECT_EQ(fonts.open(fonts.resolve("face1"), 30), kept);
   render::TextLayout again;
-  ASSERT_TRUE(render::layoutText(fonts, *text, again));
+  ASSERT_TRUE(render::layoutText(fonts, *text, again));  // face0 was closed: opened again
   EXPECT_EQ(again.lines, first.lines);
   EXPECT_DOUBLE_EQ(again.width, first.width);
   EXPECT_DOUBLE_EQ(again.height, first.height);
+  std::filesystem::remove_all(tree);
+}
+
+// The measurers and renderers of one resource tree draw from one library while any of them
+// holds it; another tree has its own.
+TEST(Text, OneResourceTreeSharesOneFontLibrary) {
+  auto a = render::FontLibrary::shared(fixtures());
+  auto b = render::FontLibrary::shared(fixtures());
+  EXPECT_EQ(a, b);
+  auto other = render::FontLibrary::shared(fixtures() + "/images");
+  EXPECT_NE(other, a);
+  std::weak_ptr<render::FontLibrary> gone = other;
+  other.reset();
+  EXPECT_TRUE(gone.expired()) << "let go with its last holder";
+  EXPECT_EQ(render::FontLibrary::shared(fixtures()), a);
 }
 
 }  // namespace

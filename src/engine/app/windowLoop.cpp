@@ -17,12 +17,15 @@ WindowLoop::~WindowLoop() {
 }
 
 bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::string& error) {
-  auto preloads = std::make_shared<render::PicturePreloads>();
-  if (!options.preloadPicture.empty()) preloads->start(runtime.resourceDir(), options.preloadPicture);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
     return false;
   }
+  // The picture decodes while the window and its renderer are made. Not before the video
+  // subsystem: that reads the input method's tables a character at a time, which costs several
+  // times as much once the process has a second thread (every read then takes a lock).
+  auto preloads = std::make_shared<render::PicturePreloads>();
+  if (!options.preloadPicture.empty()) preloads->start(runtime.resourceDir(), options.preloadPicture);
   // With no display SDL falls back to a driver that shows nothing (offscreen): a window nobody
   // sees is a failure, unless that driver was asked for by name (SDL_VIDEODRIVER, as tests do).
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -50,7 +53,11 @@ bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::strin
   }
   screenshotPrefix_ = options.screenshotPrefix;
   screenshotFolder_ = options.screenshotFolder;
-  window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
+  // Made for OpenGL from the start: the renderer draws with it, and SDL would otherwise destroy
+  // the window and make it again with a GL visual when the renderer comes. A video driver
+  // without OpenGL gets a plain window.
+  window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags | SDL_WINDOW_OPENGL);
+  if (!window_) window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
   if (!window_) {
     error = SDL_GetError();
     return false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 
 namespace engine::render {
 
@@ -124,10 +125,21 @@ FontLibrary::FontLibrary(std::string resourceDir) : resourceDir_(std::move(resou
 }
 
 FontLibrary::~FontLibrary() {
-  for (auto& [key, open] : fonts_) {
-    if (open.font) TTF_CloseFont(open.font);
+  for (auto& [path, file] : files_) {
+    if (file.font) TTF_CloseFont(file.font);
   }
   if (ttfReady_) TTF_Quit();
+}
+
+std::shared_ptr<FontLibrary> FontLibrary::shared(const std::string& resourceDir) {
+  static std::mutex mutex;
+  static std::map<std::string, std::weak_ptr<FontLibrary>> libraries;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::erase_if(libraries, [](const auto& entry) { return entry.second.expired(); });
+  if (auto held = libraries[resourceDir].lock()) return held;
+  auto made = std::make_shared<FontLibrary>(resourceDir);
+  libraries[resourceDir] = made;
+  return made;
 }
 
 const std::string& FontLibrary::resolve(const std::string& name, bool* fellBack) {
@@ -179,24 +191,34 @@ const std::string& FontLibrary::resolve(const std::string& name, bool* fellBack)
 TTF_Font* FontLibrary::open(const std::string& path, int pixelSize) {
   if (!ttfReady_ || path.empty()) return nullptr;
   pixelSize = std::max(1, pixelSize);
-  auto key = std::make_pair(path, pixelSize);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) {
-    it->second.lastUse = ++uses_;
-    return it->second.font;
-  }
-  if (fonts_.size() >= kMaxOpenFonts) {
-    auto oldest = fonts_.begin();
-    for (auto f = fonts_.begin(); f != fonts_.end(); ++f) {
-      if (f->second.lastUse < oldest->second.lastUse) oldest = f;
+  auto it = files_.find(path);
+  if (it == files_.end()) {
+    if (files_.size() >= kMaxOpenFiles) {
+      auto oldest = files_.begin();
+      for (auto f = files_.begin(); f != files_.end(); ++f) {
+        if (f->second.lastUse < oldest->second.lastUse) oldest = f;
+      }
+      if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+      files_.erase(oldest);
     }
-    if (oldest->second.font) TTF_CloseFont(oldest->second.font);
-    fonts_.erase(oldest);
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!font) SDL_Log("font %s: %s", path.c_str(), TTF_GetError());
+    it = files_.emplace(path, OpenFile{font, pixelSize, 0}).first;
   }
-  TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
-  if (!font) SDL_Log("font %s: %s", path.c_str(), TTF_GetError());
-  fonts_.emplace(key, OpenFont{font, ++uses_});
-  return font;
+  OpenFile& file = it->second;
+  file.lastUse = ++uses_;
+  if (!file.font) return nullptr;
+  if (file.pixelSize != pixelSize) {
+    // Opening sets the size the same way, so a face sized again draws as one opened at the size.
+    if (TTF_SetFontSize(file.font, pixelSize) != 0) {
+      SDL_Log("font %s at %d px: %s", path.c_str(), pixelSize, TTF_GetError());
+      TTF_CloseFont(file.font);
+      files_.erase(it);  // tried afresh next time
+      return nullptr;
+    }
+    file.pixelSize = pixelSize;
+  }
+  return file.font;
 }
 
 bool layoutText(FontLibrary& fonts, const DisplayObject& t, TextLayout& out) {

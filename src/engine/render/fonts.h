@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,25 +29,32 @@ class FontLibrary {
   FontLibrary(const FontLibrary&) = delete;
   FontLibrary& operator=(const FontLibrary&) = delete;
 
+  // The one library of the resource tree `resourceDir`, shared by everyone who measures or draws
+  // with its fonts while any of them holds it (a font file is then opened once for all).
+  static std::shared_ptr<FontLibrary> shared(const std::string& resourceDir);
+
   // The file a font name draws with: fonts/<name>.ttf under the resource root, else the first
   // font found in that folder, else a system DejaVu Sans; empty when there is no font at all.
   // `fellBack` tells whether the named file itself was missing.
   const std::string& resolve(const std::string& name, bool* fellBack = nullptr);
-  // An open font of `pixelSize`; null when it cannot be opened. It stays valid until the
-  // library opens another (the least recently used font is closed past a few dozen: each holds
-  // its glyph images, and a text whose size moves would otherwise open one for every size).
+  // The font file `path` set to `pixelSize`; null when it cannot be opened or sized. Each file
+  // is opened once, when a text first needs it, and every size is drawn from that one face (its
+  // outlines, metrics and shaping tables are the bulk of an open font; only the glyphs of the
+  // size in use are kept). The font is at `pixelSize` until the next call; it stays open until
+  // the library closes the least recently used file past a few.
   TTF_Font* open(const std::string& path, int pixelSize);
-  static constexpr size_t kMaxOpenFonts = 32;
-  size_t openFonts() const { return fonts_.size(); }
+  static constexpr size_t kMaxOpenFiles = 8;
+  size_t openFiles() const { return files_.size(); }
 
  private:
-  struct OpenFont {
+  struct OpenFile {
     TTF_Font* font = nullptr;
+    int pixelSize = 0;
     uint64_t lastUse = 0;
   };
   std::string resourceDir_;
   std::map<std::string, std::pair<std::string, bool>> resolved_;
-  std::map<std::pair<std::string, int>, OpenFont> fonts_;
+  std::map<std::string, OpenFile> files_;
   uint64_t uses_ = 0;
   bool ttfReady_ = false;
 };

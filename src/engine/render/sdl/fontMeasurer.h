@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -14,7 +15,7 @@ namespace engine::render::sdl {
 // layout its measurer made, so a new text is laid out once, not once to measure and once to draw.
 class FontMeasurer : public TextMeasurer {
  public:
-  explicit FontMeasurer(const std::string& resourceDir) : fonts_(resourceDir) {}
+  explicit FontMeasurer(const std::string& resourceDir) : fonts_(FontLibrary::shared(resourceDir)) {}
   Point measure(const DisplayObject& text) override {
     const TextLayout& layout = layoutOf(text);
     return {layout.width, layout.height};
@@ -32,13 +33,13 @@ class FontMeasurer : public TextMeasurer {
     if (it != layouts_.end()) return it->second;
     if (layouts_.size() >= kKeptLayouts) layouts_.clear();
     TextLayout layout;
-    layoutText(fonts_, text, layout);
+    layoutText(*fonts_, text, layout);
     return layouts_.emplace(key_, std::move(layout)).first->second;
   }
 
  private:
   static constexpr size_t kKeptLayouts = 512;
-  FontLibrary fonts_;
+  std::shared_ptr<FontLibrary> fonts_;
   std::unordered_map<std::string, TextLayout> layouts_;
   std::string key_;
 };

@@ -40,18 +40,18 @@ void Texts::keyOf(const Context& ctx, const DisplayObject& o, int px, bool sized
 
 SDL_Texture* Texts::rasterise(Context& ctx, const DisplayObject& o, int px) {
   bool fellBack = false;
-  const std::string& file = fonts_.resolve(o.font, &fellBack);
+  const std::string& file = fonts_->resolve(o.font, &fellBack);
   if (fellBack) store_.recordMissing("fonts/" + o.font + ".ttf");
   if (file.empty()) return nullptr;
   TextLayout own;
   const TextLayout* layout = nullptr;
   if (auto* measurer = dynamic_cast<FontMeasurer*>(o.measurer.get())) {
     layout = &measurer->layoutOf(o);
-  } else if (layoutText(fonts_, o, own)) {
+  } else if (layoutText(*fonts_, o, own)) {
     layout = &own;
   }
   if (!layout || layout->lines.empty()) return nullptr;
-  SDL_Surface* glyphs = rasterizeText(fonts_, o, *layout, px);
+  SDL_Surface* glyphs = rasterizeText(*fonts_, o, *layout, px);
   if (!glyphs) return nullptr;
   SDL_Texture* made = textureFromSurface(ctx.renderer, glyphs);
   SDL_FreeSurface(glyphs);

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -20,9 +21,11 @@ namespace engine::render::sdl {
 
 class Texts {
  public:
-  // Fonts are read from under `resourceDir`; a font that is missing (drawn in the fallback) is
-  // named among the store's missing files.
-  Texts(const std::string& resourceDir, PictureStore& store) : fonts_(resourceDir), store_(store) {}
+  // Fonts are read from under `resourceDir` (with the tree's one font library, which its text
+  // measurers share); a font that is missing (drawn in the fallback) is named among the store's
+  // missing files.
+  Texts(const std::string& resourceDir, PictureStore& store)
+      : fonts_(FontLibrary::shared(resourceDir)), store_(store) {}
 
   // Whether a text changing size is drawn from the raster it has (a window's frames); off, every
   // size is rasterised as it is drawn.
@@ -46,7 +49,7 @@ class Texts {
     uint64_t frame = 0;
   };
 
-  FontLibrary fonts_;
+  std::shared_ptr<FontLibrary> fonts_;
   PictureStore& store_;
   std::string key_, nearKey_, textKey_;
   bool followSizes_ = false;

@@ -1,6 +1,7 @@
 // Lighthouse (the version pinned in bench/web/package.json, which runs on Node 18) at its mobile
 // settings on each product's page: the performance, accessibility and best-practices scores,
-// the audits that did not pass, and the browser's installability errors for the page.
+// and the audits that did not pass. Lighthouse 12 has no installability audit: the browser suite
+// checks installability (Page.getInstallabilityErrors) for each product.
 //
 // usage: node bench/web/lighthouse.mjs WEB_DIR [PRODUCT...]
 // (npm ci in bench/web first; the page is served like web/nginx.conf serves it)

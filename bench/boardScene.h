@@ -4,8 +4,10 @@
 // program then draws every frame as a plain SDL program would: the same picture files loaded with
 // SDL_image, one SDL_RenderGeometry per run of triangles that share a picture and a blend mode,
 // the background as the clear colour, a text as one texture of its box's size (half its texels
-// covered, as glyphs are), shapes as hard-edged fans and a masked object (a pie slice) as its
-// pictures cut to the mask's convex outline: textured wedges, with no composition.
+// covered, as glyphs are), shapes as the game meshes them (fans with the one-pixel feathered edge
+// that smooths their outlines), and a masked picture or plain shape (a pie slice) as its part
+// inside the mask's convex outline, meshed the same way (the feathered edge standing for the
+// mask's soft one): wedges, with no composition. Other masked content is cut to that outline.
 #pragma once
 
 #include <SDL.h>
@@ -95,6 +97,11 @@ class SceneRecorder {
     const SDL_BlendMode blend = o.blendMode == engine::BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     const engine::Point off = o.anchorOffset();
     const engine::Affine g = t * engine::Affine{1, 0, 0, 1, off.x, off.y};
+    if (clipped == 0 && clips_.size() == 1 && maskedPolygon(o, g, alpha, blend)) {
+      first_ = false;
+      clips_.clear();
+      return;
+    }
     switch (o.kind) {
       case Kind::Group: {
         const engine::Affine inner = childSpace(o, t);
@@ -128,90 +135,106 @@ class SceneRecorder {
             break;
           }
         }
-        shape(o, g, alpha, blend, {{0, 0}, {o.width, 0}, {o.width, o.height}, {0, o.height}});
+        meshShape(o, g, alpha, blend);
         break;
       }
-      case Kind::RoundedRect: {
-        const double r = std::clamp(o.cornerRadius, 0.0, std::min(o.width, o.height) / 2);
-        if (!(r > 0)) {
-          shape(o, g, alpha, blend, {{0, 0}, {o.width, 0}, {o.width, o.height}, {0, o.height}});
-          break;
-        }
-        const double s = std::sqrt(std::abs(g.a * g.d - g.b * g.c));
-        const int n = std::max(2, engine::render::circleSegments(r * s) / 4);
-        std::vector<engine::Point> ring;
-        // Top-left, top-right, bottom-right, bottom-left: each corner's quarter turn in order.
-        const double cx[4] = {r, o.width - r, o.width - r, r}, cy[4] = {r, r, o.height - r, o.height - r};
-        for (int corner = 0; corner < 4; ++corner) {
-          for (int k = 0; k <= n; ++k) {
-            const double a = (180.0 + corner * 90.0 + 90.0 * k / n) * 3.14159265358979 / 180;
-            ring.push_back({cx[corner] + r * std::cos(a), cy[corner] + r * std::sin(a)});
-          }
-        }
-        shape(o, g, alpha, blend, ring);
-        break;
-      }
-      case Kind::Circle: {
-        const double s = std::sqrt(std::abs(g.a * g.d - g.b * g.c));
-        const int n = engine::render::circleSegments(o.radius * s);
-        std::vector<engine::Point> ring;
-        for (int k = 0; k < n; ++k) {
-          const double a = k * 2 * 3.14159265358979 / n;
-          ring.push_back({o.radius + o.radius * std::cos(a), o.radius + o.radius * std::sin(a)});
-        }
-        shape(o, g, alpha, blend, ring);
-        break;
-      }
+      case Kind::RoundedRect:
+      case Kind::Circle:
       case Kind::Polygon:
-        if (o.points.size() >= 3) shape(o, g, alpha, blend, o.points);
-        break;
-      case Kind::Line:
-        if (o.points.size() >= 2 && o.strokeWidth > 0)
-          stroke(o.points, false, o.strokeWidth, g, color(o.stroke, alpha), blend);
-        break;
+      case Kind::Line: meshShape(o, g, alpha, blend); break;
     }
     if (o.kind != Kind::Group) first_ = false;
     clips_.resize(clipped);
   }
 
-  // A filled outline (triangulated as the game does) and its stroke.
-  void shape(const engine::DisplayObject& o, const engine::Affine& g, double alpha, SDL_BlendMode blend,
-             const std::vector<engine::Point>& outline) {
-    const SDL_Color fill = color(o.fill, alpha);
-    if (fill.a > 0) {
-      std::vector<int> tris;
-      engine::render::triangulate(outline, 0, tris);
-      std::vector<Vertex> v;
-      for (const engine::Point& p : outline) {
-        const engine::Point d = g.apply(p);
-        v.push_back({d.x, d.y, 0, 0, fill});
-      }
-      emit("", 0, 0, blend, v, tris);
-    }
-    if (o.strokeWidth > 0) stroke(outline, true, o.strokeWidth, g, color(o.stroke, alpha), blend);
-  }
-
-  // A stroke along `points`: a quad of the stroke's width over each edge.
-  void stroke(const std::vector<engine::Point>& points, bool closed, double width, const engine::Affine& g, SDL_Color c,
-              SDL_BlendMode blend) {
-    if (c.a == 0) return;
+  // A shape as the game meshes it (engine/render/geometry.h): its fill and stroke, each with the
+  // one-pixel feathered edge that smooths its outline, at the shape's scale on the output.
+  void meshShape(const engine::DisplayObject& o, const engine::Affine& g, double alpha, SDL_BlendMode blend) {
+    const double s = std::sqrt(std::abs(g.a * g.d - g.b * g.c));
+    if (!(s > 1e-9)) return;
+    int segments = 0;
+    if (o.kind == Kind::Circle) segments = engine::render::circleSegments(o.radius * s);
+    if (o.kind == Kind::RoundedRect) segments = engine::render::circleSegments(o.cornerRadius * s);
+    engine::render::Mesh mesh;
+    engine::render::buildShapeMesh(o, segments, mesh);
+    const double half = 0.5 / s, strokeHalf = std::min(0.5 / s, o.strokeWidth * 0.5);
+    const SDL_Color fill = color(o.fill, alpha), line = color(o.stroke, alpha * std::min(1.0, o.strokeWidth * s));
+    const bool fillShows = o.kind != Kind::Line && fill.a > 0, strokeShows = o.strokeWidth > 0 && line.a > 0;
     std::vector<Vertex> v;
+    for (const engine::render::MeshVertex& m : mesh.vertices) {
+      const double k = m.strokeInner ? strokeHalf : half;
+      const engine::Point d = g.apply({m.x + m.dx * k, m.y + m.dy * k});
+      SDL_Color c = m.paint == engine::render::Paint::Fill ? fill : line;
+      if (!m.opaque) c.a = 0;
+      v.push_back({d.x, d.y, 0, 0, c});
+    }
     std::vector<int> tris;
-    const size_t n = points.size(), edges = closed ? n : n - 1;
-    for (size_t i = 0; i < edges; ++i) {
-      const engine::Point a = points[i], b = points[(i + 1) % n];
-      const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-      if (!(len > 0)) continue;
-      const double nx = -dy / len * width / 2, ny = dx / len * width / 2;
-      const int base = static_cast<int>(v.size());
-      for (const engine::Point& p : {engine::Point{a.x + nx, a.y + ny}, engine::Point{b.x + nx, b.y + ny},
-                                     engine::Point{b.x - nx, b.y - ny}, engine::Point{a.x - nx, a.y - ny}}) {
-        const engine::Point d = g.apply(p);
-        v.push_back({d.x, d.y, 0, 0, c});
-      }
-      tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+      const bool isFill = mesh.vertices[mesh.indices[i]].paint == engine::render::Paint::Fill;
+      if (isFill ? !fillShows : !strokeShows) continue;
+      tris.insert(tris.end(), mesh.indices.begin() + i, mesh.indices.begin() + i + 3);
     }
     emit("", 0, 0, blend, v, tris);
+  }
+
+  // A picture or a plain shape under its own mask (a pie slice): the part of it inside the mask's
+  // convex outline is one convex polygon, meshed as the game meshes a shape (a fan and the
+  // pixel-wide feathered edge, which stands for the mask's soft edge), textured for a picture.
+  // False for anything else (drawn cut to the outline, hard-edged).
+  bool maskedPolygon(const engine::DisplayObject& o, const engine::Affine& g, double alpha, SDL_BlendMode blend) {
+    const double s = std::sqrt(std::abs(g.a * g.d - g.b * g.c));
+    if (!(s > 1e-9)) return false;
+    const SDL_Color fill = color(o.fill, alpha);
+    std::string picture;
+    std::vector<engine::Point> local;
+    if (o.kind == Kind::Image) {
+      if (o.image.empty() || !(o.width > 0 && o.height > 0)) return false;
+      picture = pictureFile(o.image);
+      local = {{0, 0}, {o.width, 0}, {o.width, o.height}, {0, o.height}};
+    } else if (o.kind == Kind::Rect || o.kind == Kind::Circle) {
+      if (o.strokeWidth > 0 && color(o.stroke, alpha).a > 0) return false;
+      if (fill.a == 0) return true;  // nothing shows
+      if (o.kind == Kind::Rect) {
+        local = {{0, 0}, {o.width, 0}, {o.width, o.height}, {0, o.height}};
+      } else {
+        const int n = engine::render::circleSegments(o.radius * s);
+        for (int k = 0; k < n; ++k) {
+          const double a = 2 * 3.14159265358979323846 * k / n;
+          local.push_back({o.radius + o.radius * std::cos(a), o.radius + o.radius * std::sin(a)});
+        }
+      }
+    } else {
+      return false;
+    }
+    std::vector<Vertex> cut;
+    for (const engine::Point& p : local) {
+      const engine::Point d = g.apply(p);
+      cut.push_back({d.x, d.y, 0, 0, fill});
+    }
+    cut = clipTo(cut, clips_.back());
+    if (cut.size() < 3) return true;
+    engine::DisplayObject shape(Kind::Polygon);
+    for (const Vertex& p : cut) shape.points.push_back({p.x, p.y});
+    engine::render::Mesh mesh;
+    engine::render::buildShapeMesh(shape, 0, mesh);
+    const engine::Affine toLocal = g.inverse();
+    std::vector<Vertex> v;
+    for (const engine::render::MeshVertex& m : mesh.vertices) {
+      const double x = m.x + m.dx * 0.5, y = m.y + m.dy * 0.5;  // output pixels: half a pixel is 0.5
+      float u = 0, w = 0;
+      if (!picture.empty()) {
+        const engine::Point l = toLocal.apply({x, y});
+        // SDL refuses texture coordinates beyond the picture: the fringe outside it samples its edge.
+        u = static_cast<float>(std::clamp(l.x / o.width, 0.0, 1.0));
+        w = static_cast<float>(std::clamp(l.y / o.height, 0.0, 1.0));
+      }
+      v.push_back({x, y, u, w, m.opaque ? fill : SDL_Color{fill.r, fill.g, fill.b, 0}});
+    }
+    std::vector<std::vector<engine::Point>> own;
+    own.swap(clips_);  // cut already
+    emit(picture, 0, 0, blend, v, mesh.indices);
+    own.swap(clips_);
+    return true;
   }
 
   void quad(const std::string& picture, int tw, int th, SDL_BlendMode blend, const engine::Affine& g, double w,
@@ -274,8 +297,10 @@ class SceneRecorder {
         if ((sp >= 0) != (sq >= 0)) {
           const double k = sp / (sp - sq);
           auto mix = [k](double x, double y) { return x + (y - x) * k; };
+          auto ch = [&](Uint8 a, Uint8 b) { return static_cast<Uint8>(std::lround(mix(a, b))); };
           out.push_back({mix(p.x, q.x), mix(p.y, q.y), static_cast<float>(mix(p.u, q.u)),
-                         static_cast<float>(mix(p.v, q.v)), p.c});
+                         static_cast<float>(mix(p.v, q.v)),
+                         SDL_Color{ch(p.c.r, q.c.r), ch(p.c.g, q.c.g), ch(p.c.b, q.c.b), ch(p.c.a, q.c.a)}});
         }
       }
       in.swap(out);

@@ -65,10 +65,13 @@ uint64_t targetSwitches = 0, readBacks = 0;
 // Draw calls and the pixels they cover (the area of their triangles, each triangle counted
 // whole, so overdraw counts), textured and not, counted the same way.
 struct Coverage {
-  uint64_t calls = 0, targets = 0;
+  uint64_t calls = 0, targets = 0, triangles = 0;
   double shapePixels = 0, texturedPixels = 0;
 } covered;
 uint64_t sampledTargets = 0;
+// While set, every draw call is written to it: its texture (size, whether a render target), blend
+// mode, triangles and the pixels they cover (ZV_BENCH_CALLS, for one frame of each side).
+FILE* callLog = nullptr;
 
 }  // namespace
 
@@ -95,6 +98,7 @@ extern "C" int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, 
   }
   double area = 0;
   const int n = indices ? numIndices : numVertices;
+  covered.triangles += static_cast<uint64_t>(n / 3);
   for (int i = 0; i + 2 < n; i += 3) {
     const SDL_FPoint& a = vertices[indices ? indices[i] : i].position;
     const SDL_FPoint& b = vertices[indices ? indices[i + 1] : i + 1].position;
@@ -102,6 +106,18 @@ extern "C" int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, 
     area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
   }
   (texture ? covered.texturedPixels : covered.shapePixels) += area;
+  if (callLog) {
+    int w = 0, h = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (texture) {
+      SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+      SDL_GetTextureBlendMode(texture, &blend);
+    } else {
+      SDL_GetRenderDrawBlendMode(renderer, &blend);
+    }
+    std::fprintf(callLog, "%p %dx%d%s blend=%x tris=%d px=%.0f\n", static_cast<void*>(texture), w, h,
+                 access == SDL_TEXTUREACCESS_TARGET ? " target" : "", static_cast<unsigned>(blend), n / 3, area);
+  }
   return real(renderer, texture, vertices, numVertices, indices, numIndices);
 }
 
@@ -463,13 +479,32 @@ std::string startedOnce(bench_support::BenchFolder& folder) {
 // rasteriser's included). Wall time and the present's own CPU beside them.
 struct FrameCosts {
   Distribution work, process, wall, present;
-  std::vector<bool> drawn;  // the frame was drawn and presented (a frame that shows no change is not)
+  std::vector<bool> drawn;         // the frame was drawn and presented (a frame that shows no change is not)
+  std::vector<Coverage> coverage;  // what each frame's draw calls covered
+  Coverage last = covered;
   void add(double workMs, double processMs, double wallMs, double presentMs, bool wasDrawn = true) {
     work.values.push_back(workMs);
     process.values.push_back(processMs);
     wall.values.push_back(wallMs);
     present.values.push_back(presentMs);
     drawn.push_back(wasDrawn);
+    coverage.push_back({covered.calls - last.calls, 0, covered.triangles - last.triangles,
+                        covered.shapePixels - last.shapePixels, covered.texturedPixels - last.texturedPixels});
+    last = covered;
+  }
+  // ZV_BENCH_FRAMES: every frame's costs, in order, for a closer look: frame, work, process, wall
+  // and present (ms), draw calls, their triangles, and the pixels their shapes and pictures covered
+  // (thousands).
+  void keep(const std::string& file) const {
+    FILE* f = std::fopen(file.c_str(), "w");
+    if (!f) return;
+    for (size_t i = 0; i < work.values.size(); ++i) {
+      std::fprintf(f, "%zu %.3f %.3f %.3f %.3f %llu %llu %.1f %.1f\n", i, work.values[i], process.values[i],
+                   wall.values[i], present.values[i], static_cast<unsigned long long>(coverage[i].calls),
+                   static_cast<unsigned long long>(coverage[i].triangles), coverage[i].shapePixels / 1000,
+                   coverage[i].texturedPixels / 1000);
+    }
+    std::fclose(f);
   }
   void report(benchmark::State& state) {
     ::report(state, "work", work);
@@ -509,6 +544,8 @@ Coverage currentCoverage() {
 void reportCoverage(benchmark::State& state, const std::string& prefix, const Coverage& before, double frames) {
   if (!(frames > 0)) return;
   state.counters[prefix + "CallsPerFrame"] = static_cast<double>(covered.calls - before.calls) / frames;
+  state.counters[prefix + "TrianglesDrawnPerFrame"] =
+      static_cast<double>(covered.triangles - before.triangles) / frames;
   state.counters[prefix + "ShapeKpx"] = (covered.shapePixels - before.shapePixels) / frames / 1000;
   state.counters[prefix + "TexturedKpx"] = (covered.texturedPixels - before.texturedPixels) / frames / 1000;
   state.counters[prefix + "TargetsSampledPerFrame"] = static_cast<double>(sampledTargets - before.targets) / frames;
@@ -567,21 +604,21 @@ void BM_LevelFrameTimes(benchmark::State& state) {
       app.runtime->renderer()->savePng(std::string(shots) + "/" + name + (state.range(0) ? "_gpu.png" : "_cpu.png"));
     };
     shot("board");
+    // ZV_BENCH_CALLS=FILE keeps the draw calls of the new board drawn once more (FILE.game).
+    if (const char* keep = std::getenv("ZV_BENCH_CALLS")) {
+      callLog = std::fopen((std::string(keep) + ".game").c_str(), "w");
+      app.runtime->renderer()->drawFrame(*app.runtime->stage(), app.runtime->screen());
+      if (callLog) std::fclose(callLog);
+      callLog = nullptr;
+      app.runtime->renderer()->present();
+    }
     for (int i = 0; i < 120 && play.events("win") < 1 && play.place(); ++i) play.frames(20);
     play.frames(60);
     shot("win");
     play.frames(180);  // the rest of the win overlay and its fireworks, and the next level's board
-    // ZV_BENCH_FRAMES=FILE keeps every frame's costs, in order, for a closer look: frame, work,
-    // process, wall and present, in ms.
-    if (const char* keep = std::getenv("ZV_BENCH_FRAMES")) {
-      if (FILE* f = std::fopen((std::string(keep) + (state.range(0) ? ".gpu" : ".cpu")).c_str(), "w")) {
-        for (size_t i = 0; i < costs.work.values.size(); ++i) {
-          std::fprintf(f, "%zu %.3f %.3f %.3f %.3f\n", i, costs.work.values[i], costs.process.values[i],
-                       costs.wall.values[i], costs.present.values[i]);
-        }
-        std::fclose(f);
-      }
-    }
+    // ZV_BENCH_FRAMES=FILE keeps every frame's costs (FILE.gpu or FILE.cpu).
+    if (const char* keep = std::getenv("ZV_BENCH_FRAMES"))
+      costs.keep(std::string(keep) + (state.range(0) ? ".gpu" : ".cpu"));
     reportCoverage(state, "play", coveredBefore,
                    static_cast<double>(std::count(costs.drawn.begin() + static_cast<std::ptrdiff_t>(playFrom),
                                                   costs.drawn.end(), true)));
@@ -890,6 +927,15 @@ void BM_BareSdlBoardFrameTimes(benchmark::State& state) {
       }
       SDL_RenderPresent(bare.renderer);
     }
+    // ZV_BENCH_CALLS=FILE keeps the new board's draw calls (FILE.bare).
+    if (const char* keep = std::getenv("ZV_BENCH_CALLS")) {
+      callLog = std::fopen((std::string(keep) + ".bare").c_str(), "w");
+      bare.submit(scenes[std::min(boardShown, scenes.size() - 1)]);
+      SDL_RenderFlush(bare.renderer);
+      if (callLog) std::fclose(callLog);
+      callLog = nullptr;
+      SDL_RenderPresent(bare.renderer);
+    }
     FrameCosts costs;
     size_t triangles = 0;
     const Coverage coveredBefore = currentCoverage();
@@ -902,6 +948,8 @@ void BM_BareSdlBoardFrameTimes(benchmark::State& state) {
       costs.add(submitted - c0, processCpuMs() - p0, wallMs() - w0, presented - submitted);
       for (const auto& d : scene.draws) triangles += d.indices.size() / 3;
     }
+    // ZV_BENCH_FRAMES=FILE keeps every frame's costs (FILE.bare).
+    if (const char* keep = std::getenv("ZV_BENCH_FRAMES")) costs.keep(std::string(keep) + ".bare");
     reportCoverage(state, "", coveredBefore, static_cast<double>(scenes.size()));
     costs.report(state);
     state.counters["drawn"] = static_cast<double>(scenes.size());

@@ -1277,6 +1277,42 @@ TEST(Window, GpuCompositesSideBySideComeOutAsHeadless) {
   }
 }
 
+// In a window, a shape under an opaque one drawn after it (a button's shadow under its face) is
+// drawn only where it shows: the frame comes out as with a face a hair short of opaque, under
+// which the whole shadow is drawn.
+TEST(Window, GpuShapesUnderAnOpaqueFaceShowAsDrawnWhole) {
+  GpuWindow gpuWindow;
+  gpuWindow.open();
+  if (!gpuWindow.window) return;  // skipped, or failed to open
+  auto scene = [](float faceAlpha) {
+    auto stage = makeStage();
+    newRect(stage, 160, 284, 320, 568)->fill = {0.2, 0.3, 0.4, 1};
+    for (int i = 0; i < 3; ++i) {
+      auto button = newGroup(stage);
+      button->x = 160, button->y = 100 + 170 * i;
+      button->rotation = 20.0 * i;
+      auto shadow = i == 1 ? newRoundedRect(button, 0, 4, 150, 110, 20) : newCircle(button, 2, 5, 70);
+      shadow->fill = {0, 0, 0, 0.4};
+      auto face = i == 1 ? newRect(button, 0, 0, 146, 106) : newCircle(button, 0, 0, 68);
+      face->fill = {0.95, 0.8, 0.3, faceAlpha};
+    }
+    return stage;
+  };
+  const auto m = metrics(320, 568);
+  auto r = render::createWindowRenderer(gpuWindow.window, fixtures(), true);
+  ASSERT_TRUE(r);
+  const auto opaque = scene(1), nearly = scene(0.99f);
+  const Picture got = frame(*r, *opaque, m, "covered_shapes_cut");
+  const Picture want = frame(*r, *nearly, m, "covered_shapes_whole");
+  ASSERT_EQ(got.width, want.width);
+  ASSERT_EQ(got.height, want.height);
+  size_t bad = 0;
+  for (int y = 0; y < want.height; ++y) {
+    for (int x = 0; x < want.width; ++x) bad += !near(got.at(x, y), want.at(x, y), 3);
+  }
+  EXPECT_EQ(bad, 0u);
+}
+
 // On a GPU a masked object inside a masked one is composed in the screen's own context, as part
 // of the outer composition: the frame's budget holds the outer one back whole, never one of the
 // masks inside it (which would leave the outer composite without it for good). With no budget

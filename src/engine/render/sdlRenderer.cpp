@@ -396,28 +396,35 @@ class SdlRenderer final : public Renderer {
 
   // The drawing walk. Each step says whether a picture it draws was still decoding (it is drawn
   // without it).
-  bool drawNode(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& parent, double parentAlpha) {
+  bool drawNode(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& parent, double parentAlpha,
+                const Polygon& cover = {}) {
     if (&o == f.backdrop && depth == 0) return false;  // the frame was cleared to it
     if (!o.isVisible) return false;
     double alpha = parentAlpha * o.alpha;
     if (!(alpha > 0)) return false;
     Affine t = parent * o.localTransform();
     if (o.mask && !o.mask->image.empty()) return drawMasked(f, ctx, depth, o, t, alpha);
-    return drawContent(f, ctx, depth, o, t, alpha, o.blendMode);
+    return drawContent(f, ctx, depth, o, t, alpha, o.blendMode, cover);
   }
 
+  // `cover`: painted over whole later in the frame (see Meshes::draw).
   bool drawContent(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& t, double alpha,
-                   BlendMode blend) {
+                   BlendMode blend, const Polygon& cover = {}) {
     switch (o.kind) {
       case Kind::Group: {
         bool pending = false;
         const Affine inner = childSpace(o, t);
-        for (const auto& child : o.children()) pending = drawNode(f, ctx, depth, *child, inner, alpha) || pending;
+        // Shapes a later sibling paints over are cut in the window's frame, not in a composite.
+        const bool cut = window_ && depth == 0 && &ctx == main_.get();
+        for (size_t i = 0; i < o.children().size(); ++i) {
+          const Polygon over = cut ? Meshes::coverOver(o, i, inner, alpha) : Polygon{};
+          pending = drawNode(f, ctx, depth, *o.children()[i], inner, alpha, over) || pending;
+        }
         return pending;
       }
       case Kind::Image: return drawImage(f, ctx, o, t, alpha, blend);
       case Kind::Text: texts_.draw(ctx, o, t, alpha, blend, frame_); return false;
-      default: meshes_.draw(ctx, o, t, alpha, blend, frame_); return false;
+      default: meshes_.draw(ctx, o, t, alpha, blend, frame_, cover); return false;
     }
   }
 

@@ -1,6 +1,9 @@
 #include "engine/render/sdl/meshes.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/render/sdl/outlines.h"
 
 namespace engine::render::sdl {
 
@@ -32,6 +35,7 @@ const Meshes::CachedMesh& Meshes::meshOf(const DisplayObject& o, int segments, u
   cm.lastUsed = frame;
   if (!cm.key.matches(o, segments)) {
     cm.key.assign(o, segments);
+    cm.uncovered = {};
     buildShapeMesh(o, segments, cm.mesh);
     cm.fillIndices = cm.mesh.indices.size();
     for (size_t i = 0; i < cm.mesh.indices.size(); ++i) {
@@ -44,8 +48,62 @@ const Meshes::CachedMesh& Meshes::meshOf(const DisplayObject& o, int segments, u
   return cm;
 }
 
-void Meshes::draw(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend,
-                  uint64_t frame) {
+namespace {
+
+bool plainShape(const DisplayObject& o) {
+  using Kind = DisplayObject::Kind;
+  if (o.kind != Kind::Circle && o.kind != Kind::Rect && o.kind != Kind::RoundedRect) return false;
+  return !o.mask && o.children().empty() && !(o.strokeWidth > 0);
+}
+
+bool insideConvex(const Polygon& poly, const Point& p) {
+  const double sign = doubleArea(poly) < 0 ? -1 : 1;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Point& a = poly[i];
+    const Point& b = poly[(i + 1) % poly.size()];
+    if (sign * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) < 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Polygon Meshes::coverOver(const DisplayObject& group, size_t i, const Affine& t, double alpha) {
+  const auto& kids = group.children();
+  if (i >= kids.size() || !plainShape(*kids[i])) return {};
+  for (size_t j = i + 1; j < kids.size() && j <= i + 3; ++j) {
+    Polygon cover = opaqueCover(*kids[j], t, alpha);
+    if (!cover.empty()) return cover;
+  }
+  return {};
+}
+
+Polygon Meshes::opaqueCover(const DisplayObject& o, const Affine& t, double alpha) {
+  using Kind = DisplayObject::Kind;
+  if (!plainShape(o) || o.kind == Kind::RoundedRect || !o.isVisible || o.blendMode != BlendMode::Normal) return {};
+  if (paintColor(o.fill, alpha * o.alpha).a != 255) return {};
+  const Point off = o.anchorOffset();
+  const Affine g = t * o.localTransform() * translation(off.x, off.y);
+  const double s = deviceScale(g);
+  if (!(s > 1e-9)) return {};
+  // The mesh's opaque fan lies half a pixel inside the outline (a circle's, inside its chords);
+  // a pixel more keeps clear of how the rasteriser splits the pixels on that edge.
+  const double margin = 1.5 / s;
+  Polygon local;
+  if (o.kind == Kind::Circle) {
+    const int segments = circleSegments(o.radius * s);
+    local = regularPolygon({o.radius, o.radius}, o.radius * std::cos(3.14159265358979323846 / segments) - margin, 32);
+  } else {
+    local = shrunk({{0, 0}, {o.width, 0}, {o.width, o.height}, {0, o.height}}, margin);
+  }
+  Polygon out;
+  out.reserve(local.size());
+  for (const Point& p : local) out.push_back(g.apply(p));
+  return out;
+}
+
+void Meshes::draw(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend, uint64_t frame,
+                  const Polygon& cover) {
   using Kind = DisplayObject::Kind;
   Point off = o.anchorOffset();
   Affine g = t * translation(off.x, off.y);
@@ -82,7 +140,79 @@ void Meshes::draw(Context& ctx, const DisplayObject& o, const Affine& t, double 
     if (!v.opaque) col.a = 0;
     b.vertices.push_back({{a * lx + c * ly + tx, bb * lx + d * ly + ty}, col, {0, 0}});
   }
+  if (!cover.empty() && plainShape(o) && drawUncovered(b, base, cm, g, fillC, cover)) return;
   for (size_t i = from; i < to; ++i) b.indices.push_back(base + mesh.indices[i]);
+}
+
+// A plain fill's mesh is its outline's `n` opaque corners, fanned, then as many transparent
+// ones, stitched to them in the feathered edge. Where `cover` will be painted over, its fan gives
+// way to the ring between the fan's outline and the covered part of it, and the edge's triangles
+// that lie in the cover are left out. False (nothing queued) when the cover misses the fan.
+bool Meshes::drawUncovered(Batch& b, int base, const CachedMesh& cm, const Affine& g, SDL_Color fill,
+                           const Polygon& cover) {
+  const Mesh& mesh = cm.mesh;
+  const size_t n = mesh.vertices.size() / 2;
+  if (n < 3 || cm.fillIndices != mesh.indices.size() || mesh.indices.size() != 3 * (n - 2) + 6 * n) return false;
+  Uncovered& cut = cm.uncovered;
+  const Affine& was = cut.transform;
+  const bool same = was.a == g.a && was.b == g.b && was.c == g.c && was.d == g.d && was.tx == g.tx && was.ty == g.ty &&
+                    samePoints(cut.cover, cover);
+  if (!same) {
+    cut = {g, cover, {}, {}};
+    Polygon fan(n);
+    for (size_t i = 0; i < n; ++i) {
+      const SDL_FPoint& p = b.vertices[static_cast<size_t>(base) + i].position;
+      fan[i] = {p.x, p.y};
+    }
+    const Polygon both = intersected(cover, fan);
+    if (both.size() >= 3) {
+      Point c{0, 0};
+      for (const Point& p : both)
+        c.x += p.x / static_cast<double>(both.size()), c.y += p.y / static_cast<double>(both.size());
+      // Each fan corner drawn in to where the ray from a point in the cover through it leaves the
+      // cover: the quads between fan edges and those points lie in cones of their own around it,
+      // and share the fan's own corners with its feathered edge (no pixel on the outline is drawn
+      // twice or left out). What they leave out lies in the cover.
+      const double sign = doubleArea(cover) < 0 ? -1 : 1;
+      std::vector<bool> inCover;
+      for (const Point& o : fan) {
+        const Point d{o.x - c.x, o.y - c.y};
+        double leave = 1;
+        for (size_t k = 0; k < cover.size(); ++k) {
+          const Point& a = cover[k];
+          const Point& e = cover[(k + 1) % cover.size()];
+          // Outward normal of the edge, and how fast the ray moves along it.
+          const Point nrm{sign * (e.y - a.y), sign * (a.x - e.x)};
+          const double along = nrm.x * d.x + nrm.y * d.y;
+          if (along > 1e-12) leave = std::min(leave, (nrm.x * (a.x - c.x) + nrm.y * (a.y - c.y)) / along);
+        }
+        leave = std::max(leave, 0.0);
+        inCover.push_back(leave >= 1);
+        cut.points.push_back({c.x + d.x * leave, c.y + d.y * leave});
+      }
+      const int in = static_cast<int>(mesh.vertices.size());  // the drawn-in corners follow the mesh's
+      for (size_t i = 0; i < n; ++i) {
+        const int k = static_cast<int>(i), next = static_cast<int>((i + 1) % n);
+        if (inCover[i] && inCover[static_cast<size_t>(next)]) continue;  // the whole edge lies in the cover
+        cut.indices.insert(cut.indices.end(), {k, next, in + next, k, in + next, in + k});
+      }
+      auto at = [&](int index) {
+        const SDL_FPoint& p = b.vertices[static_cast<size_t>(base + index)].position;
+        return Point{p.x, p.y};
+      };
+      for (size_t i = 3 * (n - 2); i + 2 < mesh.indices.size(); i += 3) {
+        const int i0 = mesh.indices[i], i1 = mesh.indices[i + 1], i2 = mesh.indices[i + 2];
+        if (insideConvex(cover, at(i0)) && insideConvex(cover, at(i1)) && insideConvex(cover, at(i2))) continue;
+        cut.indices.insert(cut.indices.end(), {i0, i1, i2});
+      }
+    }
+  }
+  if (cut.points.empty()) return false;
+  for (const Point& p : cut.points) {
+    b.vertices.push_back({{static_cast<float>(p.x), static_cast<float>(p.y)}, fill, {0, 0}});
+  }
+  for (int i : cut.indices) b.indices.push_back(base + i);
+  return true;
 }
 
 HeldList Meshes::held() {

@@ -10,6 +10,7 @@
 
 #include "engine/display/displayObject.h"
 #include "engine/render/geometry.h"
+#include "engine/render/polygons.h"
 #include "engine/render/sdl/budget.h"
 #include "engine/render/sdl/context.h"
 
@@ -18,7 +19,18 @@ namespace engine::render::sdl {
 class Meshes {
  public:
   // Queues shape `o` (a Rect, RoundedRect, Circle, Polygon or Line) under `t` at opacity `alpha`.
-  void draw(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend, uint64_t frame);
+  // `cover`, when not empty, is a convex polygon on the output that an opaque shape drawn later in
+  // the same frame paints over whole: a plain round or rectangular fill leaves out what lies in it
+  // (a button's shadow under its face), drawing only the ring of it that shows.
+  void draw(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend, uint64_t frame,
+            const Polygon& cover = {});
+  // The convex polygon on the output that shape `o`, drawn under `t` at opacity `alpha`, paints
+  // over whole with an opaque colour (a plain circle or rectangle); empty for anything else. It
+  // keeps a pixel and a half clear of the shape's feathered edge.
+  static Polygon opaqueCover(const DisplayObject& o, const Affine& t, double alpha);
+  // What one of the next few siblings of `group`'s child `i` paints over whole (see opaqueCover)
+  // when that child's plain fill can leave it out; empty otherwise. `t`: the children's space.
+  static Polygon coverOver(const DisplayObject& group, size_t i, const Affine& t, double alpha);
   // The meshes under the memory budget.
   HeldList held();
 
@@ -32,11 +44,20 @@ class Meshes {
     bool matches(const DisplayObject& o, int seg) const;
     void assign(const DisplayObject& o, int seg);
   };
+  // A plain fill cut around a cover (see drawUncovered): what it was cut for (its transform and
+  // the cover) and what was left, as indices into the mesh's vertices on the output followed by
+  // the ring's `points`.
+  struct Uncovered {
+    Affine transform;
+    Polygon cover, points;
+    std::vector<int> indices;
+  };
   struct CachedMesh {
     ShapeKey key;
     Mesh mesh;
     size_t fillIndices = 0;  // indices before this belong to the fill, the rest to the stroke
     uint64_t lastUsed = 0;
+    mutable Uncovered uncovered;
     uint64_t bytes() const {
       return mesh.vertices.size() * sizeof(MeshVertex) + mesh.indices.size() * sizeof(int) +
              key.points.size() * sizeof(Point) + sizeof(CachedMesh);
@@ -44,6 +65,8 @@ class Meshes {
   };
   // The mesh of `o` at `segments` circle segments, made again when its shape changed.
   const CachedMesh& meshOf(const DisplayObject& o, int segments, uint64_t frame);
+  static bool drawUncovered(Batch& b, int base, const CachedMesh& cm, const Affine& g, SDL_Color fill,
+                            const Polygon& cover);
 
   std::unordered_map<const DisplayObject*, CachedMesh> meshes_;
 };

@@ -58,6 +58,14 @@ SDL_Texture* Texts::rasterise(Context& ctx, const DisplayObject& o, int px) {
   return made;
 }
 
+bool Texts::rasterised(const Context& ctx, const DisplayObject& o, const Affine& t) {
+  if (o.text.empty() || o.fontSize <= 0) return true;
+  const int px = static_cast<int>(std::lround(o.fontSize * deviceScale(t)));
+  if (px < 1) return true;
+  keyOf(ctx, o, px, true, key_);
+  return ctx.texts.count(key_) != 0;
+}
+
 SDL_Texture* Texts::texture(Context& ctx, const DisplayObject& o, const Affine& t, uint64_t frame) {
   if (o.text.empty() || o.fontSize <= 0) return nullptr;
   double s = deviceScale(t);

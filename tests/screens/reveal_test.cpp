@@ -24,6 +24,11 @@ using engine::DisplayObject;
 // A window's renderer as the screens meet it: `prepare` answers false a given number of times
 // (never true when negative), and remembers what the subtree it was asked about held.
 struct ReadyingRenderer : engine::render::Renderer {
+  // A text as a renderer rasterises it.
+  static std::string textKey(const DisplayObject& o) {
+    return o.text + "|" + o.font + "|" + std::to_string(o.fontSize) + "|" + std::to_string(o.wrapWidth);
+  }
+  std::vector<std::set<std::string>> textsAsked;  // the texts under each subtree asked about
   int falseAnswers = 0;
   int asked = 0;
   bool answeredReady = false;
@@ -35,11 +40,14 @@ struct ReadyingRenderer : engine::render::Renderer {
     ++asked;
     root = &r;
     namesWhenAsked.clear();
+    std::set<std::string> texts;
     std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
       if (!o.name.empty()) namesWhenAsked.insert(o.name);
+      if (o.kind == DisplayObject::Kind::Text) texts.insert(textKey(o));
       for (const auto& c : o.children()) walk(*c);
     };
     walk(r);
+    textsAsked.push_back(texts);
     if (falseAnswers < 0) return false;
     if (falseAnswers > 0) {
       --falseAnswers;
@@ -204,6 +212,52 @@ TEST(Reveal, TheGameOverMaskIsReadiedWhileTheLossOverlayPlays) {
     EXPECT_EQ(asked, !restart);
     EXPECT_NE(app.shell().screenManager->getCurrentScreenName(), "gameOver") << "asked before the screen exists";
   }
+}
+
+// While the loss overlay plays, the game-over screen's opening texts (its headline, the
+// countdown's first number, "continue!") are readied one a frame, once the overlay's own first
+// frames are past, each as the screen then shows
+// it (same text, font and size), and nothing more is asked once the screen is there.
+TEST(Reveal, TheGameOverTextsAreReadiedOneAFrameBeforeTheScreen) {
+  testing_support::TestApp app;
+  auto r = std::make_unique<ReadyingRenderer>();
+  ReadyingRenderer* renderer = r.get();
+  app.runtime().setRenderer(std::move(r));
+  app.start();
+  auto params = shell::makeScreenParams();
+  params->levelId = 2;
+  auto& screens = *app.shell().screenManager;
+  screens.show("gameScreen", "test", params);
+  app.wait(500);
+  auto board = testing_support::gameModule<quorrel::GameMain>(app.shell()).currentBoard();
+  ASSERT_TRUE(board);
+  renderer->textsAsked.clear();
+  testing_support::gameModule<quorrel::BoardManager>(app.shell()).die(*board);
+  std::vector<size_t> askedByFrame;
+  for (int i = 0; i < 4 + shell::ScreenManager::kAheadDelayFrames; ++i) {
+    app.wait(engine::Runtime::kFrameMs);
+    askedByFrame.push_back(renderer->textsAsked.size());
+  }
+  std::vector<size_t> expected(shell::ScreenManager::kAheadDelayFrames, 0);
+  expected.insert(expected.end(), {1, 2, 3, 3});
+  EXPECT_EQ(askedByFrame, expected) << "from a few frames on, one part a frame, three parts";
+  std::set<std::string> ahead;
+  for (const auto& texts : renderer->textsAsked) ahead.insert(texts.begin(), texts.end());
+  for (int i = 0; i < 600 && screens.getCurrentScreenName() != "gameOver"; ++i) app.wait(engine::Runtime::kFrameMs);
+  ASSERT_EQ(screens.getCurrentScreenName(), "gameOver");
+  // What the screen's first frame shows of texts: those not hidden or transparent.
+  std::set<std::string> shown;
+  std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
+    if (!o.isVisible || !(o.alpha > 0)) return;
+    if (o.kind == DisplayObject::Kind::Text) shown.insert(ReadyingRenderer::textKey(o));
+    for (const auto& c : o.children()) walk(*c);
+  };
+  walk(*screens.getCurrentScreen());
+  EXPECT_EQ(ahead, shown);
+  EXPECT_EQ(ahead.size(), 3u);
+  const size_t asked = renderer->textsAsked.size();
+  app.wait(500);
+  EXPECT_EQ(renderer->textsAsked.size(), asked) << "nothing is readied ahead once the screen is there";
 }
 
 }  // namespace

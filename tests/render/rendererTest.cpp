@@ -1065,6 +1065,55 @@ TEST(Window, NothingUnderAnOpaqueCoverIsComposedOrRasterised) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// A text growing into place (a menu's buttons popping in from a fifth of their size) is
+// rasterised at its size at rest once its size changes, and drawn from that raster through the
+// rest of its growth, not rasterised anew at each step; a text readied at rest is drawn from it
+// in its first frame already. A size that holds gets its own raster.
+TEST(Window, ATextGrowingIntoPlaceIsRasterisedAtItsSizeAtRest) {
+  if (!haveFont()) GTEST_SKIP() << "no font on this machine";
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto fonts = render::createFontMeasurer(fixtures());
+    auto stage = makeStage();
+    auto button = newGroup(stage);
+    button->x = 160, button->y = 284;
+    newText(fonts, button, "restart level", 0, 0, "SourceSansPro-Bold", 40);
+    auto m = metrics(320, 568);
+    auto r = render::createWindowRenderer(window, fixtures(), false);
+    ASSERT_TRUE(r);
+    button->xScale = button->yScale = 0.2;
+    r->drawFrame(*stage, m);
+    const uint64_t first = r->stats().textureBytes;
+    button->xScale = button->yScale = 0.45;
+    r->drawFrame(*stage, m);
+    const uint64_t atRest = r->stats().textureBytes;
+    EXPECT_GT(atRest, first);
+    for (double scale : {0.7, 0.85, 0.95, 1.0, 1.0}) {
+      button->xScale = button->yScale = scale;
+      r->drawFrame(*stage, m);
+      EXPECT_EQ(r->stats().textureBytes, atRest) << "at " << scale;
+    }
+    button->xScale = button->yScale = 0.5;  // held there
+    r->drawFrame(*stage, m);
+    r->drawFrame(*stage, m);
+    EXPECT_GT(r->stats().textureBytes, atRest) << "a size that holds is rasterised as it is";
+
+    auto other = newGroup(stage);
+    other->x = 160, other->y = 400;
+    auto label = newText(fonts, nullptr, "main menu", 0, 0, "SourceSansPro-Bold", 40);
+    EXPECT_TRUE(r->prepare(*label)) << "readied at rest, apart from the stage";
+    other->insert(label);
+    other->xScale = other->yScale = 0.2;
+    const uint64_t readied = r->stats().textureBytes;
+    r->drawFrame(*stage, m);
+    EXPECT_EQ(r->stats().textureBytes, readied) << "its first frame draws from the raster at rest";
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // A preparation rasterises a screen's new texts within the frame's budget, as it composes: what
 // is left over waits for the next preparation, and until then the screen is not ready (its
 // cover stays up). At least one text is rasterised each time, so it comes in the end.

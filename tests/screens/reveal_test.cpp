@@ -29,6 +29,7 @@ struct ReadyingRenderer : engine::render::Renderer {
     return o.text + "|" + o.font + "|" + std::to_string(o.fontSize) + "|" + std::to_string(o.wrapWidth);
   }
   std::vector<std::set<std::string>> textsAsked;  // the texts under each subtree asked about
+  // The asks below count only subtrees on the stage.
   int falseAnswers = 0;
   int asked = 0;
   bool answeredReady = false;
@@ -37,17 +38,24 @@ struct ReadyingRenderer : engine::render::Renderer {
   std::vector<std::string> missing;
 
   bool prepare(const DisplayObject& r) override {
-    ++asked;
-    root = &r;
-    namesWhenAsked.clear();
     std::set<std::string> texts;
     std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
       if (!o.name.empty()) namesWhenAsked.insert(o.name);
       if (o.kind == DisplayObject::Kind::Text) texts.insert(textKey(o));
       for (const auto& c : o.children()) walk(*c);
     };
+    std::set<std::string> names;
+    std::swap(names, namesWhenAsked);
     walk(r);
     textsAsked.push_back(texts);
+    // Parts built apart from the stage (readied ahead of a screen): always ready, and not counted
+    // among the asks about the screens shown.
+    if (!r.isOnStage()) {
+      std::swap(names, namesWhenAsked);
+      return true;
+    }
+    ++asked;
+    root = &r;
     if (falseAnswers < 0) return false;
     if (falseAnswers > 0) {
       --falseAnswers;
@@ -232,6 +240,7 @@ TEST(Reveal, TheGameOverTextsAreReadiedOneAFrameBeforeTheScreen) {
   auto board = testing_support::gameModule<quorrel::GameMain>(app.shell()).currentBoard();
   ASSERT_TRUE(board);
   renderer->textsAsked.clear();
+  const int onStageAsks = renderer->asked;
   testing_support::gameModule<quorrel::BoardManager>(app.shell()).die(*board);
   std::vector<size_t> askedByFrame;
   for (int i = 0; i < 4 + shell::ScreenManager::kAheadDelayFrames; ++i) {
@@ -241,6 +250,7 @@ TEST(Reveal, TheGameOverTextsAreReadiedOneAFrameBeforeTheScreen) {
   std::vector<size_t> expected(shell::ScreenManager::kAheadDelayFrames, 0);
   expected.insert(expected.end(), {1, 2, 3, 3});
   EXPECT_EQ(askedByFrame, expected) << "from a few frames on, one part a frame, three parts";
+  EXPECT_EQ(renderer->asked, onStageAsks) << "the parts are made off the display";
   std::set<std::string> ahead;
   for (const auto& texts : renderer->textsAsked) ahead.insert(texts.begin(), texts.end());
   for (int i = 0; i < 600 && screens.getCurrentScreenName() != "gameOver"; ++i) app.wait(engine::Runtime::kFrameMs);
@@ -258,6 +268,35 @@ TEST(Reveal, TheGameOverTextsAreReadiedOneAFrameBeforeTheScreen) {
   const size_t asked = renderer->textsAsked.size();
   app.wait(500);
   EXPECT_EQ(renderer->textsAsked.size(), asked) << "nothing is readied ahead once the screen is there";
+}
+
+// From a board's start on, the pause menu's headline and plain buttons are readied at their size
+// at rest (the menu grows them into it), each as the menu shows it.
+TEST(Reveal, ThePauseMenuTextsAreReadiedWhileABoardIsPlayed) {
+  testing_support::TestApp app;
+  auto r = std::make_unique<ReadyingRenderer>();
+  ReadyingRenderer* renderer = r.get();
+  app.runtime().setRenderer(std::move(r));
+  app.start();
+  auto params = shell::makeScreenParams();
+  params->levelId = 2;
+  auto& screens = *app.shell().screenManager;
+  screens.show("gameScreen", "test", params);
+  const int onStageAsks = renderer->asked;
+  app.wait(500);
+  std::set<std::string> ahead;
+  for (const auto& texts : renderer->textsAsked) ahead.insert(texts.begin(), texts.end());
+  EXPECT_EQ(renderer->asked, onStageAsks) << "the parts are made off the display";
+  screens.showAsOverlay("pauseMenu", "test");
+  std::set<std::string> shown;
+  std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
+    if (o.kind == DisplayObject::Kind::Text) shown.insert(ReadyingRenderer::textKey(o));
+    if (o.name == "toggleSound") return;  // its text follows the setting
+    for (const auto& c : o.children()) walk(*c);
+  };
+  walk(*screens.getCurrentOverlay());
+  EXPECT_EQ(shown.size(), 4u);
+  for (const auto& text : shown) EXPECT_TRUE(ahead.count(text)) << text;
 }
 
 }  // namespace

@@ -86,9 +86,26 @@ TextOptions GameOver::headlineOptions() const {
 std::vector<ScreenModule::Part> GameOver::firstShown() {
   // The texts the screen opens with, made as create() makes them: the headline, the countdown's
   // first number and the "continue!" button ("no thanks…" shows later).
-  return {[this] { return uxUtils_.newText(headlineOptions()); },
-          [this] { return uxUtils_.newShadowText(numberOptions(kDefaultSeconds)).group; },
-          [this] { return buttons_.newButtonGraphic(nullptr, "keepPlaying", "text", false, std::nullopt, nullptr); }};
+  // Each in a group of its own, off the display (a text made without a parent goes on it).
+  return {[this] {
+            auto part = engine::newGroup();
+            TextOptions o = headlineOptions();
+            o.parent = part;
+            uxUtils_.newText(o);
+            return part;
+          },
+          [this] {
+            auto part = engine::newGroup();
+            TextOptions o = numberOptions(kDefaultSeconds);
+            o.parent = part;
+            uxUtils_.newShadowText(o);
+            return part;
+          },
+          [this] {
+            auto part = engine::newGroup();
+            buttons_.newButtonGraphic(part, "keepPlaying", "text", false, std::nullopt, nullptr);
+            return part;
+          }};
 }
 
 void GameOver::report(const std::string& name) {

@@ -1066,6 +1066,155 @@ TEST(Window, APreparationAndTheFrameDrawnAfterItShareOneBudget) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// Under an opaque rectangle over the whole output (a screen change's cover at full opacity)
+// nothing shows: a window's frame neither composes the masks beneath it nor rasterises the texts
+// there, and draws just the cover. Once the cover lets the screen through, both are made.
+TEST(Window, NothingUnderAnOpaqueCoverIsComposedOrRasterised) {
+  if (!haveFont()) GTEST_SKIP() << "no font on this machine";
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto fonts = render::createFontMeasurer(fixtures());
+    auto stage = makeStage();
+    auto screen = newGroup(stage);
+    auto pie = newGroup(screen);
+    pie->x = 160, pie->y = 140;
+    newImageRect(pie, "images/quadrants.png", 120, 120);
+    pie->mask = Mask{"masks/slice.png", 0, 0, 1, 1};
+    newText(fonts, screen, "Zolvane 42", 160, 420, "SourceSansPro-Regular", 28);
+    auto top = newGroup(stage);
+    auto cover = newRect(top, 160, 284, 320, 568);
+    cover->fill = {0.2, 0.4, 0.6, 1};
+    auto m = metrics(320, 568);
+    auto r = render::createWindowRenderer(window, fixtures(), false);
+    ASSERT_TRUE(r);
+    r->preload("images/quadrants.png", false);
+    r->preload("masks/slice.png", true);
+    r->waitForPictures();
+    const Picture covered = frame(*r, *stage, m, "window_under_cover");
+    EXPECT_EQ(r->stats().maskCompositions, 0u);
+    EXPECT_FALSE(r->frameIncomplete());
+    EXPECT_TRUE(near(covered.atContent(m, 160, 140), {51, 102, 153}));
+    EXPECT_TRUE(near(covered.atContent(m, 160, 420), {51, 102, 153}));
+    const uint64_t coverOnly = r->stats().textureBytes;
+
+    struct Case {
+      const char* what;
+      std::function<void()> change;
+    };
+    for (const Case& c : {Case{"the cover a little transparent", [&] { cover->alpha = 0.99; }},
+                          Case{"the cover smaller than the output", [&] { cover->width = 300; }},
+                          Case{"the cover's group faded", [&] { top->alpha = 0.99; }}}) {
+      SCOPED_TRACE(c.what);
+      r.reset();  // one renderer to a window
+      r = render::createWindowRenderer(window, fixtures(), false);
+      ASSERT_TRUE(r);
+      r->preload("images/quadrants.png", false);
+      r->preload("masks/slice.png", true);
+      r->waitForPictures();
+      cover->alpha = 1, cover->width = 320, top->alpha = 1;
+      c.change();
+      r->drawFrame(*stage, m);
+      EXPECT_EQ(r->stats().maskCompositions, 1u) << "what shows through is composed";
+      EXPECT_GT(r->stats().textureBytes, coverOnly) << "and its text rasterised";
+    }
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A text growing into place (a menu's buttons popping in from a fifth of their size) is
+// rasterised at its size at rest once its size changes, and drawn from that raster through the
+// rest of its growth, not rasterised anew at each step; a text readied at rest is drawn from it
+// in its first frame already. A size that holds gets its own raster.
+TEST(Window, ATextGrowingIntoPlaceIsRasterisedAtItsSizeAtRest) {
+  if (!haveFont()) GTEST_SKIP() << "no font on this machine";
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto fonts = render::createFontMeasurer(fixtures());
+    auto stage = makeStage();
+    auto button = newGroup(stage);
+    button->x = 160, button->y = 284;
+    newText(fonts, button, "restart level", 0, 0, "SourceSansPro-Bold", 40);
+    auto m = metrics(320, 568);
+    auto r = render::createWindowRenderer(window, fixtures(), false);
+    ASSERT_TRUE(r);
+    button->xScale = button->yScale = 0.2;
+    r->drawFrame(*stage, m);
+    const uint64_t first = r->stats().textureBytes;
+    button->xScale = button->yScale = 0.45;
+    r->drawFrame(*stage, m);
+    const uint64_t atRest = r->stats().textureBytes;
+    EXPECT_GT(atRest, first);
+    for (double scale : {0.7, 0.85, 0.95, 1.0, 1.0}) {
+      button->xScale = button->yScale = scale;
+      r->drawFrame(*stage, m);
+      EXPECT_EQ(r->stats().textureBytes, atRest) << "at " << scale;
+    }
+    button->xScale = button->yScale = 0.5;  // held there
+    r->drawFrame(*stage, m);
+    r->drawFrame(*stage, m);
+    EXPECT_GT(r->stats().textureBytes, atRest) << "a size that holds is rasterised as it is";
+
+    auto other = newGroup(stage);
+    other->x = 160, other->y = 400;
+    auto label = newText(fonts, nullptr, "main menu", 0, 0, "SourceSansPro-Bold", 40);
+    EXPECT_TRUE(r->prepare(*label)) << "readied at rest, apart from the stage";
+    other->insert(label);
+    other->xScale = other->yScale = 0.2;
+    const uint64_t readied = r->stats().textureBytes;
+    r->drawFrame(*stage, m);
+    EXPECT_EQ(r->stats().textureBytes, readied) << "its first frame draws from the raster at rest";
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A preparation rasterises a screen's new texts within the frame's budget, as it composes: what
+// is left over waits for the next preparation, and until then the screen is not ready (its
+// cover stays up). At least one text is rasterised each time, so it comes in the end.
+TEST(Window, APreparationRasterisesTextsWithinItsBudget) {
+  if (!haveFont()) GTEST_SKIP() << "no font on this machine";
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_TRUE(window) << SDL_GetError();
+  {
+    auto fonts = render::createFontMeasurer(fixtures());
+    auto stage = makeStage();
+    auto screen = newGroup(stage);
+    for (int i = 0; i < 3; ++i) {
+      newText(fonts, screen, "line " + std::to_string(i), 160, 100 + 60 * i, "SourceSansPro-Regular", 28);
+    }
+    auto m = metrics(320, 568);
+    auto r = render::createWindowRenderer(window, fixtures(), false);
+    ASSERT_TRUE(r);
+    r->drawFrame(*makeStage(), m);  // the output's scale, as a frame before the screen knows it
+    const uint64_t none = r->stats().textureBytes;
+    r->setCompositionBudgetMs(0);  // one thing a frame
+    EXPECT_FALSE(r->prepare(*screen));
+    const uint64_t one = r->stats().textureBytes;
+    EXPECT_GT(one, none);
+    EXPECT_FALSE(r->prepare(*screen));
+    EXPECT_GT(r->stats().textureBytes, one);
+    EXPECT_TRUE(r->prepare(*screen)) << "the third text made, the screen is ready";
+    const uint64_t all = r->stats().textureBytes;
+    r->drawFrame(*stage, m);
+    EXPECT_EQ(r->stats().textureBytes, all) << "the frame draws what was readied";
+
+    r->setCompositionBudgetMs(1000);
+    auto next = newGroup(stage);
+    for (int i = 0; i < 3; ++i) {
+      newText(fonts, next, "row " + std::to_string(i), 160, 100 + 60 * i, "SourceSansPro-Regular", 28);
+    }
+    EXPECT_TRUE(r->prepare(*next)) << "with time to spare all at once";
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // A hidden 320 x 568 window on the X display, whatever video driver the other tests use (an X
 // server such as Xvfb, whose Mesa GL is a GPU backend to SDL). `open` skips the test where there
 // is no display; the window, the video subsystem and the driver hint go when it does.

@@ -24,6 +24,12 @@ using engine::DisplayObject;
 // A window's renderer as the screens meet it: `prepare` answers false a given number of times
 // (never true when negative), and remembers what the subtree it was asked about held.
 struct ReadyingRenderer : engine::render::Renderer {
+  // A text as a renderer rasterises it.
+  static std::string textKey(const DisplayObject& o) {
+    return o.text + "|" + o.font + "|" + std::to_string(o.fontSize) + "|" + std::to_string(o.wrapWidth);
+  }
+  std::vector<std::set<std::string>> textsAsked;  // the texts under each subtree asked about
+  // The asks below count only subtrees on the stage.
   int falseAnswers = 0;
   int asked = 0;
   bool answeredReady = false;
@@ -32,14 +38,24 @@ struct ReadyingRenderer : engine::render::Renderer {
   std::vector<std::string> missing;
 
   bool prepare(const DisplayObject& r) override {
-    ++asked;
-    root = &r;
-    namesWhenAsked.clear();
+    std::set<std::string> texts;
     std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
       if (!o.name.empty()) namesWhenAsked.insert(o.name);
+      if (o.kind == DisplayObject::Kind::Text) texts.insert(textKey(o));
       for (const auto& c : o.children()) walk(*c);
     };
+    std::set<std::string> names;
+    std::swap(names, namesWhenAsked);
     walk(r);
+    textsAsked.push_back(texts);
+    // Parts built apart from the stage (readied ahead of a screen): always ready, and not counted
+    // among the asks about the screens shown.
+    if (!r.isOnStage()) {
+      std::swap(names, namesWhenAsked);
+      return true;
+    }
+    ++asked;
+    root = &r;
     if (falseAnswers < 0) return false;
     if (falseAnswers > 0) {
       --falseAnswers;
@@ -204,6 +220,83 @@ TEST(Reveal, TheGameOverMaskIsReadiedWhileTheLossOverlayPlays) {
     EXPECT_EQ(asked, !restart);
     EXPECT_NE(app.shell().screenManager->getCurrentScreenName(), "gameOver") << "asked before the screen exists";
   }
+}
+
+// While the loss overlay plays, the game-over screen's opening texts (its headline, the
+// countdown's first number, "continue!") are readied one a frame, once the overlay's own first
+// frames are past, each as the screen then shows
+// it (same text, font and size), and nothing more is asked once the screen is there.
+TEST(Reveal, TheGameOverTextsAreReadiedOneAFrameBeforeTheScreen) {
+  testing_support::TestApp app;
+  auto r = std::make_unique<ReadyingRenderer>();
+  ReadyingRenderer* renderer = r.get();
+  app.runtime().setRenderer(std::move(r));
+  app.start();
+  auto params = shell::makeScreenParams();
+  params->levelId = 2;
+  auto& screens = *app.shell().screenManager;
+  screens.show("gameScreen", "test", params);
+  app.wait(500);
+  auto board = testing_support::gameModule<quorrel::GameMain>(app.shell()).currentBoard();
+  ASSERT_TRUE(board);
+  renderer->textsAsked.clear();
+  const int onStageAsks = renderer->asked;
+  testing_support::gameModule<quorrel::BoardManager>(app.shell()).die(*board);
+  std::vector<size_t> askedByFrame;
+  for (int i = 0; i < 4 + shell::ScreenManager::kAheadDelayFrames; ++i) {
+    app.wait(engine::Runtime::kFrameMs);
+    askedByFrame.push_back(renderer->textsAsked.size());
+  }
+  std::vector<size_t> expected(shell::ScreenManager::kAheadDelayFrames, 0);
+  expected.insert(expected.end(), {1, 2, 3, 3});
+  EXPECT_EQ(askedByFrame, expected) << "from a few frames on, one part a frame, three parts";
+  EXPECT_EQ(renderer->asked, onStageAsks) << "the parts are made off the display";
+  std::set<std::string> ahead;
+  for (const auto& texts : renderer->textsAsked) ahead.insert(texts.begin(), texts.end());
+  for (int i = 0; i < 600 && screens.getCurrentScreenName() != "gameOver"; ++i) app.wait(engine::Runtime::kFrameMs);
+  ASSERT_EQ(screens.getCurrentScreenName(), "gameOver");
+  // What the screen's first frame shows of texts: those not hidden or transparent.
+  std::set<std::string> shown;
+  std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
+    if (!o.isVisible || !(o.alpha > 0)) return;
+    if (o.kind == DisplayObject::Kind::Text) shown.insert(ReadyingRenderer::textKey(o));
+    for (const auto& c : o.children()) walk(*c);
+  };
+  walk(*screens.getCurrentScreen());
+  EXPECT_EQ(ahead, shown);
+  EXPECT_EQ(ahead.size(), 3u);
+  const size_t asked = renderer->textsAsked.size();
+  app.wait(500);
+  EXPECT_EQ(renderer->textsAsked.size(), asked) << "nothing is readied ahead once the screen is there";
+}
+
+// From a board's start on, the pause menu's headline and plain buttons are readied at their size
+// at rest (the menu grows them into it), each as the menu shows it.
+TEST(Reveal, ThePauseMenuTextsAreReadiedWhileABoardIsPlayed) {
+  testing_support::TestApp app;
+  auto r = std::make_unique<ReadyingRenderer>();
+  ReadyingRenderer* renderer = r.get();
+  app.runtime().setRenderer(std::move(r));
+  app.start();
+  auto params = shell::makeScreenParams();
+  params->levelId = 2;
+  auto& screens = *app.shell().screenManager;
+  screens.show("gameScreen", "test", params);
+  const int onStageAsks = renderer->asked;
+  app.wait(500);
+  std::set<std::string> ahead;
+  for (const auto& texts : renderer->textsAsked) ahead.insert(texts.begin(), texts.end());
+  EXPECT_EQ(renderer->asked, onStageAsks) << "the parts are made off the display";
+  screens.showAsOverlay("pauseMenu", "test");
+  std::set<std::string> shown;
+  std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
+    if (o.kind == DisplayObject::Kind::Text) shown.insert(ReadyingRenderer::textKey(o));
+    if (o.name == "toggleSound") return;  // its text follows the setting
+    for (const auto& c : o.children()) walk(*c);
+  };
+  walk(*screens.getCurrentOverlay());
+  EXPECT_EQ(shown.size(), 4u);
+  for (const auto& text : shown) EXPECT_TRUE(ahead.count(text)) << text;
 }
 
 }  // namespace

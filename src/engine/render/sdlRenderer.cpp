@@ -21,6 +21,7 @@
 #include "engine/render/sdl/captures.h"
 #include "engine/render/sdl/compositor.h"
 #include "engine/render/sdl/context.h"
+#include "engine/render/sdl/coverage.h"
 #include "engine/render/sdl/fontMeasurer.h"
 #include "engine/render/sdl/frame.h"
 #include "engine/render/sdl/maskUploads.h"
@@ -117,7 +118,7 @@ class SdlRenderer final : public Renderer {
     for (const DisplayObject* p = root.parent(); p; p = p->parent())
       parent = childSpace(*p, p->localTransform()) * parent;
     const Readiness ready = readyTree(f, root, screen_ * parent);
-    prepared_ = {f.started, f.composed};
+    prepared_ = {f.started, f.composed, f.rasterised};
     incomplete_ = f.incomplete;
     main_->flush();
     return ready.shown && !ready.pending && !f.incomplete;
@@ -157,7 +158,18 @@ class SdlRenderer final : public Renderer {
           return {!pending, pending};
         }
         return {};
-      case Kind::Text: texts_.texture(*main_, o, t, frame_); return {};
+      case Kind::Text:
+        if (!texts_.rasterised(*main_, o, t)) {
+          // Within the same budget as the compositions: what is left waits for the next frame
+          // (the screen stays covered meanwhile).
+          if (compositor_.overBudget(f)) {
+            f.incomplete = true;
+            return {false, false};
+          }
+          ++f.rasterised;
+        }
+        texts_.texture(*main_, o, t, frame_);
+        return {};
       case Kind::Group: {
         Readiness ready;
         const Affine inner = childSpace(o, t);
@@ -167,13 +179,6 @@ class SdlRenderer final : public Renderer {
       }
       default: return {};
     }
-  }
-
-  // The space a group's children are placed in, given the group's own transform.
-  static Affine childSpace(const DisplayObject& group, const Affine& t) {
-    if (group.isStageRoot() || !group.anchorChildren) return t;
-    const Point off = group.anchorOffset();
-    return t * translation(off.x, off.y);
   }
 
   // A new SDL_Renderer on the same window: every texture goes with the old one, the decoded
@@ -207,12 +212,20 @@ class SdlRenderer final : public Renderer {
     const Affine screen = screen_;
     SDL_Renderer* r = main_->renderer;
     captures_.releaseUnshown(stage, contexts());
+    if (window_) {
+      auto [w, h] = outputSize();
+      std::vector<const DisplayObject*> path;
+      findCover(f, stage, screen, 1.0, w, h, path);
+    }
     if (compositor_.onGpu()) {
       // New texts first: the compositions then take what is left of the frame's budget.
+      f.beginWalk();
       prepareAhead(f, stage, screen, 1.0, true);
+      f.beginWalk();
       composeAhead(f, stage, screen, 1.0);
     }
-    const Backdrop backdrop = firstDrawn(stage, screen, 1.0);
+    auto [outW, outH] = outputSize();
+    const Backdrop backdrop = firstDrawn(stage, screen, 1.0, outW, outH);
     SDL_Texture* backdropPicture = nullptr;
     if (backdrop.object && backdrop.object->kind == Kind::Image) {
       backdropPicture = imageTexture(pictures_, f, *main_, backdrop.object->image, contentScale_).texture;
@@ -229,6 +242,7 @@ class SdlRenderer final : public Renderer {
       main_->pushQuad(backdropPicture, SDL_BLENDMODE_NONE, backdrop.transform, off.x, off.y, off.x + o.width,
                       off.y + o.height, SDL_Color{255, 255, 255, 255});
     }
+    f.beginWalk();
     drawNode(f, *main_, 0, stage, screen, 1.0);
     incomplete_ = f.incomplete;
     main_->flush();
@@ -247,7 +261,9 @@ class SdlRenderer final : public Renderer {
     const double s = metrics.scale();
     screen_ = Affine{s, 0, 0, s, metrics.gutterLeft() * s, metrics.gutterTop() * s};
     f.started = SDL_GetPerformanceCounter();
-    if (f.budgeted && prepared_.started) f.started = prepared_.started, f.composed = prepared_.composed;
+    if (f.budgeted && prepared_.started) {
+      f.started = prepared_.started, f.composed = prepared_.composed, f.rasterised = prepared_.rasterised;
+    }
     prepared_ = {};
     for (Context* ctx : contexts()) {
       std::swap(ctx->shownBefore, ctx->shownNow);
@@ -350,54 +366,11 @@ class SdlRenderer final : public Renderer {
 
   // ---- the tree -------------------------------------------------------------------------------
 
-  // A screen's background is usually the first thing drawn: an opaque rectangle over the whole
-  // output. Clearing to its colour gives the same pixels without blending a full screen of them
-  // (a software rasteriser's largest single cost on a still screen). A screen capture over the
-  // whole output (the game-over screen's background) is opaque as well: it is copied in place
-  // of being blended.
-  struct Backdrop {
-    bool reached = false;                   // the first drawn object was found (the walk stops)
-    const DisplayObject* object = nullptr;  // it, when it is such a rectangle or capture
-    SDL_Color clear{0, 0, 0, 255};          // the colour the frame is cleared to
-    Affine transform;                       // the capture's, to the output
-  };
-
-  Backdrop firstDrawn(const DisplayObject& o, const Affine& parent, double parentAlpha) {
-    if (!o.isVisible) return {};
-    double alpha = parentAlpha * o.alpha;
-    if (!(alpha > 0)) return {};
-    Affine t = parent * o.localTransform();
-    if (o.kind == Kind::Group && !(o.mask && !o.mask->image.empty())) {
-      const Affine inner = childSpace(o, t);
-      for (const auto& child : o.children()) {
-        const Backdrop hit = firstDrawn(*child, inner, alpha);
-        if (hit.reached) return hit;
-      }
-      return {};  // an empty group draws nothing: look further
-    }
-    const Backdrop none{true};
-    const bool capture = o.kind == Kind::Image && isCapture(o.image);
-    if ((o.kind != Kind::Rect && !capture) || o.mask || o.blendMode != BlendMode::Normal) return none;
-    SDL_Color fill = paintColor(o.fill, alpha);
-    if (fill.a != 255 || (o.strokeWidth > 0 && paintColor(o.stroke, alpha).a > 0)) return none;
-    // A capture is opaque everywhere; tinted, it is drawn as any picture.
-    if (capture && (fill.r != 255 || fill.g != 255 || fill.b != 255 || o.width <= 0 || o.height <= 0)) return none;
-    Point off = o.anchorOffset();
-    Affine g = t * translation(off.x, off.y);
-    if (std::abs(g.b) > 1e-9 || std::abs(g.c) > 1e-9) return none;
-    // It must reach the output's edges: the clear colours every pixel up to them.
-    Bounds b = transformedRect(0, 0, o.width, o.height, g);
-    auto [w, h] = outputSize();
-    constexpr double kSlack = 1e-6;
-    if (b.xMin > kSlack || b.yMin > kSlack || b.xMax < w - kSlack || b.yMax < h - kSlack) return none;
-    if (capture) return {true, &o, SDL_Color{0, 0, 0, 255}, t};
-    return {true, &o, fill};
-  }
-
   // The drawing walk. Each step says whether a picture it draws was still decoding (it is drawn
   // without it).
   bool drawNode(Frame& f, Context& ctx, int depth, const DisplayObject& o, const Affine& parent, double parentAlpha,
                 const Polygon& cover = {}) {
+    if (depth == 0 && &ctx == main_.get() && f.hiddenUnderCover(o)) return false;
     if (&o == f.backdrop && depth == 0) return false;  // the frame was cleared to it
     if (!o.isVisible) return false;
     double alpha = parentAlpha * o.alpha;
@@ -473,6 +446,7 @@ class SdlRenderer final : public Renderer {
   // Walks what the frame will draw on the screen itself: rasterising its new texts (`texts`),
   // or bringing its composites up to date.
   void prepareAhead(Frame& f, const DisplayObject& o, const Affine& parent, double parentAlpha, bool texts) {
+    if (f.hiddenUnderCover(o)) return;
     double alpha = parentAlpha * o.alpha;
     if (!o.isVisible || !(alpha > 0)) {
       if (!texts) keepReadied(f, o, parent);
@@ -560,7 +534,7 @@ class SdlRenderer final : public Renderer {
   // not once in the preparation and again in the drawing).
   struct Prepared {
     Uint64 started = 0;
-    int composed = 0;
+    int composed = 0, rasterised = 0;
   } prepared_;
 };
 

@@ -26,6 +26,8 @@ void GameEvent::ownEffects(const std::string& name, Board* board, const shell::S
   if (name == "start") {
     host_.userInfo().increment("gameStarts");
     host_.tryRatingPopup("gameScreen");
+    // The pause menu's texts are made ahead, so that its first frames do not rasterise them.
+    host_.preloadScreen("pauseMenu");
   } else if (name == "grabPiece" || name == "pause") {
     utils.playSound("tap");
   } else if (name == "releasePiece" || name == "unpause" || name == "goHome") {

@@ -35,11 +35,7 @@ CountDownPtr GameOver::newCountDown(const engine::DisplayObjectPtr& parent, std:
   cd->fill->alpha = 0.5;
   ux.newMask(cd->fill);
 
-  TextOptions o;
-  o.text = std::to_string(seconds);
-  o.font = visualUtils_.getFont("bold");
-  o.fontSize = kCountDownSize * 0.65;
-  o.y = -5;
+  TextOptions o = numberOptions(seconds);
   o.parent = cd->group;
   ShadowText number = ux.newShadowText(o);
   number.shadow->y = o.y + 3;  // 3 units below the number, which sits 5 above the disc's centre
@@ -68,6 +64,48 @@ CountDownPtr GameOver::newCountDown(const engine::DisplayObjectPtr& parent, std:
 
   if (parent) parent->insert(cd->group);
   return cd;
+}
+
+TextOptions GameOver::numberOptions(int seconds) const {
+  TextOptions o;
+  o.text = std::to_string(seconds);
+  o.font = visualUtils_.getFont("bold");
+  o.fontSize = kCountDownSize * 0.65;
+  o.y = -5;
+  return o;
+}
+
+TextOptions GameOver::headlineOptions() const {
+  TextOptions o;
+  o.text = lang_.get("headline_keepPlaying");
+  o.font = visualUtils_.getFont("bold");
+  o.fontSize = 24;
+  return o;
+}
+
+std::vector<ScreenModule::Part> GameOver::firstShown() {
+  // The texts the screen opens with, made as create() makes them: the headline, the countdown's
+  // first number and the "continue!" button ("no thanks…" shows later).
+  // Each in a group of its own, off the display (a text made without a parent goes on it).
+  return {[this] {
+            auto part = engine::newGroup();
+            TextOptions o = headlineOptions();
+            o.parent = part;
+            uxUtils_.newText(o);
+            return part;
+          },
+          [this] {
+            auto part = engine::newGroup();
+            TextOptions o = numberOptions(kDefaultSeconds);
+            o.parent = part;
+            uxUtils_.newShadowText(o);
+            return part;
+          },
+          [this] {
+            auto part = engine::newGroup();
+            buttons_.newButtonGraphic(part, "keepPlaying", "text", false, std::nullopt, nullptr);
+            return part;
+          }};
 }
 
 void GameOver::report(const std::string& name) {
@@ -130,11 +168,8 @@ void GameOver::addBackdrop(const engine::DisplayObjectPtr& screen, const engine:
 
 void GameOver::addHeadline(const engine::DisplayObjectPtr& screen) {
   auto& vu = visualUtils_;
-  TextOptions o;
+  TextOptions o = headlineOptions();
   o.parent = screen;
-  o.text = lang_.get("headline_keepPlaying");
-  o.font = vu.getFont("bold");
-  o.fontSize = 24;
   auto headline = uxUtils_.newText(o);
   headline->name = "headline";
   // Under the top margin of whatever shape the screen takes.

@@ -61,6 +61,7 @@ class GameOver : public ScreenModule {
   engine::DisplayObjectPtr create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr& extra) override;
   // The countdown's mask picture.
   void preload() override { uxUtils_.preloadMask(); }
+  std::vector<Part> firstShown() override;
   // Builds and starts a countdown of `seconds` in `parent`. The number reads seconds, …, 1, 0
   // one second apart; `timeUp` runs one second after 0.
   CountDownPtr newCountDown(const engine::DisplayObjectPtr& parent, std::function<void()> timeUp,
@@ -75,6 +76,8 @@ class GameOver : public ScreenModule {
   void addButtons(const engine::DisplayObjectPtr& screen, const CountDown& countDown,
                   const std::shared_ptr<ButtonExtraOptions>& options);
   void report(const std::string& name);
+  TextOptions headlineOptions() const;
+  TextOptions numberOptions(int seconds) const;
 
   const Layers& layers_;
   const VisualCfg& visualCfg_;

@@ -7,6 +7,8 @@ namespace {
 using engine::Easing;
 using engine::Prop;
 
+constexpr double kHeadlineSize = 24;
+
 // The game settings' shadow colour, 15 % black.
 const ColorList kShadowColor = {0, 0, 0, 0.15};
 
@@ -42,13 +44,35 @@ void createOverlayHeadline(UxUtils& uxUtils, const VisualUtils& visualUtils, Tnt
   tnt.newTransition("headlineShadowTransIn", shadow, growTo1(900, Easing::OutElastic), true);
 }
 
+std::vector<ScreenModule::Part> PauseMenu::firstShown() {
+  // Each in a group of its own, off the display (a text made without a parent goes on it).
+  std::vector<Part> parts{[this] {
+    auto part = engine::newGroup();
+    TextOptions o;
+    o.parent = part;
+    o.text = lang_.get("headline_paused");
+    o.font = visualUtils_.getFont("black");
+    o.fontSize = kHeadlineSize;
+    uxUtils_.newText(o);
+    return part;
+  }};
+  for (const char* id : {"restartGame", "unPause", "home"}) {
+    parts.push_back([this, id] {
+      auto part = engine::newGroup();
+      buttons_.newButtonGraphic(part, id, "small", false, std::nullopt, nullptr);
+      return part;
+    });
+  }
+  return parts;
+}
+
 engine::DisplayObjectPtr PauseMenu::create(const ScreenParamsPtr&, const engine::DisplayObjectPtr&) {
   // Made on the display (the screen layer), so that the buttons made in it are inserted;
   // the screen manager then owns it.
   auto menu = engine::newGroup(layers_.mg);
   menu->name = "pauseMenu";
   auto& vu = visualUtils_;
-  createOverlayHeadline(uxUtils_, visualUtils_, tnt_, menu, lang_.get("headline_paused"), 24, 128);
+  createOverlayHeadline(uxUtils_, visualUtils_, tnt_, menu, lang_.get("headline_paused"), kHeadlineSize, 128);
 
   // The restart button starts the board in play again: its daily flag and level id only.
   auto restartOptions = std::make_shared<ButtonExtraOptions>();

@@ -32,6 +32,8 @@ class PauseMenu : public ScreenModule {
         game_(game) {}
   // Reads the board in play (for the restart button) and the sound switch.
   engine::DisplayObjectPtr create(const ScreenParamsPtr& params, const engine::DisplayObjectPtr& extra) override;
+  // The headline and the three plain buttons at their size at rest (they grow into it).
+  std::vector<Part> firstShown() override;
 
  private:
   const Layers& layers_;

@@ -30,6 +30,7 @@ ScreenManager::ScreenManager(Utils& utils, engine::Clock& clock, engine::Schedul
 
 ScreenManager::~ScreenManager() {
   for (int id : revealListeners_) frames_.removeFrameListener(id);
+  if (aheadListener_) frames_.removeFrameListener(aheadListener_);
 }
 
 void ScreenManager::registerScreen(const std::string& name, ScreenFactory factory) {
@@ -42,7 +43,30 @@ ScreenModulePtr ScreenManager::init(const std::string& name) {
 }
 
 void ScreenManager::preload(const std::string& name) {
-  if (ScreenModulePtr screen = load(name)) screen->preload();
+  ScreenModulePtr screen = load(name);
+  if (!screen) return;
+  screen->preload();
+  std::vector<ScreenModule::Part> parts = screen->firstShown();
+  if (parts.empty()) return;
+  // One part a frame, built and readied in it: each costs a few milliseconds (a large text
+  // measured and rasterised), too much for one frame all together. Once the screen is made, what
+  // is left is made by its own first frame.
+  if (aheadListener_) frames_.removeFrameListener(aheadListener_);
+  struct Ahead {
+    size_t next = 0;
+    int frames = 0;
+    engine::DisplayObjectPtr part;  // the one being readied
+  };
+  auto ahead = std::make_shared<Ahead>();
+  aheadListener_ = frames_.addFrameListener([this, name, parts = std::move(parts), ahead](double) {
+    const bool going = !active_.count(name) && ++ahead->frames <= kAheadFrames;
+    if (going && ahead->frames <= kAheadDelayFrames) return;
+    if (going && !ahead->part) ahead->part = parts[ahead->next]();
+    if (going && (!ahead->part || frames_.prepare(*ahead->part))) ++ahead->next, ahead->part = nullptr;
+    if (going && ahead->next < parts.size()) return;
+    frames_.removeFrameListener(aheadListener_);
+    aheadListener_ = 0;
+  });
 }
 
 ScreenModulePtr ScreenManager::load(const std::string& name) {
@@ -189,7 +213,10 @@ void ScreenManager::revealWhenReady(const std::string& name, const engine::Tween
   auto id = std::make_shared<int>(0);
   std::weak_ptr<engine::DisplayObject> weakScreen = screen;
   std::weak_ptr<engine::TweenState> weakFadeOut = fadeOut;
-  *id = frames_.addFrameListener([this, id, weakScreen, weakFadeOut, liftAt, capAt, name](double now) {
+  // Asked again from the next frame on: the step that made the screen has spent its share.
+  const double askedAt = clock_.ms();
+  *id = frames_.addFrameListener([this, id, weakScreen, weakFadeOut, liftAt, capAt, name, askedAt](double now) {
+    if (now <= askedAt) return;
     auto tween = weakFadeOut.lock();
     auto shown = weakScreen.lock();
     const bool waiting = tween && tween->active() && shown && shown->isOnStage();

@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/anim/clock.h"
 #include "engine/anim/scheduler.h"
@@ -52,6 +53,11 @@ class ScreenModule {
   // The pictures the screen will show, decoded ahead of need (in a window), when it is known to
   // come soon.
   virtual void preload() {}
+  // What the screen shows from its first frame that is slow to make (its texts' rasters), as
+  // parts built apart from the screen when asked, so that a window can ready them in the frames
+  // before the screen comes (see ScreenManager::preload). Empty: nothing.
+  using Part = std::function<engine::DisplayObjectPtr()>;
+  virtual std::vector<Part> firstShown() { return {}; }
 };
 using ScreenModulePtr = std::shared_ptr<ScreenModule>;
 // Makes a screen module; null means the name has no creator.
@@ -69,6 +75,11 @@ class ScreenManager {
   // readies its pictures and masks, the cover stays up and touch stays blocked, at most this long
   // past the moment the cover would have begun to lift.
   static constexpr double kRevealCapMs = 1000;
+  // A screen's first parts are readied ahead from this many frames after it was announced (the
+  // frames that announce it are busy with what announces it, the loss overlay coming in), and
+  // given up on after kAheadFrames.
+  static constexpr int kAheadDelayFrames = 8;
+  static constexpr int kAheadFrames = 180;
 
   // `scheduler` runs the plain timer of a transition at the time of `clock`; `frames` says when a
   // new screen can be drawn whole; `visualUtils` gives the visible screen's size;
@@ -119,7 +130,8 @@ class ScreenManager {
   // Loads the screen module once; null when the name has no creator.
   ScreenModulePtr init(const std::string& name);
   // A screen that is about to be shown readies its pictures (the game-over screen while the loss
-  // overlay plays). Logs nothing.
+  // overlay plays), and what it shows first is readied one part per frame (see
+  // ScreenModule::firstShown) until it is all there or the screen is made. Logs nothing.
   void preload(const std::string& name);
 
   // The touch blocker under the label "screenChange_" + label; enableTouch lifts it 20 ms later.
@@ -174,6 +186,7 @@ class ScreenManager {
   bool overlayRemoving_ = false;
   std::weak_ptr<engine::DisplayObject> coveredScreen_;  // the screen the overlay told it covers
   std::set<int> revealListeners_;                       // frame listeners of held covers
+  int aheadListener_ = 0;                               // the frame listener readying a screen ahead
   ScreenOpsTable ops_;
 };
 

@@ -118,7 +118,7 @@ ShownComposite Compositor::prepare(Frame& f, Context& ctx, int depth, const Disp
     // One that would likely end past the budget waits too (a composition on the CPU takes
     // milliseconds).
     const bool onScreen = depth == 0 && !isOffscreen(ctx);
-    if (f.budgeted && onScreen && f.composed > 0 && msSince(f.started) + compositionMs_ >= budgetMs_) {
+    if (f.budgeted && onScreen && f.composed + f.rasterised > 0 && msSince(f.started) + compositionMs_ >= budgetMs_) {
       f.incomplete = true;
       return shownBefore(f, ctx, o);
     }

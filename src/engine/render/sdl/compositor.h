@@ -65,6 +65,11 @@ class Compositor {
   // The screen's context was made anew: its GPU's states are set up again.
   void contextLost() { warmed_ = false; }
   void setBudgetMs(double ms) { budgetMs_ = ms; }
+  // Whether frame `f` has done something (composed or rasterised) and spent its budget: a frame
+  // always does one thing, so that what waits comes in the end.
+  bool overBudget(const Frame& f) const {
+    return f.budgeted && f.composed + f.rasterised > 0 && msSince(f.started) >= budgetMs_;
+  }
   // Masked pictures composed so far (the composite cache's misses).
   uint64_t compositions() const { return compositions_; }
   // The software contexts of CPU composition, by nesting depth (some null).

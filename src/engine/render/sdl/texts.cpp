@@ -1,5 +1,6 @@
 #include "engine/render/sdl/texts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +16,18 @@ constexpr double kLargestUpscale = 1.25, kLargestDownscale = 0.5;
 // in as many frames).
 constexpr uint64_t kForgetAfterFrames = 120;
 constexpr size_t kSizesKept = 512;
+// A text drawn at least this fraction of its size at rest may be drawn from its raster at rest.
+constexpr double kSmallestAtRest = 0.15;
+
+// How much smaller than at rest `o` is drawn: its own and its groups' scales below 1 (a scale
+// above 1 counts as 1).
+double shrinkOf(const DisplayObject& o) {
+  double shrunk = 1;
+  for (const DisplayObject* p = &o; p; p = p->parent()) {
+    shrunk *= std::min(1.0, std::sqrt(std::abs(p->xScale * p->yScale)));
+  }
+  return shrunk;
+}
 
 }  // namespace
 
@@ -58,6 +71,14 @@ SDL_Texture* Texts::rasterise(Context& ctx, const DisplayObject& o, int px) {
   return made;
 }
 
+bool Texts::rasterised(const Context& ctx, const DisplayObject& o, const Affine& t) {
+  if (o.text.empty() || o.fontSize <= 0) return true;
+  const int px = static_cast<int>(std::lround(o.fontSize * deviceScale(t)));
+  if (px < 1) return true;
+  keyOf(ctx, o, px, true, key_);
+  return ctx.texts.count(key_) != 0;
+}
+
 SDL_Texture* Texts::texture(Context& ctx, const DisplayObject& o, const Affine& t, uint64_t frame) {
   if (o.text.empty() || o.fontSize <= 0) return nullptr;
   double s = deviceScale(t);
@@ -85,6 +106,25 @@ SDL_Texture* Texts::texture(Context& ctx, const DisplayObject& o, const Affine& 
         sizes->frame = frame;
         near->second.lastUsed = frame;
         return near->second.texture;
+      }
+    }
+    // Drawn smaller than at rest (its own or a group's scale below 1, as while it pops in): while
+    // that size changes, or when it was not drawn just before, the raster of its size at rest
+    // stands in, made once while the size changes (a text growing into place is rasterised once,
+    // not at every step of its growth). A size that holds gets its own raster, as above.
+    const double shrunk = shrinkOf(o);
+    const bool recent = sizes->frame != 0 && sizes->frame + 1 >= frame;
+    if (it == ctx.texts.end() && shrunk < 1 - 1e-9 && shrunk >= kSmallestAtRest && (changing || !recent)) {
+      const int restPx = static_cast<int>(std::lround(o.fontSize * s / shrunk));
+      keyOf(ctx, o, restPx, true, nearKey_);
+      auto rest = ctx.texts.find(nearKey_);
+      if (rest == ctx.texts.end() && changing) {
+        rest = ctx.texts.emplace(nearKey_, HeldTexture(rasterise(ctx, o, restPx), frame)).first;
+      }
+      if (rest != ctx.texts.end() && rest->second.texture) {
+        *sizes = {px, restPx, frame};
+        rest->second.lastUsed = frame;
+        return rest->second.texture;
       }
     }
   }

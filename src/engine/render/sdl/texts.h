@@ -33,6 +33,9 @@ class Texts {
 
   // The texture of text `o` drawn under `t` in `ctx`; null when there is nothing to draw.
   SDL_Texture* texture(Context& ctx, const DisplayObject& o, const Affine& t, uint64_t frame);
+  // Whether text `o` drawn under `t` in `ctx` needs no rasterising now (it has its raster at that
+  // size, or there is nothing to draw).
+  bool rasterised(const Context& ctx, const DisplayObject& o, const Affine& t);
   // Queues text `o` under `t` at opacity `alpha`.
   void draw(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, BlendMode blend, uint64_t frame);
 

@@ -206,7 +206,7 @@ class SdlRenderer final : public Renderer {
     Frame f = startFrame(metrics, budgeted);
     const Affine screen = screen_;
     SDL_Renderer* r = main_->renderer;
-    captures_.releaseUnshown(stage, contexts());
+    captures_.releaseUnshown(stage, contexts(), frame_);
     if (compositor_.onGpu()) {
       // New texts first: the compositions then take what is left of the frame's budget.
       prepareAhead(f, stage, screen, 1.0, true);
@@ -297,7 +297,7 @@ class SdlRenderer final : public Renderer {
       drawBudgeted(stage, metrics, false);
       SDL_Surface* pixels = SDL_DuplicateSurface(main_->surface);
       if (!pixels) return {};
-      captures_.keepPixels(name, pixels);
+      captures_.keepPixels(name, pixels, frame_);
     }
     keepToBudget();
     return name;
@@ -512,7 +512,7 @@ class SdlRenderer final : public Renderer {
     HeldList held;
     for (Context* ctx : all) held.append(ctx->held());
     held.append(pictures_.heldPictures());
-    held.append(captures_.held(all));
+    held.append(captures_.held());
     held.append(meshes_.held());
     held.append(pictures_.heldLuminances(frame_));
     const BudgetFigures figures = sdl::keepToBudget(std::move(held), frame_, kBudgetScreens * screen, [&all] {

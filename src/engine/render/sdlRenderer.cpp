@@ -40,8 +40,10 @@ using Kind = DisplayObject::Kind;
 
 // Everything the renderer holds (decoded pictures, textures, composites, captures, meshes) stays
 // within this many full-screen pictures beyond what the latest frame drew; past that, what was
-// drawn longest ago is let go first.
-constexpr uint64_t kBudgetScreens = 4;
+// drawn longest ago is let go first. Two: the screen a player goes back to (the menu under a
+// popup, the board under the game-over screen) keeps its pictures, while what older screens
+// drew does not stay for the rest of the session.
+constexpr uint64_t kBudgetScreens = 2;
 
 class SdlRenderer final : public Renderer {
  public:

@@ -527,7 +527,7 @@ TEST(TextureMemory, CountsWhatTheCachesHold) {
   frame(*r, *stage, m, "texture_bytes_empty");
   EXPECT_EQ(r->stats().textureBytes, 0u);
   EXPECT_EQ(r->stats().heldBytes, 0u);
-  EXPECT_GE(r->stats().budgetBytes, 2u * 320 * 568 * 4) << "two full screens";
+  EXPECT_GE(r->stats().budgetBytes, 3u * 320 * 568 * 4) << "a few full screens";
 
   newImageRect(stage, "images/quadrants.png", 64, 64)->x = 60;
   frame(*r, *stage, m, "texture_bytes_picture");

@@ -40,10 +40,11 @@ using Kind = DisplayObject::Kind;
 
 // Everything the renderer holds (decoded pictures, textures, composites, captures, meshes) stays
 // within this many full-screen pictures beyond what the latest frame drew; past that, what was
-// drawn longest ago is let go first. Two: the screen a player goes back to (the menu under a
-// popup, the board under the game-over screen) keeps its pictures, while what older screens
-// drew does not stay for the rest of the session.
-constexpr uint64_t kBudgetScreens = 2;
+// drawn longest ago is let go first. Three: the screen a player goes back to (the menu under a
+// popup, the board under the game-over screen and its capture) keeps its pictures, so that its
+// first frame has nothing to upload again, while what older screens drew does not stay for the
+// rest of the session.
+constexpr uint64_t kBudgetScreens = 3;
 
 class SdlRenderer final : public Renderer {
  public:

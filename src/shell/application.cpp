@@ -351,12 +351,14 @@ int runApplication(int argc, char** argv, const BuildFlags& product, const std::
   // is also honoured: the loop then ends at its first look.
   engine::installQuitSignalHandlers();
 #endif
-  // On the heap: in a browser the loop outlives this function (see below).
+  // On the heap: in a browser the loop outlives this function (see below). The window loop is
+  // made first, so that it goes last: the runtime's renderer draws into its window and goes
+  // before it (a GL context whose window went first keeps its buffers to the end).
+  auto window = std::make_unique<FrameLoop>();
   auto runtime = std::make_unique<engine::Runtime>(ro);
   // One writer per documents folder, and a folder there is to write: else nothing starts.
   if (auto stop = claimDataFolder(runtime->documents(), launch.program, launch.title, !launch.cl.headless))
     return *stop;
-  auto window = std::make_unique<FrameLoop>();
   if (auto failed = openWindow(launch, *runtime, *window)) return *failed;
   auto shell = startShell(launch, *runtime, std::move(packages));
 #ifdef __EMSCRIPTEN__

@@ -145,8 +145,8 @@ TEST(WindowScreenshots, F12SavesTheFrameUnderTheNextFreeName) {
   RuntimeOptions o;
   o.pixelWidth = 64, o.pixelHeight = 96;
   {
+    WindowLoop loop;  // outlives the runtime, whose renderer draws into its window
     Runtime runtime(o);
-    WindowLoop loop;
     WindowOptions w;
     w.width = 64, w.height = 96;
     w.screenshotFolder = folder;
@@ -170,6 +170,28 @@ TEST(WindowScreenshots, F12SavesTheFrameUnderTheNextFreeName) {
     EXPECT_EQ(std::string(magic + 1, 3), "PNG") << name;
   }
   std::filesystem::remove_all(folder);
+}
+
+// A window whose renderer cannot be made is not left open, nor is the video it started.
+TEST(WindowOpen, AWindowWithoutARendererIsClosedAgain) {
+  RuntimeOptions o;
+  o.pixelWidth = 64, o.pixelHeight = 96;
+  Runtime runtime(o);
+  WindowLoop loop;
+  WindowOptions w;
+  w.width = 64, w.height = 96;
+  Uint32 made = 0;
+  w.makeRenderer = [&made](SDL_Window* window) {
+    made = SDL_GetWindowID(window);
+    return std::unique_ptr<render::Renderer>();
+  };
+  std::string error;
+  ASSERT_FALSE(loop.open(runtime, w, error));
+  if (made == 0) GTEST_SKIP() << "no window: " << error;
+  EXPECT_EQ(error, "no renderer for the window");
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the video subsystem open() started is quit again";
+  EXPECT_EQ(SDL_GetWindowFromID(made), nullptr);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 }  // namespace

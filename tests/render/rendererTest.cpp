@@ -527,7 +527,7 @@ TEST(TextureMemory, CountsWhatTheCachesHold) {
   frame(*r, *stage, m, "texture_bytes_empty");
   EXPECT_EQ(r->stats().textureBytes, 0u);
   EXPECT_EQ(r->stats().heldBytes, 0u);
-  EXPECT_GE(r->stats().budgetBytes, 4u * 320 * 568 * 4) << "a few full screens";
+  EXPECT_GE(r->stats().budgetBytes, 3u * 320 * 568 * 4) << "a few full screens";
 
   newImageRect(stage, "images/quadrants.png", 64, 64)->x = 60;
   frame(*r, *stage, m, "texture_bytes_picture");
@@ -711,6 +711,47 @@ TEST(Capture, LetGoOnceTheTreeNoLongerNamesIt) {
   p = frame(*r, *stage, m, "captures_after");
   EXPECT_TRUE(near(p.atContent(m, 80, 284), {0, 0, 0})) << "the capture let go draws nothing";
   EXPECT_TRUE(near(p.atContent(m, 240, 284), {255, 0, 0})) << "the one never shown waited";
+}
+
+// A capture is the only copy of the screen it shows: the memory budget never lets it go, however
+// much else comes and goes before its screen shows it; one whose screen never comes goes after a
+// while.
+TEST(Capture, OutlastsTheBudgetUntilShownAndGoesWhenNeverShown) {
+  auto stage = makeStage();
+  auto red = newRect(stage, 160, 284, 320, 568);
+  red->fill = {1, 0, 0, 1};
+  auto m = metrics(320, 568);
+  auto r = render::createHeadlessRenderer(320, 568, fixtures());
+  const std::string kept = r->captureScreen(*stage, m);
+  stage->removeAllChildren();
+  auto pie = newGroup(stage);
+  pie->x = 160, pie->y = 284;
+  newImageRect(pie, "images/quadrants.png", 280, 280);
+  pie->mask = Mask{"masks/slice.png", 0, 0, 2.2, 2.2};
+  uint64_t over = 0;
+  for (int i = 1; i <= 80; ++i) {
+    pie->mask->rotation = i;  // a new composite every frame: far more than the budget holds
+    r->drawFrame(*stage, m);
+    over += r->stats().heldBytes > r->stats().budgetBytes;
+  }
+  EXPECT_EQ(over, 0u);
+  stage->removeAllChildren();
+  auto shown = newImageRect(stage, kept, 320, 568);
+  shown->x = 160, shown->y = 284;
+  Picture p = frame(*r, *stage, m, "capture_past_budget");
+  EXPECT_TRUE(near(p.atContent(m, 160, 284), {255, 0, 0})) << "the capture outlasted the budget";
+
+  stage->removeAllChildren();
+  const std::string unseen = r->captureScreen(*stage, m);
+  for (int i = 0; i < 1801; ++i) r->drawFrame(*stage, m);
+  auto late = newImageRect(stage, unseen, 320, 568);
+  late->x = 160, late->y = 284;
+  red = newRect(stage, 160, 284, 320, 568);
+  red->fill = {1, 0, 0, 1};
+  red->alpha = 0.5;  // under the capture, were it still there
+  red->toBack();
+  p = frame(*r, *stage, m, "capture_never_shown");
+  EXPECT_TRUE(near(p.atContent(m, 160, 284), {128, 0, 0})) << "the capture never shown went";
 }
 
 TEST(Images, VariantFollowsContentScale) {

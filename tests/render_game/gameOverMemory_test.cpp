@@ -54,24 +54,27 @@ struct Game {
 // Ten game-over screens in a row leave the renderer holding what the first one left it with (the
 // boards differ a little: their pieces are dealt anew): each capture is let go with its screen,
 // the countdown's moving mask makes nothing that stays, and what older screens left goes under
-// the budget.
+// the budget. The budget is what the frame draws and what may not be let go (captures, mask
+// luminances), plus a fixed spare that the cache may fill: a leak raises it, a cache filling up
+// does not.
 TEST(RendererMemory, TenGameOversHoldWhatOneHeld) {
   Game game;
-  std::vector<uint64_t> held;
+  std::vector<uint64_t> budget;
   for (int visit = 0; visit < 10; ++visit) {
     game.lose();
     game.draw("gameOver");
     game.app.wait(500);
     game.draw("gameOver_later");  // the countdown's mask has moved
-    held.push_back(game.renderer().stats().heldBytes);
+    const auto stats = game.renderer().stats();
+    EXPECT_LE(stats.heldBytes, stats.budgetBytes) << "visit " << visit + 1;
+    budget.push_back(stats.budgetBytes);
     game.app.wait(9000);  // time up: the same level again
     ASSERT_EQ(game.screenName(), "gameScreen") << visit;
     game.app.wait(1000);
   }
-  ASSERT_GT(held.front(), 0u);
+  ASSERT_GT(budget.front(), 0u);
   const uint64_t screen = 540 * 960 * 4;  // a capture holds twice that: its pixels and its texture
-  for (size_t i = 1; i < held.size(); ++i) EXPECT_LE(held[i], held.front() + screen) << "visit " << i + 1;
-  EXPECT_LE(held.back(), game.renderer().stats().budgetBytes);
+  for (size_t i = 1; i < budget.size(); ++i) EXPECT_LE(budget[i], budget.front() + screen) << "visit " << i + 1;
 }
 
 // A level's slices share their composites: the whole board makes a handful, and drawing it

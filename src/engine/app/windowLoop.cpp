@@ -60,6 +60,7 @@ bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::strin
   if (!window_) window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
   if (!window_) {
     error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
   if (!options.iconPicture.empty()) {
@@ -69,9 +70,14 @@ bool WindowLoop::open(Runtime& runtime, const WindowOptions& options, std::strin
       SDL_FreeSurface(icon);
     }
   }
-  runtime.setRenderer(render::createWindowRenderer(window_, runtime.resourceDir(), options.gpuMasks, preloads));
+  runtime.setRenderer(options.makeRenderer
+                          ? options.makeRenderer(window_)
+                          : render::createWindowRenderer(window_, runtime.resourceDir(), options.gpuMasks, preloads));
   if (!runtime.renderer()) {
     error = "no renderer for the window";
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
   syncSize(runtime);

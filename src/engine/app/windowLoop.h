@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,13 +29,20 @@ struct WindowOptions {
   // A picture under the resource tree decoded on a thread of its own while the window opens, so
   // that the first frame (the splash) does not wait for the decoder. Empty: none.
   std::string preloadPicture;
+  // Makes the renderer drawing into the window (empty: the SDL renderer for it). Null when none
+  // can be made.
+  std::function<std::unique_ptr<render::Renderer>(SDL_Window*)> makeRenderer;
 };
 
+// The loop owns its window; the renderer it gives the runtime draws into that window and must
+// go first (a GL context whose window went before it keeps its buffers to the end of the
+// process): let go of the runtime's renderer, or of the runtime, before the loop.
 class WindowLoop {
  public:
   ~WindowLoop();
   // Opens the window and its renderer and gives the runtime the drawable size. False (with a
-  // message in `error`) when no window can be made.
+  // message in `error`) when no window or no renderer for it can be made: then nothing of it is
+  // left open.
   bool open(Runtime& runtime, const WindowOptions& options, std::string& error);
   // One frame: the events that arrived, one step of the runtime, and a draw and present when
   // what the screen shows changed (or the window asked to be redrawn). False once the window

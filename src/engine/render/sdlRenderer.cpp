@@ -41,8 +41,11 @@ using Kind = DisplayObject::Kind;
 
 // Everything the renderer holds (decoded pictures, textures, composites, captures, meshes) stays
 // within this many full-screen pictures beyond what the latest frame drew; past that, what was
-// drawn longest ago is let go first.
-constexpr uint64_t kBudgetScreens = 4;
+// drawn longest ago is let go first. Three: the screen a player goes back to (the menu under a
+// popup, the board under the game-over screen and its capture) keeps its pictures, so that its
+// first frame has nothing to upload again, while what older screens drew does not stay for the
+// rest of the session.
+constexpr uint64_t kBudgetScreens = 3;
 
 class SdlRenderer final : public Renderer {
  public:
@@ -211,7 +214,7 @@ class SdlRenderer final : public Renderer {
     Frame f = startFrame(metrics, budgeted);
     const Affine screen = screen_;
     SDL_Renderer* r = main_->renderer;
-    captures_.releaseUnshown(stage, contexts());
+    captures_.releaseUnshown(stage, contexts(), frame_);
     if (window_) {
       auto [w, h] = outputSize();
       std::vector<const DisplayObject*> path;
@@ -313,7 +316,7 @@ class SdlRenderer final : public Renderer {
       drawBudgeted(stage, metrics, false);
       SDL_Surface* pixels = SDL_DuplicateSurface(main_->surface);
       if (!pixels) return {};
-      captures_.keepPixels(name, pixels);
+      captures_.keepPixels(name, pixels, frame_);
     }
     keepToBudget();
     return name;
@@ -493,7 +496,7 @@ class SdlRenderer final : public Renderer {
     HeldList held;
     for (Context* ctx : all) held.append(ctx->held());
     held.append(pictures_.heldPictures());
-    held.append(captures_.held(all));
+    held.append(captures_.held());
     held.append(meshes_.held());
     held.append(pictures_.heldLuminances(frame_));
     const BudgetFigures figures = sdl::keepToBudget(std::move(held), frame_, kBudgetScreens * screen, [&all] {

@@ -22,7 +22,13 @@ SDL_Texture* Captures::target(Context& screen, int w, int h) {
 
 namespace {
 
-const std::string kAhead = std::string(kCapturePrefix) + "ahead";
+// Not a capture's name: the target made ahead is a texture like any other under the budget
+// (made again when it went), not the only copy of a screen.
+const std::string kAhead = "target:capture-ahead";
+
+// A capture the tree has not named this many frames after it was made was made for a screen
+// that never came.
+constexpr uint64_t kUnseenFrames = 1800;
 
 bool hasSize(SDL_Texture* t, int w, int h) {
   int tw = 0, th = 0;
@@ -58,12 +64,15 @@ SDL_Texture* Captures::takeTarget(Context& screen, int w, int h) {
 void Captures::keepTexture(Context& screen, const std::string& name, SDL_Texture* texture, uint64_t frame) {
   screen.textures[name] = HeldTexture(texture, frame);
   latest_ = name;
-  store_.captures[name] = PictureStore::Capture{};
+  PictureStore::Capture capture;
+  capture.lastUsed = frame;
+  store_.captures[name] = capture;
 }
 
-void Captures::keepPixels(const std::string& name, SDL_Surface* pixels) {
+void Captures::keepPixels(const std::string& name, SDL_Surface* pixels, uint64_t frame) {
   PictureStore::Capture capture;
   capture.surface = pixels;
+  capture.lastUsed = frame;
   store_.captures[name] = capture;
 }
 
@@ -108,7 +117,7 @@ void Captures::drop(const std::string& name, const std::vector<Context*>& contex
   }
 }
 
-void Captures::releaseUnshown(const DisplayObject& stage, const std::vector<Context*>& contexts) {
+void Captures::releaseUnshown(const DisplayObject& stage, const std::vector<Context*>& contexts, uint64_t frame) {
   if (store_.captures.empty()) return;
   std::unordered_set<std::string> named;
   captureNamesIn(stage, named);
@@ -116,19 +125,18 @@ void Captures::releaseUnshown(const DisplayObject& stage, const std::vector<Cont
   for (auto& [name, capture] : store_.captures) {
     if (named.count(name)) {
       capture.seen = true;
-    } else if (capture.seen) {
+    } else if (capture.seen || frame > capture.lastUsed + kUnseenFrames) {
       unused.push_back(name);
     }
   }
   for (const auto& name : unused) drop(name, contexts);
 }
 
-HeldList Captures::held(const std::vector<Context*>& contexts) {
+HeldList Captures::held() const {
   HeldList all;
-  for (auto& [k, c] : store_.captures) {
+  for (const auto& [k, c] : store_.captures) {
     if (!c.surface) continue;
-    all.add(static_cast<uint64_t>(c.surface->pitch) * c.surface->h, c.lastUsed,
-            [this, contexts, key = k] { drop(key, contexts); });
+    all.add(static_cast<uint64_t>(c.surface->pitch) * c.surface->h, c.lastUsed, nullptr);
   }
   return all;
 }

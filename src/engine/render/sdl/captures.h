@@ -1,6 +1,7 @@
 // Screen captures: in a window the stage drawn into a texture of its own on the GPU (nothing is
 // read back); headless a copy of the software frame, kept in the picture store. A capture is
-// named like a picture and let go once the tree no longer names it.
+// named like a picture and let go once the tree no longer names it; it is the only copy of what
+// the screen showed, so the memory budget counts it but never lets it go.
 #pragma once
 
 #include <SDL.h>
@@ -32,8 +33,8 @@ class Captures {
   static SDL_Texture* takeTarget(Context& screen, int w, int h);
   // Keeps a window's capture texture (drawn in `frame`), as the latest drawing.
   void keepTexture(Context& screen, const std::string& name, SDL_Texture* texture, uint64_t frame);
-  // Keeps a headless capture's pixels (owned from now on).
-  void keepPixels(const std::string& name, SDL_Surface* pixels);
+  // Keeps a headless capture's pixels (owned from now on), made in `frame`.
+  void keepPixels(const std::string& name, SDL_Surface* pixels, uint64_t frame);
   // A frame was drawn after the latest capture.
   void drawnOver() { latest_.clear(); }
 
@@ -43,10 +44,11 @@ class Captures {
   SDL_Surface* readFrame(Context& screen, bool windowed, std::pair<int, int> size) const;
 
   // Lets go every capture the tree has held and holds no longer (shown or not); one the tree has
-  // not held yet waits for the screen it is made for (under the memory budget).
-  void releaseUnshown(const DisplayObject& stage, const std::vector<Context*>& contexts);
-  // The headless captures' pixels under the memory budget (a window's are textures).
-  HeldList held(const std::vector<Context*>& contexts);
+  // not held yet waits for the screen it is made for, a while (drawing frame `frame`).
+  void releaseUnshown(const DisplayObject& stage, const std::vector<Context*>& contexts, uint64_t frame);
+  // The headless captures' pixels, counted under the memory budget and kept (a window's are
+  // textures).
+  HeldList held() const;
 
  private:
   void drop(const std::string& name, const std::vector<Context*>& contexts);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <unordered_map>
+
+#include "engine/render/sdl/pictureStore.h"
 
 namespace engine::render::sdl {
 
@@ -141,6 +144,12 @@ SDL_Renderer* windowSdlRenderer(SDL_Window* window) {
 HeldList Context::held() {
   HeldList all;
   for (auto& [k, t] : textures) {
+    // A capture is the only copy of what a screen showed: it stays until the tree lets go of it
+    // (see Captures::releaseUnshown), counted.
+    if (isCapture(k)) {
+      all.add(t.bytes, t.lastUsed, nullptr);
+      continue;
+    }
     all.add(t.bytes, t.lastUsed, [this, key = k] {
       textures[key].release();
       textures.erase(key);
@@ -153,10 +162,32 @@ HeldList Context::held() {
       texts.erase(key);
     });
   }
+  // A page of composites is one texture: held whole while any of its composites is, used when
+  // the latest of them was, and let go with all of them.
+  std::unordered_map<const AtlasPage*, uint64_t> pages;
   for (auto& [k, c] : composites) {
+    if (c.page) {
+      uint64_t& used = pages[c.page.get()];
+      used = std::max(used, c.held.lastUsed);
+      continue;
+    }
     all.add(c.held.bytes, c.held.lastUsed, [this, key = k] {
       composites[key].release();
       composites.erase(key);
+    });
+  }
+  if (atlas && !pages.count(atlas.get())) pages[atlas.get()] = 0;  // new composites go to it
+  for (const auto& [page, used] : pages) {
+    all.add(textureBytes(page->texture), used, [this, page] {
+      for (auto it = composites.begin(); it != composites.end();) {
+        if (it->second.page.get() == page) {
+          it->second.release();
+          it = composites.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      if (atlas.get() == page) atlas.reset();
     });
   }
   for (auto& [k, t] : maskTextures) {

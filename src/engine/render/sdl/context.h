@@ -231,7 +231,16 @@ struct Context {
     uint64_t bytes = 0;
     for (const auto& [k, t] : textures) bytes += t.bytes;
     for (const auto& [k, t] : texts) bytes += t.bytes;
-    for (const auto& [k, c] : composites) bytes += c.held.bytes;
+    std::vector<const AtlasPage*> pages;  // each counted whole, once
+    if (atlas) pages.push_back(atlas.get());
+    for (const auto& [k, c] : composites) {
+      if (!c.page) {
+        bytes += c.held.bytes;
+      } else if (std::find(pages.begin(), pages.end(), c.page.get()) == pages.end()) {
+        pages.push_back(c.page.get());
+      }
+    }
+    for (const AtlasPage* page : pages) bytes += textureBytes(page->texture);
     for (const auto& [k, t] : maskTextures) bytes += t.bytes;
     for (const auto& t : scratch) bytes += t.bytes;
     return bytes;

@@ -120,6 +120,19 @@ struct CompositeCut {
   Polygon part;
   Ring ring;
   int flatCorners = 0;
+  // The cut placed on the output under one transform and paint: its vertices (the flat corners
+  // first when it has a flat part, then the textured ones) and its outlines there. Kept while an
+  // object draws it so frame after frame (a still board's slices are not placed again); an entry
+  // not drawn in the latest frame that drew the composite goes with the next one.
+  struct Placed {
+    Affine transform;
+    SDL_Color flatColor{}, color{};
+    uint64_t frame = 0;
+    std::vector<SDL_Vertex> vertices;
+    Polygon flat, part;
+  };
+  std::vector<Placed> placed;
+  uint64_t placedFrame = 0;  // the latest frame that drew it
 };
 
 // A masked object's picture, keyed by what it shows (its content, mask and tint) at a scale.

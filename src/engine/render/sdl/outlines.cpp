@@ -62,6 +62,48 @@ Polygon shrunk(const Polygon& poly, double by) {
   return out.size() >= 3 && std::abs(doubleArea(out)) > 1e-12 ? out : Polygon{};
 }
 
+namespace {
+
+// Whether the line through some edge of the convex polygon `edges` has `other` wholly on its
+// outer side (or on it).
+bool anEdgeSeparates(const Polygon& edges, const Polygon& other) {
+  const double area = doubleArea(edges);
+  if (edges.size() < 3 || !(std::abs(area) > 0)) return false;
+  const double sign = area < 0 ? -1 : 1;
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const Point& p = edges[i];
+    const Point& q = edges[(i + 1) % edges.size()];
+    // Neighbours usually reach inside an edge with their first corners.
+    bool inside = false;
+    for (const Point& v : other) {
+      if (sign * cross(p, q, v) > 0) {
+        inside = true;
+        break;
+      }
+    }
+    if (!inside) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool apart(const Polygon& a, const Polygon& b) {
+  // Most pairs on a screen lie far apart: their bounding boxes tell at once.
+  auto box = [](const Polygon& poly) {
+    Bounds out{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+               std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+    for (const Point& v : poly) {
+      out.xMin = std::min(out.xMin, v.x), out.yMin = std::min(out.yMin, v.y);
+      out.xMax = std::max(out.xMax, v.x), out.yMax = std::max(out.yMax, v.y);
+    }
+    return out;
+  };
+  const Bounds ba = box(a), bb = box(b);
+  if (ba.xMax <= bb.xMin || bb.xMax <= ba.xMin || ba.yMax <= bb.yMin || bb.yMax <= ba.yMin) return true;
+  return anEdgeSeparates(a, b) || anEdgeSeparates(b, a);
+}
+
 Polygon intersected(const Polygon& a, const Polygon& b) {
   if (a.size() < 3 || b.size() < 3) return {};
   const double sign = doubleArea(b) < 0 ? -1 : 1;

@@ -17,6 +17,11 @@ double doubleArea(const Polygon& poly);
 Polygon grown(const Polygon& poly, double by);
 Polygon shrunk(const Polygon& poly, double by);
 
+// Whether two convex polygons (either winding) share no interior point: a line through an edge
+// of one has the other wholly on its far side (touching it counts as apart). A polygon without
+// area separates nothing by its own edges.
+bool apart(const Polygon& a, const Polygon& b);
+
 // `a` cut to the convex polygon `b` (either winding).
 Polygon intersected(const Polygon& a, const Polygon& b);
 

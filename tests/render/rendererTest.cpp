@@ -450,15 +450,18 @@ TEST(Masks, ConvexOutlinesAreApartOnlyWithoutSharedInside) {
       {"a wedge's neighbour across its slanted edge", wedge, Polygon{{0, 0}, {8.66, 5}, {5, 8.66}}, true},
       {"the neighbour reaching over that edge", wedge, Polygon{{0, 0}, {8.8, 4.7}, {5, 8.66}}, false},
   };
+  auto apart = [](const Polygon& a, const Polygon& b) {
+    return render::sdl::apart(render::sdl::Outline(a), render::sdl::Outline(b));
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(render::sdl::apart(c.a, c.b), c.apart);
-    EXPECT_EQ(render::sdl::apart(c.b, c.a), c.apart);
-    EXPECT_EQ(render::sdl::apart(reversed(c.a), c.b), c.apart);
-    EXPECT_EQ(render::sdl::apart(c.a, reversed(c.b)), c.apart);
+    EXPECT_EQ(apart(c.a, c.b), c.apart);
+    EXPECT_EQ(apart(c.b, c.a), c.apart);
+    EXPECT_EQ(apart(reversed(c.a), c.b), c.apart);
+    EXPECT_EQ(apart(c.a, reversed(c.b)), c.apart);
   }
   // An outline without area separates nothing by its own edges.
-  EXPECT_FALSE(render::sdl::apart(Polygon{{1, 1}, {3, 3}, {2, 2}}, square));
+  EXPECT_FALSE(apart(Polygon{{1, 1}, {3, 3}, {2, 2}}, square));
 }
 
 // The composed picture is kept while only the object moves and rebuilt when the mask moves or

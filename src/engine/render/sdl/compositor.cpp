@@ -360,15 +360,16 @@ const CompositeCut::Placed& Compositor::placedCut(const Frame& f, CompositeCut& 
   };
   if (cut.flatCorners > 0) {
     const Polygon ring = onOutput(cut.ring.points);
-    p.flat.assign(ring.begin(), ring.begin() + cut.flatCorners);
+    p.flat = Outline(Polygon(ring.begin(), ring.begin() + cut.flatCorners));
     p.vertices.reserve(cut.flatCorners + ring.size());
     for (int k = 0; k < cut.flatCorners; ++k) p.vertices.push_back(vertex(ring[k], flatColor, {0, 0}));
     for (size_t k = 0; k < ring.size(); ++k) p.vertices.push_back(vertex(ring[k], color, texel(cut.ring.points[k])));
-    p.part = onOutput(cut.part);
+    p.part = Outline(onOutput(cut.part));
   } else {
-    p.part = onOutput(cut.part);
-    p.vertices.reserve(p.part.size());
-    for (size_t k = 0; k < p.part.size(); ++k) p.vertices.push_back(vertex(p.part[k], color, texel(cut.part[k])));
+    p.part = Outline(onOutput(cut.part));
+    const Polygon& part = p.part.points;
+    p.vertices.reserve(part.size());
+    for (size_t k = 0; k < part.size(); ++k) p.vertices.push_back(vertex(part[k], color, texel(cut.part[k])));
   }
   return p;
 }

@@ -22,7 +22,7 @@ Batch& Context::use(SDL_Texture* texture, SDL_BlendMode blend) {
   return b;
 }
 
-Batch& Context::beneath(SDL_BlendMode flat, const Polygon& inside, SDL_Texture* texture, SDL_BlendMode blend) {
+Batch& Context::beneath(SDL_BlendMode flat, const Outline& inside, SDL_Texture* texture, SDL_BlendMode blend) {
   bool fits = batch.indices.empty() || (batch.texture == nullptr && batch.blend == flat);
   fits = fits && (after.indices.empty() || (after.texture == texture && after.blend == blend));
   for (size_t i = 0; fits && i < afterOutlines.size(); ++i) fits = apart(inside, afterOutlines[i]);
@@ -32,9 +32,9 @@ Batch& Context::beneath(SDL_BlendMode flat, const Polygon& inside, SDL_Texture* 
   return batch;
 }
 
-Batch& Context::onTop(SDL_Texture* texture, SDL_BlendMode blend, Polygon outline) {
+Batch& Context::onTop(SDL_Texture* texture, SDL_BlendMode blend, const Outline& outline) {
   if (after.indices.empty() || after.texture != texture || after.blend != blend) return use(texture, blend);
-  afterOutlines.push_back(std::move(outline));
+  afterOutlines.push_back(outline);
   return after;
 }
 

@@ -1253,6 +1253,21 @@ TEST(Window, GpuCompositesSideBySideComeOutAsHeadless) {
       }
       EXPECT_EQ(wrong, 0u) << "gpu " << gpu << ", disk " << d;
     }
+    // Moved and the disks faded: every composite is placed anew (none is drawn where, or as
+    // opaque as, it was in the frames before).
+    for (const auto& child : stage->children()) {
+      if (!child->mask) continue;
+      child->x += 7;
+      if (child->kind == DisplayObject::Kind::Circle) child->alpha = 0.6;
+    }
+    headless->drawFrame(*stage, m);
+    const Picture wantMoved = frame(*headless, *stage, m, "composites_headless_moved");
+    const Picture moved = frame(*r, *stage, m, "composites_window_moved");
+    bad = 0;
+    for (int y = 0; y < wantMoved.height; ++y) {
+      for (int x = 0; x < wantMoved.width; ++x) bad += !near(moved.at(x, y), wantMoved.at(x, y), 40);
+    }
+    EXPECT_LE(bad, static_cast<size_t>(want.width) * want.height / 200) << "moved, gpu " << gpu;
   }
 }
 

@@ -426,6 +426,44 @@ TEST(Masks, RingBetweenOutlinesCoversTheOuterLessTheInnerOnce) {
   EXPECT_TRUE(render::sdl::ringBetween(outer, render::sdl::regularPolygon({3, -2}, 11, 5)).indices.empty());
 }
 
+// Convex outlines are apart when an edge of either has the other on its far side, whatever their
+// windings; touching is apart, any shared inside is not.
+TEST(Masks, ConvexOutlinesAreApartOnlyWithoutSharedInside) {
+  using render::Polygon;
+  const Polygon square{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+  const Polygon wedge{{0, 0}, {10, 0}, {8.66, 5}};
+  auto reversed = [](Polygon p) { return Polygon(p.rbegin(), p.rend()); };
+  auto moved = [](Polygon p, double dx, double dy) {
+    for (Point& v : p) v.x += dx, v.y += dy;
+    return p;
+  };
+  const struct {
+    const char* what;
+    Polygon a, b;
+    bool apart;
+  } cases[] = {
+      {"far apart", square, moved(square, 10, 10), true},
+      {"boxes meet, a diagonal gap", Polygon{{0, 0}, {4, 0}, {0, 4}}, Polygon{{4.5, 1}, {4.5, 4.5}, {1, 4.5}}, true},
+      {"sharing an edge", square, moved(square, 4, 0), true},
+      {"overlapping a little", square, moved(square, 3.9, 1), false},
+      {"one inside the other", square, Polygon{{1, 1}, {2, 1}, {2, 2}}, false},
+      {"a wedge's neighbour across its slanted edge", wedge, Polygon{{0, 0}, {8.66, 5}, {5, 8.66}}, true},
+      {"the neighbour reaching over that edge", wedge, Polygon{{0, 0}, {8.8, 4.7}, {5, 8.66}}, false},
+  };
+  auto apart = [](const Polygon& a, const Polygon& b) {
+    return render::sdl::apart(render::sdl::Outline(a), render::sdl::Outline(b));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(apart(c.a, c.b), c.apart);
+    EXPECT_EQ(apart(c.b, c.a), c.apart);
+    EXPECT_EQ(apart(reversed(c.a), c.b), c.apart);
+    EXPECT_EQ(apart(c.a, reversed(c.b)), c.apart);
+  }
+  // An outline without area separates nothing by its own edges.
+  EXPECT_FALSE(apart(Polygon{{1, 1}, {3, 3}, {2, 2}}, square));
+}
+
 // The composed picture is kept while only the object moves and rebuilt when the mask moves or
 // the masked content changes.
 TEST(Masks, RecomposedOnlyWhenMaskOrContentChanges) {
@@ -1464,6 +1502,21 @@ TEST(Window, GpuCompositesSideBySideComeOutAsHeadless) {
       }
       EXPECT_EQ(wrong, 0u) << "gpu " << gpu << ", disk " << d;
     }
+    // Moved and the disks faded: every composite is placed anew (none is drawn where, or as
+    // opaque as, it was in the frames before).
+    for (const auto& child : stage->children()) {
+      if (!child->mask) continue;
+      child->x += 7;
+      if (child->kind == DisplayObject::Kind::Circle) child->alpha = 0.6;
+    }
+    headless->drawFrame(*stage, m);
+    const Picture wantMoved = frame(*headless, *stage, m, "composites_headless_moved");
+    const Picture moved = frame(*r, *stage, m, "composites_window_moved");
+    bad = 0;
+    for (int y = 0; y < wantMoved.height; ++y) {
+      for (int x = 0; x < wantMoved.width; ++x) bad += !near(moved.at(x, y), wantMoved.at(x, y), 40);
+    }
+    EXPECT_LE(bad, static_cast<size_t>(want.width) * want.height / 200) << "moved, gpu " << gpu;
   }
 }
 

@@ -435,7 +435,7 @@ class SdlRenderer final : public Renderer {
       return mask.pending;
     }
     const ShownComposite shown = prepareComposite(f, ctx, depth, o, t);
-    if (shown.composite) compositor_.drawComposite(ctx, o, t, alpha, *shown.composite);
+    if (shown.composite) compositor_.drawComposite(f, ctx, o, t, alpha, *shown.composite);
     return shown.pending;
   }
 

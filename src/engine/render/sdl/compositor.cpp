@@ -251,6 +251,28 @@ ShapeParts shapeParts(const DisplayObject& o, const CompositeArea& a, const Lumi
   return parts;
 }
 
+bool sameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+bool sameTransform(const Affine& a, const Affine& b) {
+  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+// Appends `n` vertices to a batch, with `indices` into them (a fan from the first when null).
+void append(Batch& b, const SDL_Vertex* vertices, int n, const std::vector<int>* indices) {
+  if (n < 3) return;
+  const int base = static_cast<int>(b.vertices.size());
+  b.vertices.insert(b.vertices.end(), vertices, vertices + n);
+  const size_t at = b.indices.size(), count = indices ? indices->size() : 3 * static_cast<size_t>(n - 2);
+  b.indices.resize(at + count);
+  int* out = b.indices.data() + at;
+  if (indices) {
+    const int* in = indices->data();
+    for (size_t i = 0; i < count; ++i) out[i] = base + in[i];
+  } else {
+    for (int k = 1; k + 1 < n; ++k, out += 3) out[0] = base, out[1] = base + k, out[2] = base + k + 1;
+  }
+}
+
 }  // namespace
 
 // A window draws a GPU composite only where its mask lets anything through (a slice's composite is
@@ -259,7 +281,7 @@ ShapeParts shapeParts(const DisplayObject& o, const CompositeArea& a, const Lumi
 // texels that would give the same (a software rasteriser fills a flat colour at a fraction of
 // the cost of sampling). Headless it stays one quad, which the software renderer copies as a
 // rectangle; so does a composite made on the CPU (its cut lost whole slices turned by 30°).
-void Compositor::drawComposite(Context& ctx, const DisplayObject& o, const Affine& t, double alpha,
+void Compositor::drawComposite(const Frame& f, Context& ctx, const DisplayObject& o, const Affine& t, double alpha,
                                const Composite& comp) {
   const Composite* c = &comp;
   const double x1 = c->x0 + c->width / c->scale, y1 = c->y0 + c->height / c->scale;
@@ -279,7 +301,7 @@ void Compositor::drawComposite(Context& ctx, const DisplayObject& o, const Affin
       // A filtered sample reaches a texel and a half from the outline (whose own texels already
       // hold a mask pixel's reach), and a pixel's centre decides whether it is drawn.
       const double by = 1.5 / c->scale + 1 / s;
-      cut = {s, shownPart(c->outline, by, {c->x0, c->y0, x1, y1}), {}, 0};
+      cut = {s, shownPart(c->outline, by, {c->x0, c->y0, x1, y1}), {}, 0, {}, 0};
       // Nor beyond the masked shape's own outline.
       if (!c->reach.empty() && !cut.part.empty()) cut.part = intersected(cut.part, grown(c->reach, by));
       // A pixel whose filtered sample reads only flat texels is drawn flat.
@@ -287,49 +309,69 @@ void Compositor::drawComposite(Context& ctx, const DisplayObject& o, const Affin
       if (!flat.empty()) cut.ring = ringBetween(cut.part, flat);
       cut.flatCorners = cut.ring.indices.empty() ? 0 : static_cast<int>(flat.size());
     }
-    // The first `n` points into a batch (textured or flat) at their places on the output
-    // (`device`, the local `points` transformed), fanned out from the first unless `indices` are
-    // given.
-    auto push = [&](Batch& b, const Polygon& points, const Polygon& device, int n, SDL_Color col, bool textured,
-                    const std::vector<int>* indices) {
-      const int base = static_cast<int>(b.vertices.size());
-      for (int k = 0; k < n; ++k) {
-        const Point& p = points[k];
-        const Point& d = device[k];
-        b.vertices.push_back(
-            {{static_cast<float>(d.x), static_cast<float>(d.y)}, col, {textured ? u(p.x) : 0, textured ? v(p.y) : 0}});
-      }
-      if (indices) {
-        for (int i : *indices) b.indices.push_back(base + i);
+    if (cut.flatCorners > 0 || !cut.part.empty()) {
+      const SDL_Color flatColor = paintColor(o.fill, alpha);
+      const CompositeCut::Placed& placed = placedCut(f, cut, t, flatColor, color, [&](const Point& p) {
+        return SDL_FPoint{u(p.x), v(p.y)};
+      });
+      if (cut.flatCorners > 0) {
+        // The flat part (the ring's first corners), then the ring of texels around it: they share
+        // their corners exactly.
+        const int ring = static_cast<int>(cut.ring.points.size());
+        append(ctx.beneath(sdlBlend(o.blendMode), placed.flat, c->texture(), blend), placed.vertices.data(),
+               cut.flatCorners, nullptr);
+        append(ctx.after, placed.vertices.data() + cut.flatCorners, ring, &cut.ring.indices);
+        ctx.afterOutlines.push_back(placed.part);
       } else {
-        for (int k = 1; k + 1 < n; ++k) b.indices.insert(b.indices.end(), {base, base + k, base + k + 1});
+        append(ctx.onTop(c->texture(), blend, placed.part), placed.vertices.data(),
+               static_cast<int>(placed.vertices.size()), nullptr);
       }
-    };
-    auto onOutput = [&](const Polygon& points) {
-      Polygon out;
-      out.reserve(points.size());
-      for (const Point& p : points) out.push_back(t.apply(p));
-      return out;
-    };
-    if (cut.flatCorners > 0) {
-      // The flat part (the ring's first corners), then the ring of texels around it: they share
-      // their corners exactly.
-      const Polygon ring = onOutput(cut.ring.points);
-      const Polygon flat(ring.begin(), ring.begin() + cut.flatCorners);
-      push(ctx.beneath(sdlBlend(o.blendMode), flat, c->texture(), blend), cut.ring.points, ring, cut.flatCorners,
-           paintColor(o.fill, alpha), false, nullptr);
-      push(ctx.after, cut.ring.points, ring, static_cast<int>(ring.size()), color, true, &cut.ring.indices);
-      ctx.afterOutlines.push_back(onOutput(cut.part));
-      return;
-    }
-    if (!cut.part.empty()) {
-      Polygon outline = onOutput(cut.part);
-      Batch& b = ctx.onTop(c->texture(), blend, outline);
-      push(b, cut.part, outline, static_cast<int>(cut.part.size()), color, true, nullptr);
       return;
     }
   }
   ctx.pushQuadUV(c->texture(), blend, t, c->x0, c->y0, x1, y1, color, u(c->x0), v(c->y0), u(x1), v(y1));
+}
+
+// The cut placed on the output under `t` with these colours: the one placed so in this frame
+// or the latest one that drew the composite, or placed now.
+const CompositeCut::Placed& Compositor::placedCut(const Frame& f, CompositeCut& cut, const Affine& t,
+                                                  SDL_Color flatColor, SDL_Color color,
+                                                  const std::function<SDL_FPoint(const Point&)>& texel) {
+  if (cut.placedFrame != f.number) {
+    std::erase_if(cut.placed, [&](const CompositeCut::Placed& p) { return p.frame != cut.placedFrame; });
+    cut.placedFrame = f.number;
+  }
+  for (CompositeCut::Placed& p : cut.placed) {
+    if (sameTransform(p.transform, t) && sameColor(p.flatColor, flatColor) && sameColor(p.color, color)) {
+      p.frame = f.number;
+      return p;
+    }
+  }
+  CompositeCut::Placed& p = cut.placed.emplace_back();
+  p.transform = t, p.flatColor = flatColor, p.color = color, p.frame = f.number;
+  auto onOutput = [&](const Polygon& points) {
+    Polygon out;
+    out.reserve(points.size());
+    for (const Point& q : points) out.push_back(t.apply(q));
+    return out;
+  };
+  auto vertex = [](const Point& d, SDL_Color col, SDL_FPoint uv) {
+    return SDL_Vertex{{static_cast<float>(d.x), static_cast<float>(d.y)}, col, uv};
+  };
+  if (cut.flatCorners > 0) {
+    const Polygon ring = onOutput(cut.ring.points);
+    p.flat = Outline(Polygon(ring.begin(), ring.begin() + cut.flatCorners));
+    p.vertices.reserve(cut.flatCorners + ring.size());
+    for (int k = 0; k < cut.flatCorners; ++k) p.vertices.push_back(vertex(ring[k], flatColor, {0, 0}));
+    for (size_t k = 0; k < ring.size(); ++k) p.vertices.push_back(vertex(ring[k], color, texel(cut.ring.points[k])));
+    p.part = Outline(onOutput(cut.part));
+  } else {
+    p.part = Outline(onOutput(cut.part));
+    const Polygon& part = p.part.points;
+    p.vertices.reserve(part.size());
+    for (size_t k = 0; k < part.size(); ++k) p.vertices.push_back(vertex(part[k], color, texel(cut.part[k])));
+  }
+  return p;
 }
 
 // Where a composite of `o` at scale `s` lies: the mask's placement in the object's space, the

@@ -84,7 +84,8 @@ class Compositor {
   // is one; composes nothing (an object foreseen but not shown keeps what was readied for it).
   void keep(const Frame& f, Context& ctx, const DisplayObject& o, const Affine& t);
   // Queues a composite's quad for `o` under `t` at opacity `alpha`.
-  void drawComposite(Context& ctx, const DisplayObject& o, const Affine& t, double alpha, const Composite& c);
+  void drawComposite(const Frame& f, Context& ctx, const DisplayObject& o, const Affine& t, double alpha,
+                     const Composite& c);
 
   // A masked rectangle of one colour, its mask upright, is drawn as the mask's own texture over
   // the part of the rectangle the mask covers, tinted: no composite, however the mask or the
@@ -115,6 +116,8 @@ class Compositor {
   SDL_Texture* scratchTarget(Context& ctx, int depth, int w, int h, uint64_t frame);
   SDL_Texture* compositeTexture(Context& ctx, Composite& c, int w, int h, int access);
   bool placeOnPage(Context& ctx, Composite& c, int w, int h);
+  static const CompositeCut::Placed& placedCut(const Frame& f, CompositeCut& cut, const Affine& t, SDL_Color flatColor,
+                                               SDL_Color color, const std::function<SDL_FPoint(const Point&)>& texel);
   bool composeOnGpu(Frame& f, Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum,
                     Composite& c);
   bool compose(Frame& f, Context& ctx, int depth, const DisplayObject& o, double s, const Luminance& lum, Composite& c);

@@ -1,8 +1,6 @@
 #include "engine/render/sdl/context.h"
 
 #include <algorithm>
-#include <array>
-#include <limits>
 #include <unordered_map>
 
 #include "engine/render/sdl/pictureStore.h"
@@ -27,38 +25,7 @@ Batch& Context::use(SDL_Texture* texture, SDL_BlendMode blend) {
   return b;
 }
 
-namespace {
-
-// Whether two convex polygons share no interior point (one edge of either separates them).
-bool apart(const Polygon& a, const Polygon& b) {
-  // Most pairs on a screen lie far apart: their bounding boxes tell at once.
-  auto box = [](const Polygon& poly) {
-    double x0 = std::numeric_limits<double>::max(), y0 = x0, x1 = std::numeric_limits<double>::lowest(), y1 = x1;
-    for (const Point& v : poly)
-      x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
-    return std::array<double, 4>{x0, y0, x1, y1};
-  };
-  const auto ba = box(a), bb = box(b);
-  if (ba[2] <= bb[0] || bb[2] <= ba[0] || ba[3] <= bb[1] || bb[3] <= ba[1]) return true;
-  auto separates = [](const Polygon& edges, const Polygon& other) {
-    for (size_t i = 0; i < edges.size(); ++i) {
-      const Point& p = edges[i];
-      const Point& q = edges[(i + 1) % edges.size()];
-      const double nx = q.y - p.y, ny = p.x - q.x;
-      double lo = std::numeric_limits<double>::max(), hi = std::numeric_limits<double>::lowest();
-      double olo = lo, ohi = hi;
-      for (const Point& v : edges) lo = std::min(lo, nx * v.x + ny * v.y), hi = std::max(hi, nx * v.x + ny * v.y);
-      for (const Point& v : other) olo = std::min(olo, nx * v.x + ny * v.y), ohi = std::max(ohi, nx * v.x + ny * v.y);
-      if (ohi <= lo || olo >= hi) return true;
-    }
-    return false;
-  };
-  return separates(a, b) || separates(b, a);
-}
-
-}  // namespace
-
-Batch& Context::beneath(SDL_BlendMode flat, const Polygon& inside, SDL_Texture* texture, SDL_BlendMode blend) {
+Batch& Context::beneath(SDL_BlendMode flat, const Outline& inside, SDL_Texture* texture, SDL_BlendMode blend) {
   bool fits = batch.indices.empty() || (batch.texture == nullptr && batch.blend == flat);
   fits = fits && (after.indices.empty() || (after.texture == texture && after.blend == blend));
   for (size_t i = 0; fits && i < afterOutlines.size(); ++i) fits = apart(inside, afterOutlines[i]);
@@ -68,9 +35,9 @@ Batch& Context::beneath(SDL_BlendMode flat, const Polygon& inside, SDL_Texture* 
   return batch;
 }
 
-Batch& Context::onTop(SDL_Texture* texture, SDL_BlendMode blend, Polygon outline) {
+Batch& Context::onTop(SDL_Texture* texture, SDL_BlendMode blend, const Outline& outline) {
   if (after.indices.empty() || after.texture != texture || after.blend != blend) return use(texture, blend);
-  afterOutlines.push_back(std::move(outline));
+  afterOutlines.push_back(outline);
   return after;
 }
 

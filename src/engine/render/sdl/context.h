@@ -120,6 +120,19 @@ struct CompositeCut {
   Polygon part;
   Ring ring;
   int flatCorners = 0;
+  // The cut placed on the output under one transform and paint: its vertices (the flat corners
+  // first when it has a flat part, then the textured ones) and its outlines there. Kept while an
+  // object draws it so frame after frame (a still board's slices are not placed again); an entry
+  // not drawn in the latest frame that drew the composite goes with the next one.
+  struct Placed {
+    Affine transform;
+    SDL_Color flatColor{}, color{};
+    uint64_t frame = 0;
+    std::vector<SDL_Vertex> vertices;
+    Outline flat, part;
+  };
+  std::vector<Placed> placed;
+  uint64_t placedFrame = 0;  // the latest frame that drew it
 };
 
 // A masked object's picture, keyed by what it shows (its content, mask and tint) at a scale.
@@ -168,7 +181,7 @@ struct Context {
   // Textured triangles drawn right after the batch (see beneath()), and their outlines on the
   // output.
   Batch after;
-  std::vector<Polygon> afterOutlines;
+  std::vector<Outline> afterOutlines;
   uint64_t targetSwitches = 0;  // render-target changes made in it
 
   Context() = default;
@@ -207,10 +220,10 @@ struct Context {
   // `after` with them, and that lie apart from what `after` holds already: a run of composites
   // drawn as a flat colour ringed by their texels stays two draw calls. Returns the batch; add
   // the textured triangles to `after` and their outline to `afterOutlines`.
-  Batch& beneath(SDL_BlendMode flat, const Polygon& inside, SDL_Texture* texture, SDL_BlendMode blend);
+  Batch& beneath(SDL_BlendMode flat, const Outline& inside, SDL_Texture* texture, SDL_BlendMode blend);
   // Textured triangles within `outline` (a convex polygon on the output): into `after` when that
   // holds triangles of the same texture and blend (outline noted), else into the batch.
-  Batch& onTop(SDL_Texture* texture, SDL_BlendMode blend, Polygon outline);
+  Batch& onTop(SDL_Texture* texture, SDL_BlendMode blend, const Outline& outline);
   // Whether `texture` is queued to be drawn (it must not change before that).
   bool queued(const SDL_Texture* texture) const {
     return (!batch.indices.empty() && batch.texture == texture) || (!after.indices.empty() && after.texture == texture);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace engine::render::sdl {
 
@@ -60,6 +61,49 @@ Polygon shrunk(const Polygon& poly, double by) {
     out = cutTo(out, [&](const Point& p) { return sign * cross(a, b, p) / len - by; });
   }
   return out.size() >= 3 && std::abs(doubleArea(out)) > 1e-12 ? out : Polygon{};
+}
+
+Outline::Outline(Polygon p) : points(std::move(p)) {
+  box = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+         std::numeric_limits<double>::lowest()};
+  for (const Point& v : points) {
+    box.xMin = std::min(box.xMin, v.x), box.yMin = std::min(box.yMin, v.y);
+    box.xMax = std::max(box.xMax, v.x), box.yMax = std::max(box.yMax, v.y);
+  }
+  const double area = points.size() >= 3 ? doubleArea(points) : 0;
+  winding = area > 0 ? 1 : area < 0 ? -1 : 0;
+}
+
+namespace {
+
+// Whether the line through some edge of the convex outline `edges` has `other` wholly on its
+// outer side (or on it).
+bool anEdgeSeparates(const Outline& edges, const Polygon& other) {
+  const Polygon& poly = edges.points;
+  if (edges.winding == 0) return false;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Point& p = poly[i];
+    const Point& q = poly[(i + 1) % poly.size()];
+    // Neighbours usually reach inside an edge with their first corners.
+    bool inside = false;
+    for (const Point& v : other) {
+      if (edges.winding * cross(p, q, v) > 0) {
+        inside = true;
+        break;
+      }
+    }
+    if (!inside) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool apart(const Outline& a, const Outline& b) {
+  // Most pairs on a screen lie far apart: their bounding boxes tell at once.
+  const Bounds &ba = a.box, &bb = b.box;
+  if (ba.xMax <= bb.xMin || bb.xMax <= ba.xMin || ba.yMax <= bb.yMin || bb.yMax <= ba.yMin) return true;
+  return anEdgeSeparates(a, b.points) || anEdgeSeparates(b, a.points);
 }
 
 Polygon intersected(const Polygon& a, const Polygon& b) {

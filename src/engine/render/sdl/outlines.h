@@ -17,6 +17,22 @@ double doubleArea(const Polygon& poly);
 Polygon grown(const Polygon& poly, double by);
 Polygon shrunk(const Polygon& poly, double by);
 
+// A convex polygon (either winding) with its bounding box and its winding (1 counter-clockwise
+// with y up, -1 clockwise, 0 without area), worked out once: an outline on the output is told
+// apart from many others.
+struct Outline {
+  Polygon points;
+  Bounds box;
+  double winding = 0;
+  Outline() = default;
+  explicit Outline(Polygon p);
+};
+
+// Whether two convex outlines share no interior point: a line through an edge of one has the
+// other wholly on its far side (touching it counts as apart). An outline without area separates
+// nothing by its own edges.
+bool apart(const Outline& a, const Outline& b);
+
 // `a` cut to the convex polygon `b` (either winding).
 Polygon intersected(const Polygon& a, const Polygon& b);
 

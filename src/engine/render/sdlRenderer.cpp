@@ -41,11 +41,12 @@ using Kind = DisplayObject::Kind;
 
 // Everything the renderer holds (decoded pictures, textures, composites, captures, meshes) stays
 // within this many full-screen pictures beyond what the latest frame drew; past that, what was
-// drawn longest ago is let go first. Three: the screen a player goes back to (the menu under a
+// drawn longest ago is let go first. Four: the screen a player goes back to (the menu under a
 // popup, the board under the game-over screen and its capture) keeps its pictures, so that its
-// first frame has nothing to upload again, while what older screens drew does not stay for the
-// rest of the session.
-constexpr uint64_t kBudgetScreens = 3;
+// first frame has nothing to upload again, and a played board keeps the slices it readied ahead
+// (with three, play was seen to compose them again), while what older screens drew does not stay
+// for the rest of the session.
+constexpr uint64_t kBudgetScreens = 4;
 
 class SdlRenderer final : public Renderer {
  public:

@@ -144,7 +144,8 @@ HeldList Context::held() {
     });
   }
   if (atlas && !pages.count(atlas.get())) pages[atlas.get()] = 0;  // new composites go to it
-  for (const auto& [page, used] : pages) {
+  for (const auto& [each, used] : pages) {
+    const AtlasPage* page = each;  // a structured binding is not captured by every compiler we build with
     all.add(textureBytes(page->texture), used, [this, page] {
       for (auto it = composites.begin(); it != composites.end();) {
         if (it->second.page.get() == page) {

@@ -58,9 +58,14 @@ class Meshes {
     size_t fillIndices = 0;  // indices before this belong to the fill, the rest to the stroke
     uint64_t lastUsed = 0;
     mutable Uncovered uncovered;
+    // What it holds, counted alike on every platform (the debug bar's figure is in the dumps a
+    // browser and a desktop run compare): its own arrays, and a fixed amount for its bookkeeping
+    // in place of the struct's size, which follows the pointer size.
     uint64_t bytes() const {
+      constexpr uint64_t kBookkeeping = 256;
       return mesh.vertices.size() * sizeof(MeshVertex) + mesh.indices.size() * sizeof(int) +
-             key.points.size() * sizeof(Point) + sizeof(CachedMesh);
+             key.points.size() * sizeof(Point) + uncovered.cover.size() * sizeof(Point) +
+             uncovered.points.size() * sizeof(Point) + uncovered.indices.size() * sizeof(int) + kBookkeeping;
     }
   };
   // The mesh of `o` at `segments` circle segments, made again when its shape changed.

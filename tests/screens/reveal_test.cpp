@@ -194,6 +194,20 @@ TEST(Reveal, TheCoverStaysUpUntilTheNewBoardIsReadyOrTheCapIsReached) {
   }
 }
 
+// Starts `app` with a ReadyingRenderer and shows level 2's board (a restart of it when
+// `restart`), without waiting for it; returns the renderer.
+ReadyingRenderer* showLevelTwo(testing_support::TestApp& app, bool restart = false) {
+  auto r = std::make_unique<ReadyingRenderer>();
+  ReadyingRenderer* renderer = r.get();
+  app.runtime().setRenderer(std::move(r));
+  app.start();
+  auto params = shell::makeScreenParams();
+  params->levelId = 2;
+  if (restart) params->isRestart = true;
+  app.shell().screenManager->show("gameScreen", "test", params);
+  return renderer;
+}
+
 // The game-over screen's countdown mask is asked for while the loss overlay plays, so that it is
 // decoded before the game-over screen's first frame; a continued attempt, which has no game-over
 // screen, asks for nothing.
@@ -201,14 +215,7 @@ TEST(Reveal, TheGameOverMaskIsReadiedWhileTheLossOverlayPlays) {
   for (bool restart : {false, true}) {
     SCOPED_TRACE(restart);
     testing_support::TestApp app;
-    auto r = std::make_unique<ReadyingRenderer>();
-    ReadyingRenderer* renderer = r.get();
-    app.runtime().setRenderer(std::move(r));
-    app.start();
-    auto params = shell::makeScreenParams();
-    params->levelId = 2;
-    if (restart) params->isRestart = true;
-    app.shell().screenManager->show("gameScreen", "test", params);
+    ReadyingRenderer* renderer = showLevelTwo(app, restart);
     app.wait(500);
     auto board = testing_support::gameModule<quorrel::GameMain>(app.shell()).currentBoard();
     ASSERT_TRUE(board);
@@ -228,14 +235,8 @@ TEST(Reveal, TheGameOverMaskIsReadiedWhileTheLossOverlayPlays) {
 // it (same text, font and size), and nothing more is asked once the screen is there.
 TEST(Reveal, TheGameOverTextsAreReadiedOneAFrameBeforeTheScreen) {
   testing_support::TestApp app;
-  auto r = std::make_unique<ReadyingRenderer>();
-  ReadyingRenderer* renderer = r.get();
-  app.runtime().setRenderer(std::move(r));
-  app.start();
-  auto params = shell::makeScreenParams();
-  params->levelId = 2;
+  ReadyingRenderer* renderer = showLevelTwo(app);
   auto& screens = *app.shell().screenManager;
-  screens.show("gameScreen", "test", params);
   app.wait(500);
   auto board = testing_support::gameModule<quorrel::GameMain>(app.shell()).currentBoard();
   ASSERT_TRUE(board);
@@ -274,14 +275,8 @@ TEST(Reveal, TheGameOverTextsAreReadiedOneAFrameBeforeTheScreen) {
 // at rest (the menu grows them into it), each as the menu shows it.
 TEST(Reveal, ThePauseMenuTextsAreReadiedWhileABoardIsPlayed) {
   testing_support::TestApp app;
-  auto r = std::make_unique<ReadyingRenderer>();
-  ReadyingRenderer* renderer = r.get();
-  app.runtime().setRenderer(std::move(r));
-  app.start();
-  auto params = shell::makeScreenParams();
-  params->levelId = 2;
+  ReadyingRenderer* renderer = showLevelTwo(app);
   auto& screens = *app.shell().screenManager;
-  screens.show("gameScreen", "test", params);
   const int onStageAsks = renderer->asked;
   app.wait(500);
   std::set<std::string> ahead;
